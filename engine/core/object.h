@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <type_traits>
+
+#include "engine/core/type.h"
+
+namespace engine {
+
+class FieldVisitor;
+
+// Identity of a live engine object: a slot in the object table and the generation the slot had
+// when the object took it. A slot is reused only with a new generation, so an id of a destroyed
+// object never resolves to whatever lives there now. Slot 0 is never handed out: {0, 0} is null.
+struct ObjectId {
+    uint32_t slot = 0;
+    uint32_t generation = 0;
+
+    bool IsNull() const { return slot == 0; }
+    friend bool operator==(ObjectId, ObjectId) = default;
+};
+
+// Base of everything the engine tracks by identity: scene objects, components and assets.
+class Object {
+public:
+    Object();
+    virtual ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    static const Type& StaticType();
+    virtual const Type& GetType() const { return StaticType(); }
+
+    ObjectId Id() const { return id_; }
+
+    // The one list of stored fields of this class, base class first (see fields.h).
+    virtual void VisitFields(FieldVisitor&) {}
+
+    // The live object an id names, or nullptr once it is gone.
+    static Object* Resolve(ObjectId id);
+    static bool IsAlive(ObjectId id) { return Resolve(id) != nullptr; }
+    // Number of live objects, for leak checks in tests.
+    static size_t LiveCount();
+
+private:
+    ObjectId id_;
+};
+
+template <class T>
+T* Cast(Object* object) {
+    return dynamic_cast<T*>(object);
+}
+
+// A reference that does not own its object and reads as null once the object is destroyed.
+template <class T>
+class Weak {
+    static_assert(std::is_base_of_v<Object, T>, "Weak<T> needs an engine object type");
+
+public:
+    Weak() = default;
+    Weak(std::nullptr_t) {}
+    Weak(T* object) : id_(object ? object->Id() : ObjectId{}) {}
+    Weak(T& object) : id_(object.Id()) {}
+    template <class U, class = std::enable_if_t<std::is_base_of_v<T, U>>>
+    Weak(const Weak<U>& other) : id_(other.Id()) {}
+
+    // Builds a reference from an id that is known to name a T (or nothing).
+    static Weak FromId(ObjectId id) {
+        Weak w;
+        w.id_ = id;
+        return w;
+    }
+
+    T* Get() const { return static_cast<T*>(Object::Resolve(id_)); }
+    T* operator->() const { return Get(); }
+    T& operator*() const { return *Get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+    ObjectId Id() const { return id_; }
+    void Reset() { id_ = {}; }
+
+    friend bool operator==(const Weak& a, const Weak& b) { return a.id_ == b.id_; }
+
+private:
+    ObjectId id_;
+};
+
+}  // namespace engine
