@@ -54,8 +54,6 @@ T* Cast(Object* object) {
 // A reference that does not own its object and reads as null once the object is destroyed.
 template <class T>
 class Weak {
-    static_assert(std::is_base_of_v<Object, T>, "Weak<T> needs an engine object type");
-
 public:
     Weak() = default;
     Weak(std::nullptr_t) {}
@@ -71,7 +69,10 @@ public:
         return w;
     }
 
-    T* Get() const { return static_cast<T*>(Object::Resolve(id_)); }
+    T* Get() const {
+        static_assert(std::is_base_of_v<Object, T>, "Weak<T> needs an engine object type");
+        return static_cast<T*>(Object::Resolve(id_));
+    }
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }
     explicit operator bool() const { return Get() != nullptr; }

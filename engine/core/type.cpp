@@ -61,6 +61,8 @@ const Type* TypeRegistry::Find(std::string_view name) {
     return nullptr;
 }
 
-const std::vector<const Type*>& TypeRegistry::All() { return GetRegistry().all; }
+const std::vector<const Type*>& TypeRegistry::All() {
+    return GetRegistry().all;
+}
 
 }  // namespace engine

@@ -69,15 +69,18 @@ Type Type::Make(const char* simpleName, const char* fullName) {
 }  // namespace engine
 
 // Declares the type information of an engine object class. Place it first in the class body:
-//   class Player : public Node { FLOSS_OBJECT(Player, Node, "Quoriel.Application.Entities.Player") ... };
-#define FLOSS_OBJECT(Class, BaseClassName, FullName)                                          \
-public:                                                                                        \
-    using Super = BaseClassName;                                                               \
-    static const ::engine::Type& StaticType() {                                                \
-        static const ::engine::Type type = ::engine::Type::Make<Class, BaseClassName>(#Class, \
-                                                                                      FullName); \
-        return type;                                                                           \
-    }                                                                                          \
-    const ::engine::Type& GetType() const override { return StaticType(); }                   \
-                                                                                               \
+//   class Player : public Node { FLOSS_OBJECT(Player, Node, "Quoriel.Application.Entities.Player")
+//   ... };
+#define FLOSS_OBJECT(Class, BaseClassName, FullName)                      \
+public:                                                                   \
+    using Super = BaseClassName;                                          \
+    static const ::engine::Type& StaticType() {                           \
+        static const ::engine::Type type =                                \
+            ::engine::Type::Make<Class, BaseClassName>(#Class, FullName); \
+        return type;                                                      \
+    }                                                                     \
+    const ::engine::Type& GetType() const override {                      \
+        return StaticType();                                              \
+    }                                                                     \
+                                                                          \
 private:

@@ -1,0 +1,101 @@
+#include "engine/core/field_copy.h"
+
+#include <cassert>
+
+namespace engine {
+
+namespace {
+
+class CaptureVisitor final : public FieldVisitor {
+public:
+    explicit CaptureVisitor(std::vector<FieldSnapshot::Value>& out) : out_(out) {}
+    void Value(std::string_view, bool& v) override { out_.emplace_back(v); }
+    void Value(std::string_view, int32_t& v) override { out_.emplace_back(v); }
+    void Value(std::string_view, int64_t& v) override { out_.emplace_back(v); }
+    void Value(std::string_view, float& v) override { out_.emplace_back(v); }
+    void Value(std::string_view, double& v) override { out_.emplace_back(v); }
+    void Value(std::string_view, std::string& v) override { out_.emplace_back(v); }
+    void Value(std::string_view, glm::vec2& v) override { out_.emplace_back(v); }
+    void Value(std::string_view, glm::vec3& v) override { out_.emplace_back(v); }
+    void Value(std::string_view, glm::vec4& v) override { out_.emplace_back(v); }
+    void Value(std::string_view, glm::quat& v) override { out_.emplace_back(v); }
+    void Value(std::string_view, Color& v) override { out_.emplace_back(v); }
+    void Reference(std::string_view, ObjectId& id, const Type&) override { out_.emplace_back(id); }
+    void AssetReference(std::string_view, Asset*& a, const Type&) override { out_.emplace_back(a); }
+    bool BeginRecord(std::string_view) override { return true; }
+    void EndRecord() override {}
+    bool BeginList(std::string_view, size_t& count) override {
+        out_.emplace_back(count);
+        return true;
+    }
+    void EndList() override {}
+
+private:
+    std::vector<FieldSnapshot::Value>& out_;
+};
+
+class ApplyVisitor final : public FieldVisitor {
+public:
+    ApplyVisitor(const std::vector<FieldSnapshot::Value>& in, const ReferenceMap* remap)
+        : in_(in), remap_(remap) {}
+
+    template <class T>
+    void Take(T& v) {
+        assert(next_ < in_.size());
+        v = std::get<T>(in_[next_++]);
+    }
+    void Value(std::string_view, bool& v) override { Take(v); }
+    void Value(std::string_view, int32_t& v) override { Take(v); }
+    void Value(std::string_view, int64_t& v) override { Take(v); }
+    void Value(std::string_view, float& v) override { Take(v); }
+    void Value(std::string_view, double& v) override { Take(v); }
+    void Value(std::string_view, std::string& v) override { Take(v); }
+    void Value(std::string_view, glm::vec2& v) override { Take(v); }
+    void Value(std::string_view, glm::vec3& v) override { Take(v); }
+    void Value(std::string_view, glm::vec4& v) override { Take(v); }
+    void Value(std::string_view, glm::quat& v) override { Take(v); }
+    void Value(std::string_view, Color& v) override { Take(v); }
+    void Reference(std::string_view, ObjectId& id, const Type&) override {
+        Take(id);
+        if (remap_ != nullptr) {
+            if (auto it = remap_->find(ReferenceKey(id)); it != remap_->end()) {
+                id = it->second;
+            }
+        }
+    }
+    void AssetReference(std::string_view, Asset*& a, const Type&) override { Take(a); }
+    bool BeginRecord(std::string_view) override { return true; }
+    void EndRecord() override {}
+    bool BeginList(std::string_view, size_t& count) override {
+        Take(count);
+        return true;
+    }
+    void EndList() override {}
+
+private:
+    const std::vector<FieldSnapshot::Value>& in_;
+    const ReferenceMap* remap_;
+    size_t next_ = 0;
+};
+
+}  // namespace
+
+void FieldSnapshot::Capture(Object& source) {
+    values_.clear();
+    CaptureVisitor v(values_);
+    source.VisitFields(v);
+}
+
+void FieldSnapshot::Apply(Object& target, const ReferenceMap* remap) const {
+    ApplyVisitor v(values_, remap);
+    target.VisitFields(v);
+}
+
+void CopyFields(Object& source, Object& target, const ReferenceMap* remap) {
+    assert(&source.GetType() == &target.GetType());
+    FieldSnapshot snapshot;
+    snapshot.Capture(source);
+    snapshot.Apply(target, remap);
+}
+
+}  // namespace engine

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include "engine/core/fields.h"
+
+namespace engine {
+
+// Maps references inside a copied tree to their counterparts in the copy.
+using ReferenceMap = std::unordered_map<uint64_t, ObjectId>;
+inline uint64_t ReferenceKey(ObjectId id) {
+    return (static_cast<uint64_t>(id.slot) << 32) | id.generation;
+}
+
+// The field values of one object in visit order. Capturing from one object and applying to
+// another of the same type copies every stored field; references found in `remap` are
+// redirected (a template's internal references then point into the copy), others are kept.
+class FieldSnapshot {
+public:
+    void Capture(Object& source);
+    void Apply(Object& target, const ReferenceMap* remap = nullptr) const;
+    void Clear() { values_.clear(); }
+
+    using Value = std::variant<bool, int32_t, int64_t, float, double, std::string, glm::vec2,
+                               glm::vec3, glm::vec4, glm::quat, Color, ObjectId, Asset*, size_t>;
+
+private:
+    std::vector<Value> values_;
+};
+
+// Copies every stored field of `source` onto `target` (the same type).
+void CopyFields(Object& source, Object& target, const ReferenceMap* remap = nullptr);
+
+}  // namespace engine

@@ -1,0 +1,142 @@
+#pragma once
+
+#include <cstdint>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/color.h"
+#include "engine/core/object.h"
+
+namespace engine {
+
+class Asset;
+
+// The one list of a class's stored fields. Each class lists its fields once, base class first:
+//
+//   void VisitFields(FieldVisitor& v) override {
+//       Super::VisitFields(v);
+//       Field(v, "speed", speed);
+//       Field(v, "target", target);   // Weak<SceneObject>: a reference inside the scene
+//       Field(v, "material", material);  // Material*: a reference to an asset
+//   }
+//
+// Readers, writers, the template copier and the authoring tools all walk that list, so a field
+// added there is loaded, saved, copied and overwritten everywhere at once.
+class FieldVisitor {
+public:
+    virtual ~FieldVisitor() = default;
+
+    virtual void Value(std::string_view name, bool& value) = 0;
+    virtual void Value(std::string_view name, int32_t& value) = 0;
+    virtual void Value(std::string_view name, int64_t& value) = 0;
+    virtual void Value(std::string_view name, float& value) = 0;
+    virtual void Value(std::string_view name, double& value) = 0;
+    virtual void Value(std::string_view name, std::string& value) = 0;
+    virtual void Value(std::string_view name, glm::vec2& value) = 0;
+    virtual void Value(std::string_view name, glm::vec3& value) = 0;
+    virtual void Value(std::string_view name, glm::vec4& value) = 0;
+    virtual void Value(std::string_view name, glm::quat& value) = 0;
+    virtual void Value(std::string_view name, Color& value) = 0;
+
+    // A reference to a scene object or component; `type` is the static type of the field.
+    virtual void Reference(std::string_view name, ObjectId& id, const Type& type) = 0;
+    // A reference to an asset owned by the resource store (or null).
+    virtual void AssetReference(std::string_view name, Asset*& asset, const Type& type) = 0;
+
+    // A nested record. Returns false when the visitor has nothing for it (a reader whose input
+    // lacks the field); the record's fields are then not visited and EndRecord is not called.
+    virtual bool BeginRecord(std::string_view name) = 0;
+    virtual void EndRecord() = 0;
+
+    // A list. Writers read `count`; readers set it to the number of elements they will supply.
+    // Elements are then visited in order with empty names. Returns false to skip the list.
+    virtual bool BeginList(std::string_view name, size_t& count) = 0;
+    virtual void EndList() = 0;
+};
+
+template <class T>
+concept FieldRecord = requires(T& t, FieldVisitor& v) {
+    t.VisitFields(v);
+};
+
+template <class T>
+struct IsWeak : std::false_type {};
+template <class T>
+struct IsWeak<Weak<T>> : std::true_type {
+    using Target = T;
+};
+
+template <class T>
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {};
+
+template <class T>
+void Field(FieldVisitor& v, std::string_view name, T& value);
+
+namespace detail {
+template <class T>
+void AssetField(FieldVisitor& v, std::string_view name, T*& value) {
+    using Target = std::remove_const_t<T>;
+    Asset* asset = const_cast<Asset*>(static_cast<const Asset*>(value));
+    v.AssetReference(name, asset, Target::StaticType());
+    value = dynamic_cast<T*>(asset);
+}
+}  // namespace detail
+
+// Visits one field of any supported kind: the basic values, enumerations (stored as integers),
+// scene references (Weak<T>), asset pointers, nested records (anything with VisitFields) and
+// vectors of any of these.
+template <class T>
+void Field(FieldVisitor& v, std::string_view name, T& value) {
+    if constexpr (std::is_enum_v<T>) {
+        auto raw = static_cast<int32_t>(value);
+        v.Value(name, raw);
+        value = static_cast<T>(raw);
+    } else if constexpr (IsWeak<T>::value) {
+        using Target = typename IsWeak<T>::Target;
+        ObjectId id = value.Id();
+        v.Reference(name, id, Target::StaticType());
+        value = T::FromId(dynamic_cast<Target*>(Object::Resolve(id)) ? id : ObjectId{});
+    } else if constexpr (std::is_pointer_v<T>) {
+        detail::AssetField(v, name, value);
+    } else if constexpr (IsVector<T>::value) {
+        size_t count = value.size();
+        if (v.BeginList(name, count)) {
+            value.resize(count);
+            for (auto& element : value) {
+                Field(v, "", element);
+            }
+            v.EndList();
+        }
+    } else if constexpr (FieldRecord<T>) {
+        if (v.BeginRecord(name)) {
+            value.VisitFields(v);
+            v.EndRecord();
+        }
+    } else {
+        v.Value(name, value);
+    }
+}
+
+// std::vector<bool> has no addressable elements; visit it through a copy.
+inline void Field(FieldVisitor& v, std::string_view name, std::vector<bool>& value) {
+    size_t count = value.size();
+    if (v.BeginList(name, count)) {
+        value.resize(count);
+        for (size_t i = 0; i < count; ++i) {
+            bool b = value[i];
+            v.Value("", b);
+            value[i] = b;
+        }
+        v.EndList();
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,102 @@
+#include "engine/core/instantiate.h"
+
+#include <vector>
+
+#include "engine/core/field_copy.h"
+#include "engine/core/log.h"
+
+namespace engine {
+
+namespace {
+
+struct CopyResult {
+    SceneObject* root = nullptr;
+    Component* matching = nullptr;
+};
+
+CopyResult Copy(const SceneObject& source, const Component* sourceComponent, Transform* parent,
+                const glm::vec3* position, const glm::quat* rotation) {
+    Scene& target = parent ? parent->Object().GetScene() : Scene::Active();
+    ReferenceMap remap;
+    std::vector<std::pair<Component*, Component*>> pairs;
+    CopyResult result;
+
+    // Build the tree with the root switched off so that no hook runs before fields are in place.
+    struct Pending {
+        const SceneObject* from;
+        Transform* parent;
+    };
+    std::vector<Pending> stack{{&source, parent}};
+    while (!stack.empty()) {
+        Pending p = stack.back();
+        stack.pop_back();
+        const SceneObject& from = *p.from;
+        SceneObject& to = target.CreateObject(from.Name(), nullptr);
+        const bool isRoot = result.root == nullptr;
+        if (isRoot) {
+            result.root = &to;
+        }
+        to.SetActive(isRoot ? false : from.ActiveSelf());
+        to.GetTransform().SetParent(p.parent, false);
+        to.SetLayer(from.Layer());
+        to.SetTag(from.Tag());
+        const Transform& ft = from.GetTransform();
+        Transform& tt = to.GetTransform();
+        tt.SetLocalPosition(ft.LocalPosition());
+        tt.SetLocalRotation(ft.LocalRotation());
+        tt.SetLocalScale(ft.LocalScale());
+        remap[ReferenceKey(from.Id())] = to.Id();
+        for (size_t i = 0; i < from.ComponentCount(); ++i) {
+            Component* c = from.ComponentAt(i);
+            if (c == nullptr) {
+                continue;
+            }
+            Component* made = to.AddComponent(c->GetType());
+            if (made == nullptr) {
+                Log::Error("Cannot copy component {} of '{}': it cannot be made by name",
+                           c->GetType().FullName(), from.Name());
+                continue;
+            }
+            made->SetEnabled(c->Enabled());
+            remap[ReferenceKey(c->Id())] = made->Id();
+            pairs.emplace_back(c, made);
+            if (c == sourceComponent) {
+                result.matching = made;
+            }
+        }
+        // Push children in reverse so they are made (and ordered) first to last.
+        const auto children = ft.Children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) {
+            stack.push_back({&(*it)->Object(), &tt});
+        }
+    }
+    for (auto& [from, to] : pairs) {
+        CopyFields(*from, *to, &remap);
+    }
+    SceneObject& root = *result.root;
+    root.SetName(source.Name() + "(Clone)");
+    if (position != nullptr) {
+        root.GetTransform().SetPosition(*position);
+        root.GetTransform().SetRotation(*rotation);
+    }
+    root.SetActive(source.ActiveSelf());
+    return result;
+}
+
+}  // namespace
+
+SceneObject& Instantiate(const SceneObject& source, Transform* parent) {
+    return *Copy(source, nullptr, parent, nullptr, nullptr).root;
+}
+
+SceneObject& Instantiate(const SceneObject& source, const glm::vec3& position,
+                         const glm::quat& rotation, Transform* parent) {
+    return *Copy(source, nullptr, parent, &position, &rotation).root;
+}
+
+Component* detail::InstantiateFor(const SceneObject& source, const Component* sourceComponent,
+                                  Transform* parent) {
+    return Copy(source, sourceComponent, parent, nullptr, nullptr).matching;
+}
+
+}  // namespace engine

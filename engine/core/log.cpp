@@ -1,0 +1,158 @@
+#include "engine/core/log.h"
+
+#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/stdout_sinks.h>
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+spdlog::level::level_enum ToSpd(LogLevel level) {
+    switch (level) {
+        case LogLevel::Trace:
+            return spdlog::level::trace;
+        case LogLevel::Debug:
+            return spdlog::level::debug;
+        case LogLevel::Info:
+            return spdlog::level::info;
+        case LogLevel::Warning:
+            return spdlog::level::warn;
+        case LogLevel::Error:
+            return spdlog::level::err;
+        case LogLevel::Off:
+            return spdlog::level::off;
+    }
+    return spdlog::level::info;
+}
+
+struct LogState {
+    LogLevel level = LogLevel::Info;
+    std::shared_ptr<spdlog::logger> logger;
+    std::shared_ptr<spdlog::sinks::basic_file_sink_mt> file;
+    std::vector<std::pair<int, Log::Listener>> listeners;
+    int nextToken = 1;
+    int unhandled = 0;
+
+    LogState() {
+        logger = std::make_shared<spdlog::logger>(
+            "flossrun", std::make_shared<spdlog::sinks::stderr_sink_mt>());
+        logger->set_pattern("[%H:%M:%S.%e] [%l] %v");
+        logger->set_level(spdlog::level::trace);
+    }
+};
+
+LogState& State() {
+    static LogState state;
+    return state;
+}
+
+}  // namespace
+
+void Log::SetLevel(LogLevel level) {
+    State().level = level;
+}
+LogLevel Log::Level() {
+    return State().level;
+}
+
+bool Log::ParseLevel(std::string_view text, LogLevel& level) {
+    static constexpr std::pair<std::string_view, LogLevel> kNames[] = {
+        {"trace", LogLevel::Trace},     {"debug", LogLevel::Debug},  {"info", LogLevel::Info},
+        {"warning", LogLevel::Warning}, {"warn", LogLevel::Warning}, {"error", LogLevel::Error},
+        {"off", LogLevel::Off}};
+    for (auto [name, value] : kNames) {
+        if (name == text) {
+            level = value;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Log::OpenFile(const std::string& path) {
+    LogState& s = State();
+    CloseFile();
+    try {
+        s.file = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path, false);
+        s.file->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");
+        s.logger->sinks().push_back(s.file);
+        return true;
+    } catch (const spdlog::spdlog_ex& e) {
+        Error("Cannot open the log file {}: {}", path, e.what());
+        return false;
+    }
+}
+
+void Log::CloseFile() {
+    LogState& s = State();
+    if (s.file) {
+        auto& sinks = s.logger->sinks();
+        sinks.erase(std::remove(sinks.begin(), sinks.end(), s.file), sinks.end());
+        s.file->flush();
+        s.file.reset();
+    }
+}
+
+void Log::Write(LogLevel level, std::string_view message) {
+    LogState& s = State();
+    if (level < s.level || level == LogLevel::Off) {
+        return;
+    }
+    s.logger->log(ToSpd(level), "{}", message);
+    if (level >= LogLevel::Warning && s.file) {
+        s.file->flush();
+    }
+    for (auto& [token, listener] : s.listeners) {
+        listener(level, message);
+    }
+}
+
+void Log::Unhandled(std::string_view where, std::exception_ptr error) {
+    ++State().unhandled;
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        Write(LogLevel::Error, fmt::format("{}: {}", where, e.what()));
+    } catch (...) {
+        Write(LogLevel::Error, fmt::format("{}: unknown error", where));
+    }
+}
+
+int Log::UnhandledCount() {
+    return State().unhandled;
+}
+void Log::ResetUnhandledCount() {
+    State().unhandled = 0;
+}
+
+int Log::AddListener(Listener listener) {
+    LogState& s = State();
+    s.listeners.emplace_back(s.nextToken, std::move(listener));
+    return s.nextToken++;
+}
+
+void Log::RemoveListener(int token) {
+    auto& l = State().listeners;
+    l.erase(std::remove_if(l.begin(), l.end(), [&](auto& e) { return e.first == token; }), l.end());
+}
+
+LogCapture::LogCapture()
+    : token_(Log::AddListener([this](LogLevel level, std::string_view text) {
+          lines_.push_back({level, std::string(text)});
+      })) {}
+
+LogCapture::~LogCapture() {
+    Log::RemoveListener(token_);
+}
+
+bool LogCapture::Contains(std::string_view text) const {
+    return std::any_of(lines_.begin(), lines_.end(),
+                       [&](const Line& l) { return l.text.find(text) != std::string::npos; });
+}
+
+}  // namespace engine

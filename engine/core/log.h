@@ -1,0 +1,86 @@
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <fmt/format.h>
+
+namespace engine {
+
+enum class LogLevel { Trace, Debug, Info, Warning, Error, Off };
+
+// The log: to stderr and, once a data directory is known, to a file there. Listeners see every
+// line at or above the level too (tests use them to assert messages).
+class Log {
+public:
+    using Listener = std::function<void(LogLevel, std::string_view)>;
+
+    static void SetLevel(LogLevel level);
+    static LogLevel Level();
+    static bool ParseLevel(std::string_view text, LogLevel& level);
+    // Opens (appending) the log file; returns false and logs why when it cannot.
+    static bool OpenFile(const std::string& path);
+    static void CloseFile();
+
+    static void Write(LogLevel level, std::string_view message);
+
+    template <class... A>
+    static void Info(fmt::format_string<A...> f, A&&... args) {
+        WriteIf(LogLevel::Info, f, std::forward<A>(args)...);
+    }
+    template <class... A>
+    static void Debug(fmt::format_string<A...> f, A&&... args) {
+        WriteIf(LogLevel::Debug, f, std::forward<A>(args)...);
+    }
+    template <class... A>
+    static void Warning(fmt::format_string<A...> f, A&&... args) {
+        WriteIf(LogLevel::Warning, f, std::forward<A>(args)...);
+    }
+    template <class... A>
+    static void Error(fmt::format_string<A...> f, A&&... args) {
+        WriteIf(LogLevel::Error, f, std::forward<A>(args)...);
+    }
+
+    // Reports an exception that escaped an operation the engine ran (a hook, a routine, a message
+    // delivery): logged as an error and counted, so the executable can fail its exit status.
+    static void Unhandled(std::string_view where, std::exception_ptr error);
+    static int UnhandledCount();
+    static void ResetUnhandledCount();
+
+    // Returns a token for RemoveListener.
+    static int AddListener(Listener listener);
+    static void RemoveListener(int token);
+
+private:
+    template <class... A>
+    static void WriteIf(LogLevel level, fmt::format_string<A...> f, A&&... args) {
+        if (level >= Level()) {
+            Write(level, fmt::format(f, std::forward<A>(args)...));
+        }
+    }
+};
+
+// Collects log lines while it lives; for tests.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    struct Line {
+        LogLevel level;
+        std::string text;
+    };
+    const std::vector<Line>& Lines() const { return lines_; }
+    bool Contains(std::string_view text) const;
+
+private:
+    std::vector<Line> lines_;
+    int token_;
+};
+
+}  // namespace engine
