@@ -1,0 +1,43 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/input/input.h"
+
+namespace engine {
+
+// An engine module that takes part in the frame (physics, tweens, pointer routing, rendering).
+// Each hook runs at its place in PlayerLoop::Tick, in the order the systems were added.
+class LoopSystem {
+public:
+    virtual ~LoopSystem() = default;
+    virtual void PhysicsStep(float /*fixedDeltaTime*/) {}
+    virtual void AfterPhysicsStep() {}  // deliver what the step found (contacts)
+    virtual void AfterInput() {}        // route this frame's input (pointer events)
+    virtual void AfterFrame(float /*deltaTime*/, float /*unscaledDeltaTime*/) {}  // tweens
+    virtual void Render() {}
+};
+
+// One Tick per frame, in this order:
+//   time -> fixed steps (OnPhysicsStep, the physics step, contact hooks) -> input and native
+//   messages -> OnFirstFrame of new components -> OnFrame -> tweens -> routines -> OnLateFrame
+//   -> render -> deferred destruction.
+class PlayerLoop {
+public:
+    static void AddSystem(LoopSystem& system);
+    static void RemoveSystem(LoopSystem& system);
+    static void SetInputSource(InputSource* source) { input_ = source; }
+
+    static void Tick(float unscaledDeltaTime);
+
+    // Platform notifications, delivered to every running component at once.
+    static void NotifyFocus(bool focused);
+    static void NotifyPause(bool paused);
+    static void NotifyQuit();
+
+private:
+    static inline std::vector<LoopSystem*> systems_{};
+    static inline InputSource* input_ = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/app/application.h"
+#include "engine/app/headless.h"
+#include "engine/app/native_messages.h"
+#include "engine/app/player_loop.h"
+#include "engine/app/startup.h"
+#include "engine/core/log.h"
+#include "support/scene_fixture.h"
+
+namespace engine {
+namespace {
+
+std::vector<std::string> journal;
+
+struct LoopRecorder : Component {
+    FLOSS_OBJECT(LoopRecorder, Component, "Tests.LoopRecorder")
+
+public:
+    void OnFirstFrame() override { journal.push_back("first"); }
+    void OnPhysicsStep() override { journal.push_back("physics-hook"); }
+    void OnFrame() override {
+        journal.push_back("frame");
+        StartRoutine(Step());
+    }
+    void OnLateFrame() override { journal.push_back("late"); }
+    void OnFocusChanged(bool focused) override { journal.push_back(focused ? "focus" : "blur"); }
+    void OnPauseChanged(bool paused) override { journal.push_back(paused ? "pause" : "unpause"); }
+    void OnQuit() override { journal.push_back("quit"); }
+    bool OnMessage(std::string_view method, const std::string& argument) override {
+        journal.push_back(std::string(method) + "(" + argument + ")");
+        return method == "OnShare";
+    }
+    Routine Step() {
+        co_await NextFrame{};
+        journal.push_back("routine");
+    }
+};
+
+struct SystemRecorder : LoopSystem {
+    void PhysicsStep(float) override { journal.push_back("physics"); }
+    void AfterPhysicsStep() override { journal.push_back("contacts"); }
+    void AfterInput() override {
+        journal.push_back(Input::Pointer().pressed ? "input:pressed" : "input");
+    }
+    void AfterFrame(float, float) override { journal.push_back("tweens"); }
+    void Render() override { journal.push_back("render"); }
+};
+
+class PlayerLoopTest : public testing::SceneTest {
+protected:
+    void SetUp() override {
+        SceneTest::SetUp();
+        journal.clear();
+        Input::Reset();
+        PlayerLoop::AddSystem(system);
+    }
+    void TearDown() override {
+        PlayerLoop::RemoveSystem(system);
+        SceneTest::TearDown();
+    }
+    SystemRecorder system;
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(PlayerLoopTest, OneTickRunsThePhasesInOrder) {
+    scene().CreateObject("o").AddComponent<LoopRecorder>();
+    ScriptedInput input;
+    input.Press(2, {10, 20});
+    HeadlessRunner runner;
+    runner.SetInput(&input);
+    runner.Run(2);
+    EXPECT_EQ(journal,
+              (Lines{// frame 1: the component has not started, so no physics hook yet
+                     "physics", "contacts", "input", "first", "frame", "tweens", "late", "render",
+                     // frame 2
+                     "physics-hook", "physics", "contacts", "input:pressed", "frame", "tweens",
+                     "routine", "late", "render"}));
+    EXPECT_TRUE(Input::Pointer().held);
+    EXPECT_EQ(Input::Pointer().position, glm::vec2(10, 20));
+}
+
+TEST_F(PlayerLoopTest, NotificationsAndNativeMessagesReachRunningComponents) {
+    scene().CreateObject("events").AddComponent<LoopRecorder>();
+    PlayerLoop::Tick(1.0f / 60.0f);
+    journal.clear();
+    PlayerLoop::NotifyFocus(false);
+    PlayerLoop::NotifyPause(true);
+    PlayerLoop::NotifyQuit();
+    EXPECT_EQ(journal, (Lines{"blur", "pause", "quit"}));
+
+    journal.clear();
+    LogCapture log;
+    NativeMessages::Send("events", "OnShare", "Succeed");
+    NativeMessages::Send("nobody", "OnShare", "Failed");
+    EXPECT_TRUE(journal.empty()) << "messages wait for the main thread's loop";
+    EXPECT_EQ(NativeMessages::Deliver(), 1);
+    EXPECT_EQ(journal, (Lines{"OnShare(Succeed)"}));
+    EXPECT_TRUE(log.Contains("Native message OnShare to 'nobody' has no receiver"));
+}
+
+TEST(InputTest, WithMultiTouchOffOnlyTheFirstFingerCounts) {
+    Input::Reset();
+    Input::SetMultiTouchEnabled(false);
+    Input::BeginFrame();
+    Input::Apply({InputEvent::Kind::PointerDown, {1, 1}, 0});
+    Input::Apply({InputEvent::Kind::PointerDown, {5, 5}, 1});
+    Input::Apply({InputEvent::Kind::PointerMove, {6, 6}, 1});
+    EXPECT_EQ(Input::TouchCount(), 1);
+    EXPECT_EQ(Input::Pointer().position, glm::vec2(1, 1));
+    Input::Apply({InputEvent::Kind::PointerUp, {5, 5}, 1});
+    EXPECT_TRUE(Input::Pointer().held);
+    Input::BeginFrame();
+    Input::Apply({InputEvent::Kind::PointerMove, {3, 1}, 0});
+    Input::Apply({InputEvent::Kind::PointerUp, {3, 1}, 0});
+    EXPECT_FALSE(Input::Pointer().held);
+    EXPECT_TRUE(Input::Pointer().released);
+    EXPECT_FALSE(Input::Pointer().pressed);
+    Input::BeginFrame();
+    EXPECT_EQ(Input::Pointer().delta, glm::vec2(2, 0));
+    Input::Apply({InputEvent::Kind::KeyDown, {}, 0, static_cast<int>(Key::Space)});
+    EXPECT_TRUE(Input::GetKey(Key::Space));
+    Input::SetMultiTouchEnabled(true);
+    Input::Reset();
+}
+
+void HookA() {
+    journal.push_back("a");
+}
+void HookB() {
+    journal.push_back("b");
+}
+void HookFails() {
+    throw std::runtime_error("no settings");
+}
+
+TEST(StartupTest, HooksRunByPhaseInOrderAndAFailureStopsThePhase) {
+    journal.clear();
+    Startup::Clear();
+    Startup::Add(StartupPhase::AfterSceneLoad, "b", HookB);
+    Startup::Add(StartupPhase::AfterCodeLoad, "a", HookA);
+    Startup::Add(StartupPhase::AfterSceneLoad, "fails", HookFails);
+    Startup::Add(StartupPhase::AfterSceneLoad, "a", HookA);
+    EXPECT_TRUE(Startup::Run(StartupPhase::SubsystemRegistration));
+    EXPECT_TRUE(Startup::Run(StartupPhase::AfterCodeLoad));
+    Log::ResetUnhandledCount();
+    LogCapture log;
+    EXPECT_FALSE(Startup::Run(StartupPhase::AfterSceneLoad));
+    EXPECT_EQ(journal, (Lines{"a", "b"}));
+    EXPECT_TRUE(log.Contains("Start-up hook fails: no settings"));
+    Startup::Clear();
+    Log::ResetUnhandledCount();
+}
+
+TEST(ApplicationTest, DataDirectoryFollowsXdgDataHome) {
+    const auto dir = std::filesystem::temp_directory_path() / "floss-app-test";
+    std::filesystem::remove_all(dir);
+    setenv("XDG_DATA_HOME", dir.c_str(), 1);
+    Application::SetPersistentDataPath("");
+    EXPECT_EQ(Application::PersistentDataPath(), (dir / Application::PackageName()).string());
+    EXPECT_TRUE(std::filesystem::is_directory(Application::PersistentDataPath()));
+    EXPECT_FALSE(Application::Version().empty());
+    const NetworkReachability none = NetworkReachability::NotReachable;
+    Application::OverrideReachability(&none);
+    EXPECT_EQ(Application::InternetReachability(), NetworkReachability::NotReachable);
+    Application::OverrideReachability(nullptr);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace engine
