@@ -1,0 +1,179 @@
+#pragma once
+
+#include <atomic>
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <type_traits>
+
+namespace Quoriel {
+
+class EventHandle;
+template <class... Args>
+class Delegate;
+
+namespace detail {
+
+using ErasedFunction = void (*)();
+
+// What a delegate stores, the same for every parameter list, so that a handle can carry a
+// delegate of any kind and adapters can re-wrap one delegate as another.
+struct DelegateData {
+    static constexpr std::size_t storageSize = 3 * sizeof(void*);
+
+    // The bound object; for an owned callable, its identity token.
+    void* target = nullptr;
+    // The invoker of the delegate an adapter wraps; null for everything else.
+    ErasedFunction inner = nullptr;
+    // The function pointer, member function pointer or owned callable, zero-padded so that
+    // equal contents compare equal byte for byte.
+    alignas(void*) std::byte storage[storageSize]{};
+
+    friend bool operator==(const DelegateData& a, const DelegateData& b) {
+        return a.target == b.target && a.inner == b.inner &&
+               std::memcmp(a.storage, b.storage, storageSize) == 0;
+    }
+};
+
+// Owned callables have no object to tell them apart, so each construction draws a token.
+inline std::atomic<std::uintptr_t> nextIdentity{1};
+
+template <class Member>
+struct MemberClass;
+template <class R, class C>
+struct MemberClass<R C::*> {
+    using type = C;
+};
+
+// Delegates copy their storage as bytes. Copy and move construction are checked one by one:
+// g++ 12 sometimes calls a plain capturing lambda not trivially copyable.
+template <class F>
+inline constexpr bool fitsDelegate =
+    sizeof(F) <= DelegateData::storageSize && alignof(F) <= alignof(void*) &&
+    std::is_trivially_copy_constructible_v<F>&& std::is_trivially_move_constructible_v<
+        F>&& std::is_trivially_destructible_v<F>;
+
+}  // namespace detail
+
+// A handler that allocates nothing: a target and a function, stored in place.
+//
+// - A free function: no target; equal to any delegate of the same function.
+// - A member function bound to an object: equal when both the object and the function match,
+//   so `event -= {this, &Foo::OnReset}` removes what `event += {this, &Foo::OnReset}` added.
+// - An owned callable (a lambda): stored in place, it must be trivially copyable and small (up to
+//   three pointers of captures). Each construction gets a unique identity that its copies share;
+//   keep a copy to remove it later.
+template <class... Args>
+class Delegate {
+public:
+    using Invoker = void (*)(const detail::DelegateData&, Args...);
+
+    constexpr Delegate() = default;
+
+    template <class F>
+    requires std::is_function_v<F> && std::is_invocable_v<F*, Args...> Delegate(F* function) {
+        if (function != nullptr) {
+            std::memcpy(data_.storage, &function, sizeof function);
+            invoke_ = &InvokeFunction<F*>;
+        }
+    }
+
+    template <class T, class Method>
+    requires std::is_member_function_pointer_v<Method> &&
+        std::is_base_of_v<typename detail::MemberClass<Method>::type, T> &&
+        std::is_invocable_v<Method, T*, Args...>
+        Delegate(T* object, Method method) {
+        using C = typename detail::MemberClass<Method>::type;
+        static_assert(sizeof(Method) <= detail::DelegateData::storageSize);
+        // Bind to the subobject the method belongs to, so that a derived pointer and a base
+        // pointer to the same object give equal delegates.
+        data_.target = const_cast<std::remove_const_t<C>*>(static_cast<const C*>(object));
+        std::memcpy(data_.storage, &method, sizeof method);
+        invoke_ = &InvokeMember<C, Method>;
+    }
+
+    template <class F>
+    requires(!std::is_same_v<std::remove_cvref_t<F>, Delegate> &&
+             !std::is_pointer_v<std::decay_t<F>> &&
+             std::is_invocable_v<const std::decay_t<F>&, Args...>) Delegate(F&& callable) {
+        using Callable = std::decay_t<F>;
+        static_assert(detail::fitsDelegate<Callable>,
+                      "a delegate holds small, trivially copyable callables in place; bind a "
+                      "member function instead");
+        data_.target =
+            reinterpret_cast<void*>(detail::nextIdentity.fetch_add(1, std::memory_order_relaxed));
+        ::new (static_cast<void*>(data_.storage)) Callable(static_cast<F&&>(callable));
+        invoke_ = &InvokeOwned<Callable>;
+    }
+
+    // A delegate of this kind that runs `action` and ignores the arguments.
+    static Delegate IgnoringArguments(const Delegate<>& action) {
+        return Adapt(action, &InvokeIgnoring);
+    }
+
+    void operator()(Args... args) const { invoke_(data_, args...); }
+    explicit operator bool() const { return invoke_ != &InvokeNothing; }
+
+    friend bool operator==(const Delegate& a, const Delegate& b) {
+        return a.invoke_ == b.invoke_ && a.data_ == b.data_;
+    }
+
+    // Wraps `inner` so that `stub` runs with this delegate's arguments; the stub reaches the
+    // inner delegate through Inner(). Used by the events' kind-agnostic subscriptions.
+    template <class... InnerArgs>
+    static Delegate Adapt(const Delegate<InnerArgs...>& inner, Invoker stub) {
+        // One level of wrapping only: the inner slot is what an adapter itself uses.
+        assert(inner.data_.inner == nullptr && "an adapter cannot wrap another adapter");
+        Delegate adapter;
+        if (!inner) {
+            return adapter;
+        }
+        adapter.data_ = inner.data_;
+        adapter.data_.inner = reinterpret_cast<detail::ErasedFunction>(inner.invoke_);
+        adapter.invoke_ = stub;
+        return adapter;
+    }
+
+    // The invoker of the delegate an adapter wraps, to be called with the adapter's data.
+    template <class... InnerArgs>
+    static typename Delegate<InnerArgs...>::Invoker Inner(const detail::DelegateData& data) {
+        return reinterpret_cast<typename Delegate<InnerArgs...>::Invoker>(data.inner);
+    }
+
+private:
+    friend class EventHandle;
+    template <class...>
+    friend class Delegate;
+
+    Delegate(const detail::DelegateData& data, Invoker invoke) : data_(data), invoke_(invoke) {}
+
+    static void InvokeNothing(const detail::DelegateData&, Args...) {}
+
+    template <class Function>
+    static void InvokeFunction(const detail::DelegateData& data, Args... args) {
+        Function function;
+        std::memcpy(&function, data.storage, sizeof function);
+        function(args...);
+    }
+
+    template <class C, class Method>
+    static void InvokeMember(const detail::DelegateData& data, Args... args) {
+        Method method;
+        std::memcpy(&method, data.storage, sizeof method);
+        (static_cast<C*>(data.target)->*method)(args...);
+    }
+
+    template <class Callable>
+    static void InvokeOwned(const detail::DelegateData& data, Args... args) {
+        (*std::launder(reinterpret_cast<const Callable*>(data.storage)))(args...);
+    }
+
+    static void InvokeIgnoring(const detail::DelegateData& data, Args...) { Inner<>(data)(data); }
+
+    detail::DelegateData data_;
+    Invoker invoke_ = &InvokeNothing;
+};
+
+}  // namespace Quoriel

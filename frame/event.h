@@ -1,0 +1,136 @@
+#pragma once
+
+#include <algorithm>
+#include <any>
+#include <array>
+#include <cstddef>
+#include <span>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "frame/delegate.h"
+#include "frame/event_handle.h"
+#include "frame/exception.h"
+#include "frame/i_event.h"
+
+namespace Quoriel {
+
+// A named, synchronous multicast event: Call runs every handler in subscription order before it
+// returns. Event<> takes no arguments; Event<bool>, Event<int, int>... pass theirs to each
+// handler. Reference parameters (Event<const std::string&>) avoid a copy per handler.
+//
+// Handlers may add and remove handlers, themselves included, while a call runs. The dispatch keeps
+// its cursor in the event so that removals can move it:
+// - a handler added during a call runs from the next call on;
+// - removing a handler that has run (or the running one) skips nobody;
+// - removing one that has not run yet keeps it from running in this call;
+// - a nested Call on the same event runs the whole list and leaves the cursor at the end, so the
+//   outer call stops after the handler that made it.
+template <class... Args>
+class Event : public IEvent {
+public:
+    using Subscriber = Delegate<Args...>;
+
+    // The name it is registered under; empty until the registry is built.
+    std::string name;
+    std::vector<Subscriber> subscribers;
+    // Index of the handler the current or last call runs.
+    int invokePointer = 0;
+    // How many handlers the current or last call runs.
+    int invokeCount = 0;
+
+    constexpr Event() = default;
+    Event(const Event&) = delete;
+    Event& operator=(const Event&) = delete;
+    virtual ~Event() = default;
+
+    // Allocates nothing and never copies the list; an exception from a handler leaves at once.
+    virtual void Call(Args... args) {
+        SaveLogs(args...);
+        PrintLogs(args...);
+        invokePointer = 0;
+        invokeCount = static_cast<int>(subscribers.size());
+        if (invokeCount == 0) {
+            return;
+        }
+        do {
+            // Run a copy: a handler that adds to the list may move the element it runs from.
+            const Subscriber handler = subscribers[static_cast<std::size_t>(invokePointer)];
+            handler(args...);
+            ++invokePointer;
+        } while (invokePointer < invokeCount);
+    }
+
+    // Logging hooks for subclasses; Call runs them before any handler.
+    virtual void PrintLogs(Args...) {}
+    virtual void SaveLogs(Args...) {}
+    // Run on every add; a handler added twice runs twice.
+    virtual void DoubleSubscriptionCheck(const Subscriber&) {}
+
+    EventHandle Subscribe(const Action& action) override {
+        if constexpr (sizeof...(Args) == 0) {
+            subscribers.push_back(action);
+            return action;
+        } else {
+            const Subscriber handler = Subscriber::IgnoringArguments(action);
+            subscribers.push_back(handler);
+            return handler;
+        }
+    }
+
+    EventHandle Subscribe(const ArgumentsAction& action) override {
+        if constexpr (sizeof...(Args) == 0) {
+            throw Exception("This should not be called!");
+        } else {
+            const Subscriber handler = Subscriber::Adapt(action, &InvokePacking);
+            subscribers.push_back(handler);
+            return handler;
+        }
+    }
+
+    void Unsubscribe(const EventHandle& handle) override {
+        if (const auto handler = handle.As<Args...>()) {
+            Remove(*handler);
+        }
+    }
+
+    const std::string& Name() const override { return name; }
+
+    Event& Add(const Subscriber& handler) {
+        DoubleSubscriptionCheck(handler);
+        subscribers.push_back(handler);
+        return *this;
+    }
+
+    // Removes the first handler equal to `handler`; nothing when there is none.
+    Event& Remove(const Subscriber& handler) {
+        const auto found = std::find(subscribers.begin(), subscribers.end(), handler);
+        if (found == subscribers.end()) {
+            return *this;
+        }
+        const int index = static_cast<int>(found - subscribers.begin());
+        // Handlers at or past invokeCount were added during this call and are not part of it:
+        // removing one of them must not shorten the call.
+        if (index < invokeCount) {
+            --invokeCount;
+            if (invokePointer >= index) {
+                --invokePointer;
+            }
+        }
+        subscribers.erase(found);
+        return *this;
+    }
+
+    Event& operator+=(const Subscriber& handler) { return Add(handler); }
+    Event& operator-=(const Subscriber& handler) { return Remove(handler); }
+
+private:
+    static void InvokePacking(const detail::DelegateData& data, Args... args) {
+        const std::array<std::any, sizeof...(Args)> packed{std::any(args)...};
+        Subscriber::template Inner<std::span<const std::any>>(data)(
+            data, std::span<const std::any>(packed));
+    }
+};
+
+}  // namespace Quoriel

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <stdexcept>
+
+namespace Quoriel {
+
+// The error the framework raises for the failures it names; the message is the text to report.
+class Exception : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+}  // namespace Quoriel

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace Quoriel {
+
+// The prompt facade: the answer the phone's prompt dialog gave last.
+class Prompt {
+public:
+    static inline bool responded = false;
+    static inline std::string response;
+
+    // Records `text` as the answer.
+    static void SetResponse(std::string_view text);
+};
+
+}  // namespace Quoriel

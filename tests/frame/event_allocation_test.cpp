@@ -1,0 +1,155 @@
+// Counts every heap allocation of this test binary, so that dispatch can be shown to make none.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "frame/event.h"
+
+namespace {
+
+std::atomic<long> allocations{0};
+
+void* Allocate(std::size_t size, std::size_t alignment) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (size == 0) {
+        size = 1;
+    }
+    void* memory =
+        alignment <= alignof(std::max_align_t)
+            ? std::malloc(size)
+            : std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
+    if (memory == nullptr) {
+        throw std::bad_alloc();
+    }
+    return memory;
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    return Allocate(size, alignof(std::max_align_t));
+}
+void* operator new(std::size_t size, std::align_val_t alignment) {
+    return Allocate(size, static_cast<std::size_t>(alignment));
+}
+void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, std::align_val_t) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t, std::align_val_t) noexcept {
+    std::free(memory);
+}
+
+namespace {
+
+using Quoriel::Event;
+using Quoriel::IEvent;
+
+// Allocations made while `f` runs.
+template <class F>
+long AllocationsDuring(F&& f) {
+    const long before = allocations.load();
+    f();
+    return allocations.load() - before;
+}
+
+long total = 0;
+void CountFree() {
+    ++total;
+}
+void CountFreeNumber(int value) {
+    total += value;
+}
+void CountFreeText(const std::string& text) {
+    total += static_cast<long>(text.size());
+}
+
+struct Counter {
+    long hits = 0;
+    void Hit() { ++hits; }
+    void HitWith(int value) { hits += value; }
+    void HitWithText(const std::string&) { ++hits; }
+};
+
+class DispatchAllocationTest : public testing::TestWithParam<int> {};
+
+TEST_P(DispatchAllocationTest, CallAllocatesNothing) {
+    const int handlers = GetParam();
+    Counter counter;
+    const IEvent::Action action = [&counter] { counter.Hit(); };
+
+    Event<> plain;
+    Event<int> number;
+    Event<const std::string&> text;
+    // Every kind of handler: free functions, bound members, owned lambdas, wrapped actions.
+    for (int i = 0; i < handlers; ++i) {
+        switch (i % 4) {
+            case 0:
+                plain += &CountFree;
+                number += {&counter, &Counter::HitWith};
+                text += &CountFreeText;
+                break;
+            case 1:
+                plain += {&counter, &Counter::Hit};
+                number += [&counter](int value) { counter.hits -= value; };
+                text += {&counter, &Counter::HitWithText};
+                break;
+            case 2:
+                plain += [&counter] { counter.Hit(); };
+                static_cast<IEvent&>(number).Subscribe(action);
+                text += [&counter](const std::string& value) {
+                    counter.hits += static_cast<long>(value.size());
+                };
+                break;
+            default:
+                static_cast<IEvent&>(plain).Subscribe(action);
+                number += &CountFreeNumber;
+                static_cast<IEvent&>(text).Subscribe(action);
+                break;
+        }
+    }
+    const std::string message = "a text far too long for the small-string buffer of std::string";
+
+    EXPECT_EQ(AllocationsDuring([&] {
+                  for (int call = 0; call < 3; ++call) {
+                      plain.Call();
+                      number.Call(call);
+                      text.Call(message);
+                  }
+              }),
+              0);
+}
+
+TEST_P(DispatchAllocationTest, RemovingDuringCallAllocatesNothing) {
+    struct SelfRemoving {
+        Event<>* event;
+        Event<>::Subscriber self;
+    };
+    const int handlers = GetParam();
+    Event<> event;
+    std::vector<SelfRemoving> removers(static_cast<std::size_t>(handlers));
+    for (SelfRemoving& remover : removers) {
+        remover.event = &event;
+        remover.self = [r = &remover] { *r->event -= r->self; };
+        event += remover.self;
+    }
+    EXPECT_EQ(AllocationsDuring([&] { event.Call(); }), 0);
+    EXPECT_TRUE(event.subscribers.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Event, DispatchAllocationTest, testing::Values(0, 1, 16));
+
+TEST(AllocationCounterTest, CountsAllocations) {
+    // Guards the counter itself: a test of "none" proves nothing if nothing is ever counted.
+    EXPECT_GE(AllocationsDuring([] { delete new int(1); }), 1);
+}
+
+}  // namespace
