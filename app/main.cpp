@@ -1,1 +1,213 @@
-int main() { return 0; }
+// flossrun: the game. With a display it opens a window; with --headless (or without a display)
+// it plays a fixed number of frames with a fixed frame time and prints what happened.
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/startup_table.h"
+#include "engine/app/application.h"
+#include "engine/app/headless.h"
+#include "engine/app/player_loop.h"
+#include "engine/app/startup.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "frame/director.h"
+#include "frame/events.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: flossrun [options]\n"
+    "\n"
+    "Options:\n"
+    "  --help            show this help and exit\n"
+    "  --version         show the version and exit\n"
+    "  --headless        run without a window (the default when there is no display)\n"
+    "  --frames N        stop after N frames (headless default: 600)\n"
+    "  --seed S          seed of the random source (default: 1)\n"
+    "  --data-dir DIR    where the game keeps its files (default: $XDG_DATA_HOME/<package>)\n"
+    "  --log-level L     trace, debug, info, warning, error or off (default: info)\n";
+
+struct Options {
+    bool headless = false;
+    long frames = -1;
+    uint64_t seed = 1;
+    std::string dataDir;
+    engine::LogLevel logLevel = engine::LogLevel::Info;
+};
+
+template <class T>
+bool ParseNumber(std::string_view text, T& out) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+// Returns an exit status when the program should stop right away.
+std::optional<int> Parse(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        auto value = [&](std::string_view& out) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "flossrun: %s needs a value\n%s", argv[i], kUsage);
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string_view v;
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (arg == "--version") {
+            std::printf("%s %s\n", engine::Application::ProductName().c_str(),
+                        engine::Application::Version().c_str());
+            return 0;
+        } else if (arg == "--headless") {
+            options.headless = true;
+        } else if (arg == "--frames") {
+            if (!value(v))
+                return 2;
+            if (!ParseNumber(v, options.frames) || options.frames < 0) {
+                std::fprintf(stderr, "flossrun: --frames wants a whole number >= 0, not '%.*s'\n",
+                             static_cast<int>(v.size()), v.data());
+                return 2;
+            }
+        } else if (arg == "--seed") {
+            if (!value(v))
+                return 2;
+            if (!ParseNumber(v, options.seed)) {
+                std::fprintf(stderr, "flossrun: --seed wants a whole number >= 0, not '%.*s'\n",
+                             static_cast<int>(v.size()), v.data());
+                return 2;
+            }
+        } else if (arg == "--data-dir") {
+            if (!value(v))
+                return 2;
+            options.dataDir = std::string(v);
+        } else if (arg == "--log-level") {
+            if (!value(v))
+                return 2;
+            if (!engine::Log::ParseLevel(v, options.logLevel)) {
+                std::fprintf(stderr, "flossrun: unknown log level '%.*s'\n",
+                             static_cast<int>(v.size()), v.data());
+                return 2;
+            }
+        } else {
+            std::fprintf(stderr, "flossrun: unknown option '%s'\n%s", argv[i], kUsage);
+            return 2;
+        }
+    }
+    return std::nullopt;
+}
+
+// What the headless run prints: the boot's progress, its events, and the per-frame events.
+struct RunReport {
+    long updates = 0;
+    long firstUpdateFrame = 0;
+    long lastUpdateFrame = 0;
+    bool gap = false;
+
+    void Subscribe() {
+        using Quoriel::Events;
+        Events::ApplicationLoaded += [] { Print("ApplicationLoaded"); };
+        Events::ApplicationStarted += [] { Print("ApplicationStarted"); };
+        Events::PreReset += [] { Print("PreReset"); };
+        Events::Reset += [] { Print("Reset"); };
+        Events::PostReset += [] { Print("PostReset"); };
+        Events::ApplicationFinished += [] { Print("ApplicationFinished"); };
+        Events::Update += {this, &RunReport::OnUpdate};
+    }
+    static void Print(const char* event) {
+        std::printf("frame %4lld  event %s\n", static_cast<long long>(engine::Time::FrameCount()),
+                    event);
+    }
+    void OnUpdate() {
+        const long frame = static_cast<long>(engine::Time::FrameCount());
+        if (updates == 0) {
+            firstUpdateFrame = frame;
+        } else if (frame != lastUpdateFrame + 1) {
+            gap = true;
+        }
+        lastUpdateFrame = frame;
+        ++updates;
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (auto status = Parse(argc, argv, options)) {
+        return *status;
+    }
+    const bool hasDisplay = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+    if (!options.headless && !hasDisplay) {
+        options.headless = true;
+    }
+    if (!options.headless) {
+        // The window backend is not part of this build yet: play the headless run instead.
+        std::fprintf(stderr, "flossrun: no window backend in this build; running headless\n");
+        options.headless = true;
+    }
+    if (options.frames < 0) {
+        options.frames = 600;
+    }
+
+    engine::Log::SetLevel(options.logLevel);
+    if (!options.dataDir.empty()) {
+        engine::Application::SetPersistentDataPath(options.dataDir);
+    }
+    const std::string& dataDir = engine::Application::PersistentDataPath();
+    engine::Log::OpenFile((std::filesystem::path(dataDir) / "flossrun.log").string());
+    engine::Log::Info("{} {} starting; data in {}", engine::Application::ProductName(),
+                      engine::Application::Version(), dataDir);
+    engine::Random::InitState(options.seed);
+
+    FlossRun::RegisterStartupHooks();
+    RunReport report;
+    bool ok = engine::Startup::Run(engine::StartupPhase::SubsystemRegistration) &&
+              engine::Startup::Run(engine::StartupPhase::AfterCodeLoad);
+    if (ok) {
+        report.Subscribe();
+        engine::Scene::Load("Main", 0);
+        ok = engine::Startup::Run(engine::StartupPhase::AfterSceneLoad);
+    }
+    if (!ok) {
+        std::fprintf(stderr, "flossrun: start-up failed (see the log above)\n");
+        return 1;
+    }
+
+    // Until the preloader screen exists, the executable starts the boot itself.
+    Quoriel::Directors::Director::Initialize([](float progress, const std::string& name) {
+        std::printf("frame %4lld  boot %5.1f%%  %s\n",
+                    static_cast<long long>(engine::Time::FrameCount()), progress * 100.0f,
+                    name.c_str());
+    });
+
+    engine::HeadlessRunner runner;
+    const long frames = runner.Run(options.frames);
+    engine::PlayerLoop::NotifyQuit();
+
+    std::printf("ran %ld frames", frames);
+    if (report.updates > 0) {
+        std::printf("; Update raised %ld times, frames %ld to %ld%s", report.updates,
+                    report.firstUpdateFrame, report.lastUpdateFrame,
+                    report.gap ? " (with gaps)" : ", every frame");
+    } else {
+        std::printf("; Update never raised (the boot did not finish)");
+    }
+    std::printf("\n");
+    const int errors = engine::Log::UnhandledCount();
+    if (errors > 0) {
+        std::fprintf(stderr, "flossrun: %d error(s) stopped an operation (see the log)\n", errors);
+        return 1;
+    }
+    return 0;
+}

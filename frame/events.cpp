@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include <spdlog/spdlog.h>
-
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "frame/director.h"
 #include "frame/exception.h"
 #include "services/prompt.h"
 
@@ -123,10 +124,10 @@ void Events::Build(EventMap& events, std::span<const EventMemberList> lists) {
         for (const EventMember& member : list.members) {
             if (events.contains(member.name)) {
                 ++duplicates;
-                spdlog::error("{}", "Event [" + std::string(member.name) +
-                                        "] already defined in project but class [" +
-                                        std::string(list.declaringClass) +
-                                        ".Events] contains it too");
+                engine::Log::Error("{}", "Event [" + std::string(member.name) +
+                                             "] already defined in project but class [" +
+                                             std::string(list.declaringClass) +
+                                             ".Events] contains it too");
                 continue;
             }
             *member.eventName = member.name;
@@ -182,6 +183,27 @@ void Events::OnShare(std::string_view parameter) {
 
 void Events::OnPromptResponse(std::string_view response) {
     Prompt::SetResponse(response);
+}
+
+void Events::CreateSceneObject() {
+    if (Directors::Director::IsDefaultInitialisationNeeded()) {
+        engine::Scene::Active().CreateObject(std::string(instanceName)).AddComponent<Events>();
+    }
+}
+
+bool Events::OnMessage(std::string_view method, const std::string& argument) {
+    if (method == "OnPrivacy") {
+        OnPrivacy(argument);
+    } else if (method == "OnPromotion") {
+        OnPromotion(argument);
+    } else if (method == "OnShare") {
+        OnShare(argument);
+    } else if (method == "OnPromptResponse") {
+        OnPromptResponse(argument);
+    } else {
+        return false;
+    }
+    return true;
 }
 
 }  // namespace Quoriel

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/component.h"
 #include "frame/event.h"
 #include "frame/i_event.h"
 #include "frame/item_data.h"
@@ -118,7 +119,9 @@ using EventMap = std::map<std::string, IEvent*, std::less<>>;
 
 // The framework's registry of events. The game's registry derives from it and adds its own
 // members through AddMembers at start-up; both are built together on first use.
-class Events {
+class Events : public engine::Component {
+    FLOSS_OBJECT(Events, engine::Component, "Quoriel.Events")
+
 public:
     static constexpr std::string_view instanceName = "events";
 
@@ -155,6 +158,12 @@ public:
     static void OnPromotion(std::string_view parameters);
     static void OnShare(std::string_view parameter);
     static void OnPromptResponse(std::string_view response);
+
+    // Makes the "events" scene object that receives those messages, when the application starts
+    // in its first scene (default initialisation).
+    static void CreateSceneObject();
+    // Delivery of a native message to the "events" object.
+    bool OnMessage(std::string_view method, const std::string& argument) override;
 };
 
 }  // namespace Quoriel

@@ -1,8 +1,8 @@
 #include "frame/events.h"
 
 #include <gtest/gtest.h>
-#include <spdlog/sinks/ringbuffer_sink.h>
-#include <spdlog/spdlog.h>
+
+#include "engine/core/log.h"
 
 #include <memory>
 #include <ostream>
@@ -22,31 +22,19 @@ using Quoriel::EventMemberList;
 using Quoriel::Events;
 namespace Application = Quoriel::Application;
 
-// Routes the default logger into memory for the lifetime of the capture.
+// The log lines written while it lives.
 class LogCapture {
 public:
-    LogCapture()
-        : sink_(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(64)),
-          previous_(spdlog::default_logger()) {
-        auto logger = std::make_shared<spdlog::logger>("capture", sink_);
-        logger->set_pattern("%v");
-        spdlog::set_default_logger(logger);
-    }
-    ~LogCapture() { spdlog::set_default_logger(previous_); }
-
     std::vector<std::string> Lines() const {
-        std::vector<std::string> lines = sink_->last_formatted();
-        for (std::string& line : lines) {
-            while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
-                line.pop_back();
-            }
+        std::vector<std::string> lines;
+        for (const auto& line : capture_.Lines()) {
+            lines.push_back(line.text);
         }
         return lines;
     }
 
 private:
-    std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> sink_;
-    std::shared_ptr<spdlog::logger> previous_;
+    engine::LogCapture capture_;
 };
 
 const std::string multipleEvents = "There are multiple events with same name in this project -_-";
