@@ -146,9 +146,7 @@ void Scene::DestroySubtree(SceneObject& root) {
         if (o == nullptr) {
             continue;
         }
-        for (Transform* child : o->transform_.children_) {
-            child->parent_ = nullptr;
-        }
+        o->transform_.children_.clear();  // every child is in this subtree and goes too
         auto slot = std::find_if(objects_.begin(), objects_.end(),
                                  [&](const auto& p) { return p.get() == o; });
         if (slot != objects_.end()) {

@@ -17,30 +17,28 @@ protected:
     void SetUp() override {
         Routines::Clear();
         Time::Reset();
-        scene_ = &Scene::Load("Test", 0);
+        Scene::Load("Test", 0);
     }
     void TearDown() override {
-        scene_->Clear();
+        Scene::Active().Clear();
         Routines::Clear();
     }
-    Scene& scene() { return *scene_; }
+    // The active scene (a test may load another one).
+    Scene& scene() { return Scene::Active(); }
 
     // One frame of the scene's own phases, in player-loop order (no physics or input).
     void Frame(float dt = 1.0f / 60.0f) {
         Time::BeginFrame(dt);
         while (Time::NextFixedStep()) {
-            scene_->RunPhysicsStep();
+            scene().RunPhysicsStep();
         }
         Time::EndFixedSteps();
-        scene_->RunFirstFrames();
-        scene_->RunFrame();
+        scene().RunFirstFrames();
+        scene().RunFrame();
         Routines::ResumeAll();
-        scene_->RunLateFrame();
-        scene_->FlushDestroyed();
+        scene().RunLateFrame();
+        scene().FlushDestroyed();
     }
-
-private:
-    Scene* scene_ = nullptr;
 };
 
 // Records the hooks it receives into a shared journal as "name:hook".
