@@ -1,0 +1,399 @@
+#include "engine/assets/resources.h"
+
+#include <fmt/format.h>
+#include <yaml-cpp/yaml.h>
+
+#include <cassert>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "engine/assets/template_asset.h"
+#include "engine/assets/templates.h"
+#include "engine/assets/yaml.h"
+#include "engine/core/log.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct LoaderEntry {
+    std::string extension;
+    const Type* produces;
+    Resources::Loader load;
+};
+
+struct Store {
+    fs::path root;
+    std::vector<LoaderEntry> loaders;  // in the order that decides between files sharing a path
+    std::map<std::string, std::unique_ptr<Asset>, std::less<>> assets;
+    std::set<std::string, std::less<>> loading;
+
+    Store();
+};
+
+// Never destroyed: assets are engine objects, and the object table may already be gone when
+// statics are torn down at exit.
+Store& GetStore() {
+    static Store* store = new Store();
+    return *store;
+}
+
+std::string Capitalised(std::string text) {
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') {
+        text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    }
+    return text;
+}
+
+// A resource path in its one spelling: segments joined by '/', without empty or "." segments.
+// Paths that could leave the root (absolute ones, "..") are refused.
+bool Normalise(std::string_view in, std::string& out, std::string& error) {
+    if (!in.empty() && (in.front() == '/' || in.front() == '\\')) {
+        error = fmt::format("resource path '{}' is absolute; refused", in);
+        return false;
+    }
+    if (in.find('\0') != std::string_view::npos) {
+        error = "resource path contains a NUL character; refused";
+        return false;
+    }
+    out.clear();
+    size_t start = 0;
+    while (start <= in.size()) {
+        size_t end = in.find('/', start);
+        if (end == std::string_view::npos) {
+            end = in.size();
+        }
+        const std::string_view segment = in.substr(start, end - start);
+        if (segment == "..") {
+            error = fmt::format("resource path '{}' leaves the resource root; refused", in);
+            return false;
+        }
+        if (!segment.empty() && segment != ".") {
+            if (!out.empty()) {
+                out += '/';
+            }
+            out += segment;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
+bool ReadFile(const fs::path& file, std::string& text) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        return false;
+    }
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    text = std::move(buffer).str();
+    return !in.bad();
+}
+
+Asset* LoadText(Resources::LoadRequest& request) {
+    std::string text;
+    if (!ReadFile(request.File(), text)) {
+        Log::Error("{}: the file cannot be read", request.SourceFile());
+        return nullptr;
+    }
+    return &request.Keep(std::make_unique<TextAsset>(std::move(text)));
+}
+
+Asset* LoadDataAsset(Resources::LoadRequest& request, const YAML::Node& document) {
+    const std::string& source = request.SourceFile();
+    const YAML::Node typeNode = document["type"];
+    if (!typeNode.IsScalar()) {
+        Log::Error("{}: 'type' must name a data asset type", source);
+        return nullptr;
+    }
+    const std::string& typeName = typeNode.Scalar();
+    const Type* type = TypeRegistry::Find(typeName);
+    if (type == nullptr) {
+        Log::Error("{}: unknown type '{}'", source, typeName);
+        return nullptr;
+    }
+    if (!type->IsDerivedFrom(DataAsset::StaticType())) {
+        Log::Error("{}: type '{}' is not a data asset type", source, typeName);
+        return nullptr;
+    }
+    if (type->IsAbstract()) {
+        Log::Error("{}: type '{}' is abstract", source, typeName);
+        return nullptr;
+    }
+    std::unique_ptr<DataAsset> made(static_cast<DataAsset*>(type->Create()));
+    DataAsset& asset = request.Keep(std::move(made));
+    ReadOptions options;
+    options.source = source;
+    Yaml::Read(document["fields"], asset, options);
+    asset.OnLoaded();
+    return &asset;
+}
+
+Asset* LoadTemplate(Resources::LoadRequest& request, const YAML::Node& node) {
+    if (!node.IsMap()) {
+        Log::Error("{}: 'template' must be a map describing the root object", request.SourceFile());
+        return nullptr;
+    }
+    TemplateAsset& asset = request.Keep(std::make_unique<TemplateAsset>());
+    ReadOptions options;
+    options.source = request.SourceFile();
+    SceneObject* root = Templates::Build(node, options, asset.Name());
+    if (root == nullptr) {
+        return nullptr;
+    }
+    asset.SetRoot(root);
+    return &asset;
+}
+
+Asset* LoadYaml(Resources::LoadRequest& request) {
+    std::string text;
+    if (!ReadFile(request.File(), text)) {
+        Log::Error("{}: the file cannot be read", request.SourceFile());
+        return nullptr;
+    }
+    YAML::Node document;
+    try {
+        document = YAML::Load(text);
+    } catch (const YAML::Exception& e) {
+        // Still a text resource: whoever reads the text reports the details in context.
+        Log::Warning("{}: not valid YAML ({}, line {}); loaded as text", request.SourceFile(),
+                     e.msg, e.mark.line + 1);
+        return &request.Keep(std::make_unique<TextAsset>(std::move(text)));
+    }
+    if (document.IsMap()) {
+        if (const YAML::Node node = document["template"]) {
+            return LoadTemplate(request, node);
+        }
+        if (document["type"] && document["fields"]) {
+            return LoadDataAsset(request, document);
+        }
+    }
+    return &request.Keep(std::make_unique<TextAsset>(std::move(text)));
+}
+
+Store::Store() : root(Resources::DefaultRoot()) {
+    loaders.push_back({"yaml", &Asset::StaticType(), LoadYaml});
+    loaders.push_back({"yml", &Asset::StaticType(), LoadYaml});
+    loaders.push_back({"json", &TextAsset::StaticType(), LoadText});
+    loaders.push_back({"txt", &TextAsset::StaticType(), LoadText});
+}
+
+const LoaderEntry* FindLoader(const Store& s, std::string_view extension) {
+    for (const LoaderEntry& e : s.loaders) {
+        if (e.extension == extension) {
+            return &e;
+        }
+    }
+    return nullptr;
+}
+
+// Whether a loader that makes `produces` can make something of type `wanted`.
+bool CanProduce(const Type& produces, const Type& wanted) {
+    return produces.IsDerivedFrom(wanted) || wanted.IsDerivedFrom(produces);
+}
+
+Asset* LoadFile(const std::string& path, std::string& error) {
+    Store& s = GetStore();
+    if (s.loading.count(path) != 0) {
+        error = fmt::format("resource '{}' refers to itself while it loads", path);
+        return nullptr;
+    }
+    std::vector<const LoaderEntry*> found;
+    std::error_code ec;
+    for (const LoaderEntry& e : s.loaders) {
+        if (fs::is_regular_file(s.root / (path + "." + e.extension), ec)) {
+            found.push_back(&e);
+        }
+    }
+    if (found.empty()) {
+        error = fmt::format("resource '{}' not found", path);
+        if (const size_t dot = path.rfind('.');
+            dot != std::string::npos && FindLoader(s, std::string_view(path).substr(dot + 1)) &&
+            fs::is_regular_file(s.root / path, ec)) {
+            error += " (a resource path has no extension)";
+        }
+        return nullptr;
+    }
+    const LoaderEntry& loader = *found.front();
+    if (found.size() > 1) {
+        std::string names;
+        for (const LoaderEntry* e : found) {
+            names += fmt::format("{}{}.{}", names.empty() ? "" : ", ", path, e->extension);
+        }
+        Log::Warning("Resource '{}' has several files ({}); using {}.{}", path, names, path,
+                     loader.extension);
+    }
+    const std::string file = path + "." + loader.extension;
+    Resources::LoadRequest request(path, s.root / file, file);
+    Asset* asset = nullptr;
+    s.loading.insert(path);
+    try {
+        asset = loader.load(request);
+    } catch (const std::exception& e) {
+        Log::Error("{}: {}", file, e.what());
+        asset = nullptr;
+    }
+    s.loading.erase(path);
+    assert(asset == nullptr || asset == request.Kept());
+    if (asset == nullptr && request.Kept() != nullptr) {
+        s.assets.erase(path);  // kept, then failed
+    }
+    return asset;
+}
+
+}  // namespace
+
+void Resources::LoadRequest::KeepAsset(std::unique_ptr<Asset> asset) {
+    assert(kept_ == nullptr && "a loader keeps one asset");
+    asset->SetSource(path_, sourceFile_);
+    kept_ = asset.get();
+    GetStore().assets[path_] = std::move(asset);
+}
+
+fs::path Resources::DefaultRoot() {
+    return FLOSS_ASSETS_DIR;
+}
+
+void Resources::SetRoot(const fs::path& dir) {
+    Clear();
+    std::error_code ec;
+    fs::path absolute = fs::absolute(dir, ec);
+    GetStore().root = ec ? dir : absolute.lexically_normal();
+    if (!fs::is_directory(GetStore().root, ec)) {
+        Log::Warning("The resource root {} is not a folder", GetStore().root.string());
+    }
+}
+
+const fs::path& Resources::Root() {
+    return GetStore().root;
+}
+
+Asset* Resources::TryLoad(std::string_view path, const Type& type, std::string& error) {
+    error.clear();
+    std::string normal;
+    if (!Normalise(path, normal, error)) {
+        return nullptr;
+    }
+    if (normal.empty()) {
+        error = "the resource path is empty";
+        return nullptr;
+    }
+    Store& s = GetStore();
+    Asset* asset = nullptr;
+    if (auto it = s.assets.find(normal); it != s.assets.end()) {
+        asset = it->second.get();
+    } else {
+        asset = LoadFile(normal, error);
+    }
+    if (asset != nullptr && !asset->GetType().IsDerivedFrom(type)) {
+        error = fmt::format("resource '{}' is of type {}, not {}", normal,
+                            asset->GetType().FullName(), type.FullName());
+        return nullptr;
+    }
+    return asset;
+}
+
+Asset* Resources::Load(std::string_view path, const Type& type) {
+    std::string error;
+    Asset* asset = TryLoad(path, type, error);
+    if (asset == nullptr && !error.empty()) {
+        Log::Error("{}", Capitalised(error));
+    }
+    return asset;
+}
+
+std::vector<Asset*> Resources::LoadAll(std::string_view folder, const Type& type) {
+    std::vector<Asset*> out;
+    std::string normal;
+    std::string error;
+    if (!Normalise(folder, normal, error)) {
+        Log::Error("{}", Capitalised(error));
+        return out;
+    }
+    Store& s = GetStore();
+    const fs::path dir = normal.empty() ? s.root : s.root / normal;
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) {
+        Log::Warning("Resource folder '{}' not found", normal);
+        return out;
+    }
+    // Resource paths of every file that may hold a T; the set sorts them.
+    std::set<std::string> paths;
+    for (auto it = fs::recursive_directory_iterator(
+             dir, fs::directory_options::skip_permission_denied, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (!it->is_regular_file(ec)) {
+            continue;
+        }
+        const fs::path& file = it->path();
+        std::string extension = file.extension().string();
+        if (extension.size() < 2) {
+            continue;
+        }
+        extension.erase(0, 1);
+        const LoaderEntry* loader = FindLoader(s, extension);
+        if (loader == nullptr || !CanProduce(*loader->produces, type)) {
+            continue;
+        }
+        std::string relative = file.lexically_relative(s.root).generic_string();
+        relative.resize(relative.size() - extension.size() - 1);
+        paths.insert(std::move(relative));
+    }
+    if (ec) {
+        Log::Error("Cannot list resource folder '{}': {}", normal, ec.message());
+    }
+    for (const std::string& path : paths) {
+        Asset* asset = nullptr;
+        if (auto it = s.assets.find(path); it != s.assets.end()) {
+            asset = it->second.get();
+        } else {
+            asset = LoadFile(path, error);
+        }
+        if (asset != nullptr && asset->GetType().IsDerivedFrom(type)) {
+            out.push_back(asset);
+        }
+    }
+    return out;
+}
+
+bool Resources::IsLoaded(std::string_view path) {
+    std::string normal;
+    std::string error;
+    return Normalise(path, normal, error) && GetStore().assets.count(normal) != 0;
+}
+
+void Resources::Unload(std::string_view path) {
+    std::string normal;
+    std::string error;
+    if (Normalise(path, normal, error)) {
+        Store& s = GetStore();
+        if (auto it = s.assets.find(normal); it != s.assets.end()) {
+            s.assets.erase(it);
+        }
+    }
+}
+
+void Resources::Clear() {
+    // Move the assets out first: destroying one must not meet a half-cleared map.
+    auto assets = std::move(GetStore().assets);
+    GetStore().assets.clear();
+    assets.clear();
+}
+
+void Resources::RegisterLoader(std::string extension, const Type& produces, Loader loader) {
+    Store& s = GetStore();
+    for (LoaderEntry& e : s.loaders) {
+        if (e.extension == extension) {
+            e.produces = &produces;
+            e.load = std::move(loader);
+            return;
+        }
+    }
+    s.loaders.push_back({std::move(extension), &produces, std::move(loader)});
+}
+
+}  // namespace engine

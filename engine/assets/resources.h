@@ -1,0 +1,101 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/assets/asset.h"
+
+namespace engine {
+
+// The resource store: loads assets from files under the resource root by resource path (the path
+// under the root without the extension) and owns them. Each path loads once; later loads return
+// the same asset until it is unloaded.
+//
+// What a file becomes depends on its extension. YAML files (.yaml, .yml) are templates when their
+// top level has `template:`, data assets when it has `type:` and `fields:`, text otherwise; .json
+// and .txt files are text. Other modules add kinds with RegisterLoader. When files of several
+// kinds share a path, the first extension in that order wins, and the store says so in the log.
+//
+// Main thread only. Problems are logged and answered with nullptr.
+class Resources {
+public:
+    // The game's resource root, fixed at build time.
+    static std::filesystem::path DefaultRoot();
+    // Sets the root and unloads everything loaded from the old one.
+    static void SetRoot(const std::filesystem::path& dir);
+    static const std::filesystem::path& Root();
+
+    // The asset at `path`, or nullptr (logged) when there is none or it is not a T.
+    template <class T>
+    static T* Load(std::string_view path) {
+        return dynamic_cast<T*>(Load(path, T::StaticType()));
+    }
+    static Asset* Load(std::string_view path, const Type& type);
+
+    // Every asset that is a T in `folder` and below ("" is the root), sorted by path.
+    template <class T>
+    static std::vector<T*> LoadAll(std::string_view folder) {
+        std::vector<T*> out;
+        for (Asset* asset : LoadAll(folder, T::StaticType())) {
+            if (T* t = dynamic_cast<T*>(asset)) {
+                out.push_back(t);
+            }
+        }
+        return out;
+    }
+    static std::vector<Asset*> LoadAll(std::string_view folder, const Type& type);
+
+    // Load without logging why not: `error` says it, for callers that report in their own words.
+    // Problems inside the file itself are still logged by its loader (and leave `error` empty).
+    static Asset* TryLoad(std::string_view path, const Type& type, std::string& error);
+
+    static bool IsLoaded(std::string_view path);
+    // Destroys a loaded asset (a template's objects with it). Pointers to it dangle afterwards,
+    // so this is for tests and tools.
+    static void Unload(std::string_view path);
+    static void Clear();
+
+    // What a loader receives.
+    class LoadRequest {
+    public:
+        LoadRequest(std::string path, std::filesystem::path file, std::string sourceFile)
+            : path_(std::move(path)), file_(std::move(file)), sourceFile_(std::move(sourceFile)) {}
+
+        const std::string& Path() const { return path_; }
+        const std::filesystem::path& File() const { return file_; }
+        // The file relative to the root, with its extension: the name for messages.
+        const std::string& SourceFile() const { return sourceFile_; }
+
+        // Hands a new asset to the store. Do it before filling the asset in, so that references
+        // back to it met while filling it in (cycles) find it; then return it from the loader.
+        template <class T>
+        T& Keep(std::unique_ptr<T> asset) {
+            T& ref = *asset;
+            KeepAsset(std::unique_ptr<Asset>(std::move(asset)));
+            return ref;
+        }
+        // The asset handed over with Keep, if any.
+        Asset* Kept() const { return kept_; }
+
+    private:
+        void KeepAsset(std::unique_ptr<Asset> asset);
+
+        std::string path_;
+        std::filesystem::path file_;
+        std::string sourceFile_;
+        Asset* kept_ = nullptr;
+    };
+    // Makes the asset of one file: returns the asset it kept, or nullptr after logging why.
+    using Loader = std::function<Asset*(LoadRequest&)>;
+
+    // Files with this extension (no dot) load through `loader` as assets of type `produces` (or
+    // types below it; LoadAll skips files that cannot be of the kind asked for). Extensions
+    // registered later come after the built-in ones when files share a path.
+    static void RegisterLoader(std::string extension, const Type& produces, Loader loader);
+};
+
+}  // namespace engine

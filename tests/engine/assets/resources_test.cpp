@@ -1,0 +1,269 @@
+#include "engine/assets/resources.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <fstream>
+
+#include "asset_test_types.h"
+#include "engine/core/log.h"
+
+namespace engine {
+namespace {
+
+using testing::AppSettings;
+using testing::Impact;
+using testing::LevelInfo;
+using testing::Pair;
+using testing::Scheme;
+using ResourcesTest = testing::AssetsTest;
+
+template <class T>
+std::vector<std::string> PathsOf(const std::vector<T*>& assets) {
+    std::vector<std::string> out;
+    for (const T* a : assets) {
+        out.push_back(a->Path());
+    }
+    return out;
+}
+
+TEST_F(ResourcesTest, LoadCachesOneInstancePerPathUntilUnloaded) {
+    auto* first = Resources::Load<TextAsset>("Settings/notes");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->Text(), "plain notes\nsecond line\n");
+    EXPECT_EQ(first->Path(), "Settings/notes");
+    EXPECT_EQ(first->Name(), "notes");
+    EXPECT_EQ(first->SourceFile(), "Settings/notes.txt");
+    // Other spellings of the same path and a load through a base type hit the cache.
+    EXPECT_EQ(Resources::Load<TextAsset>("Settings/notes"), first);
+    EXPECT_EQ(Resources::Load<TextAsset>("./Settings//notes"), first);
+    EXPECT_EQ(Resources::Load<Asset>("Settings/notes"), first);
+    EXPECT_TRUE(Resources::IsLoaded("Settings/notes"));
+
+    const ObjectId id = first->Id();
+    Resources::Unload("Settings/notes");
+    EXPECT_FALSE(Resources::IsLoaded("Settings/notes"));
+    EXPECT_FALSE(Object::IsAlive(id));
+    auto* again = Resources::Load<TextAsset>("Settings/notes");
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again->Id(), id);
+}
+
+TEST_F(ResourcesTest, TextResourcesFindTheirFileByStem) {
+    LogCapture log;
+    auto* json = Resources::Load<TextAsset>("Settings/remote");
+    ASSERT_NE(json, nullptr);
+    EXPECT_EQ(json->Text(), "{\"rateLevel\": 7}\n");
+
+    // A YAML file that is neither a template nor a data asset is text; with a .txt twin the
+    // YAML file wins, and the log says so.
+    auto* build = Resources::Load<TextAsset>("Settings/build");
+    ASSERT_NE(build, nullptr);
+    EXPECT_EQ(build->SourceFile(), "Settings/build.yaml");
+    EXPECT_EQ(build->Text(), "version: 1.4.2\nnumber: 42\n");
+    EXPECT_TRUE(
+        log.Contains("Resource 'Settings/build' has several files (Settings/build.yaml, "
+                     "Settings/build.txt); using Settings/build.yaml"));
+}
+
+TEST_F(ResourcesTest, MissingRefusedAndMistypedLoadsAreLoggedAndNull) {
+    struct Case {
+        const char* path;
+        const Type& type;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"Settings/nope", TextAsset::StaticType(), "Resource 'Settings/nope' not found"},
+        {"Settings/notes.txt", TextAsset::StaticType(),
+         "Resource 'Settings/notes.txt' not found (a resource path has no extension)"},
+        {"", TextAsset::StaticType(), "The resource path is empty"},
+        // outside.txt exists next to the root: refusal, not absence, must stop these.
+        {"../outside", TextAsset::StaticType(),
+         "Resource path '../outside' leaves the resource root; refused"},
+        {"Settings/../../outside", TextAsset::StaticType(),
+         "Resource path 'Settings/../../outside' leaves the resource root; refused"},
+        {"/etc/hostname", TextAsset::StaticType(),
+         "Resource path '/etc/hostname' is absolute; refused"},
+        {"Settings/notes", TemplateAsset::StaticType(),
+         "Resource 'Settings/notes' is of type Engine.TextAsset, not Engine.TemplateAsset"},
+        {"Settings/settings.application", Scheme::StaticType(),
+         "Resource 'Settings/settings.application' is of type Tests.Assets.AppSettings, not "
+         "Tests.Assets.Scheme"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        LogCapture log;
+        EXPECT_EQ(Resources::Load(c.path, c.type), nullptr);
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_EQ(log.Lines()[0].level, LogLevel::Error);
+        EXPECT_EQ(log.Lines()[0].text, c.message);
+    }
+    LogCapture log;
+    EXPECT_TRUE(Resources::LoadAll<Asset>("..").empty());
+    EXPECT_TRUE(log.Contains("Resource path '..' leaves the resource root; refused"));
+}
+
+TEST_F(ResourcesTest, LoadAllRecursesAndSortsByPathKeepingOnlyTheKindAsked) {
+    const auto levels = Resources::LoadAll<LevelInfo>("Levels");
+    EXPECT_EQ(PathsOf(levels), (std::vector<std::string>{"Levels/A/level.1", "Levels/level.10",
+                                                         "Levels/level.2", "Levels/m/level.3"}));
+    // The same instances as single loads, and a trailing slash changes nothing.
+    EXPECT_EQ(levels[2], Resources::Load<LevelInfo>("Levels/level.2"));
+    EXPECT_EQ(Resources::LoadAll<LevelInfo>("Levels/"), levels);
+
+    EXPECT_EQ(PathsOf(Resources::LoadAll<TextAsset>("Levels")),
+              std::vector<std::string>{"Levels/readme"});
+    EXPECT_EQ(Resources::LoadAll<Asset>("Levels").size(), 5u);
+    // Derived types count: both files are AppSettings, one named by its simple name.
+    EXPECT_EQ(PathsOf(Resources::LoadAll<DataAsset>("Settings")),
+              (std::vector<std::string>{"Settings/Character/settings.character",
+                                        "Settings/settings.application"}));
+
+    LogCapture log;
+    EXPECT_TRUE(Resources::LoadAll<Asset>("Nowhere").empty());
+    EXPECT_TRUE(log.Contains("Resource folder 'Nowhere' not found"));
+}
+
+TEST_F(ResourcesTest, DataAssetsReadTheirFieldsThroughTheFieldList) {
+    auto* level = Resources::Load<LevelInfo>("Levels/level.2");
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->Name(), "level.2");
+    EXPECT_EQ(level->number, 2);
+    EXPECT_EQ(level->impact, Impact::Negative);
+    EXPECT_EQ(level->tags, (std::vector<std::string>{"short", "easy"}));
+    EXPECT_EQ(level->loadedCalls, 1);
+    // Asset references resolve through the store, to the cached instances.
+    EXPECT_EQ(level->scheme, Resources::Load<Scheme>("Schemes/scheme.day"));
+    ASSERT_NE(level->level, nullptr);
+    EXPECT_EQ(level->level, Resources::Load<TemplateAsset>("Prefabs/runner"));
+    ASSERT_NE(level->level->Root(), nullptr);
+    EXPECT_EQ(level->level->Root()->Name(), "runner");
+
+    // Colours as lists (alpha kept) and as maps.
+    const Scheme& scheme = *level->scheme;
+    EXPECT_EQ(scheme.sky, Color(0.5f, 0.75f, 1.0f, 1.0f));
+    EXPECT_EQ(scheme.fog, Color(0.25f, 0.5f, 0.75f, 0.5f));
+    EXPECT_FLOAT_EQ(scheme.fogDensity, 0.02f);
+
+    auto* settings = Resources::Load<AppSettings>("Settings/settings.application");
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->rateLevel, 5);
+    EXPECT_FLOAT_EQ(settings->finish.catchTime, 0.75f);
+    EXPECT_EQ(settings->finish.candyTurnsCount, 4);
+    EXPECT_EQ(settings->finish.candyInHandRotation, glm::vec3(10, 20, 30));
+}
+
+TEST_F(ResourcesTest, DataAssetsMayReferToEachOther) {
+    auto* left = Resources::Load<Pair>("Pairs/left");
+    ASSERT_NE(left, nullptr);
+    auto* right = Resources::Load<Pair>("Pairs/right");
+    ASSERT_NE(right, nullptr);
+    EXPECT_EQ(left->other, right);
+    EXPECT_EQ(right->other, left);
+    EXPECT_EQ(right->label, "right");
+}
+
+TEST_F(ResourcesTest, BadDataIsLoggedNamingTheFileAndField) {
+    struct Case {
+        const char* path;
+        bool loads;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"Bad/unknown_type",
+         false,
+         {"Bad/unknown_type.yaml: unknown type 'Tests.Assets.NoSuchThing'"}},
+        {"Bad/not_data",
+         false,
+         {"Bad/not_data.yaml: type 'Tests.Assets.Marker' is not a data asset type"}},
+        {"Bad/not_template",
+         false,
+         {"Bad/not_template.yaml: 'template' must be a map describing the root object"}},
+        {"Bad/wrong_kind",
+         true,
+         {"Bad/wrong_kind.yaml: field 'rateLevel': expected a whole number, found a list",
+          "Bad/wrong_kind.yaml: field 'finish.candyTurnsCount': expected a whole number, found "
+          "'many'"}},
+        {"Bad/missing_asset",
+         true,
+         {"Bad/missing_asset.yaml: field 'scheme': resource 'Schemes/scheme.night' not found"}},
+        {"Bad/wrong_asset_kind",
+         true,
+         {"Bad/wrong_asset_kind.yaml: field 'scheme': resource 'Settings/notes' is of type "
+          "Engine.TextAsset, not Tests.Assets.Scheme"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        LogCapture log;
+        Asset* asset = Resources::Load<Asset>(c.path);
+        EXPECT_EQ(asset != nullptr, c.loads);
+        std::vector<std::string> lines;
+        for (const auto& line : log.Lines()) {
+            lines.push_back(line.text);
+        }
+        EXPECT_EQ(lines, c.messages);
+    }
+    // Fields with bad values keep their defaults; the good ones around them are read.
+    auto* wrong = Resources::Load<AppSettings>("Bad/wrong_kind");
+    ASSERT_NE(wrong, nullptr);
+    EXPECT_EQ(wrong->rateLevel, 0);
+    EXPECT_EQ(wrong->finish.candyTurnsCount, 3);
+    EXPECT_FLOAT_EQ(wrong->finish.catchTime, 2.5f);
+    auto* missing = Resources::Load<LevelInfo>("Bad/missing_asset");
+    EXPECT_EQ(missing->number, 4);
+    EXPECT_EQ(missing->scheme, nullptr);
+    // A failed load is not cached as anything.
+    EXPECT_FALSE(Resources::IsLoaded("Bad/unknown_type"));
+
+    // Text that is not valid YAML is still a text resource, with a warning.
+    LogCapture log;
+    auto* invalid = Resources::Load<TextAsset>("Bad/invalid");
+    ASSERT_NE(invalid, nullptr);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].level, LogLevel::Warning);
+    EXPECT_TRUE(log.Contains("Bad/invalid.yaml: not valid YAML"));
+}
+
+// A module adds a kind of file with a loader of its own.
+class Shout final : public Asset {
+    FLOSS_OBJECT(Shout, Asset, "Tests.Assets.Shout")
+
+public:
+    std::string words;
+};
+
+TEST_F(ResourcesTest, RegisteredLoadersAddKindsOfFiles) {
+    Resources::RegisterLoader("shout", Shout::StaticType(), [](Resources::LoadRequest& request) {
+        Shout& shout = request.Keep(std::make_unique<Shout>());
+        shout.words = request.Path() + "!";
+        return &shout;
+    });
+    // A root of its own, so the source tree stays as it is.
+    const std::filesystem::path root = std::filesystem::temp_directory_path() /
+                                       ("floss-assets-test-" + std::to_string(::getpid()));
+    struct Cleanup {
+        std::filesystem::path dir;
+        ~Cleanup() {
+            Resources::Clear();
+            std::filesystem::remove_all(dir);
+        }
+    } cleanup{root};
+    std::filesystem::create_directories(root / "Sounds");
+    std::ofstream(root / "Sounds" / "hello.shout") << "ignored";
+    std::ofstream(root / "Sounds" / "both.shout") << "ignored";
+    std::ofstream(root / "Sounds" / "both.txt") << "text";
+    Resources::SetRoot(root);
+    LogCapture log;
+    auto* shout = Resources::Load<Shout>("Sounds/hello");
+    ASSERT_NE(shout, nullptr);
+    EXPECT_EQ(shout->words, "Sounds/hello!");
+    EXPECT_EQ(shout->SourceFile(), "Sounds/hello.shout");
+    // Registered kinds come after the built-in ones when files share a path.
+    EXPECT_NE(Resources::Load<TextAsset>("Sounds/both"), nullptr);
+    EXPECT_TRUE(log.Contains("using Sounds/both.txt"));
+    EXPECT_EQ(PathsOf(Resources::LoadAll<Shout>("")), std::vector<std::string>{"Sounds/hello"});
+}
+
+}  // namespace
+}  // namespace engine
