@@ -165,9 +165,12 @@ private:
         (static_cast<C*>(data.target)->*method)(args...);
     }
 
+    // Every invoker copies what it needs out of `data` before it calls into the handler: the
+    // handler may add to the list it runs from and so move `data` away.
     template <class Callable>
     static void InvokeOwned(const detail::DelegateData& data, Args... args) {
-        (*std::launder(reinterpret_cast<const Callable*>(data.storage)))(args...);
+        const Callable callable = *std::launder(reinterpret_cast<const Callable*>(data.storage));
+        callable(args...);
     }
 
     static void InvokeIgnoring(const detail::DelegateData& data, Args...) { Inner<>(data)(data); }
