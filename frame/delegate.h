@@ -52,8 +52,26 @@ struct MemberClass<R C::*> {
 template <class F>
 inline constexpr bool fitsDelegate =
     sizeof(F) <= DelegateData::storageSize && alignof(F) <= alignof(void*) &&
-    std::is_trivially_copy_constructible_v<F>&& std::is_trivially_move_constructible_v<
-        F>&& std::is_trivially_destructible_v<F>;
+    std::conjunction_v<std::is_trivially_copy_constructible<F>,
+                       std::is_trivially_move_constructible<F>, std::is_trivially_destructible<F>>;
+
+template <class F, class... Args>
+concept FunctionOf = std::is_function_v<F> && std::is_invocable_v<F*, Args...>;
+
+template <class Method, class T, class... Args>
+concept MethodOf = std::is_member_function_pointer_v<Method> &&
+    std::is_base_of_v<typename MemberClass<Method>::type, T> &&
+    std::is_invocable_v<Method, T*, Args...>;
+
+// Anything else callable with the arguments, other than a delegate or a pointer.
+template <class F, class Self, class... Args>
+inline constexpr bool callableOf =
+    std::conjunction_v<std::negation<std::is_same<std::remove_cvref_t<F>, Self>>,
+                       std::negation<std::is_pointer<std::decay_t<F>>>,
+                       std::is_invocable<const std::decay_t<F>&, Args...>>;
+
+template <class F, class Self, class... Args>
+concept CallableOf = callableOf<F, Self, Args...>;
 
 }  // namespace detail
 
@@ -72,19 +90,16 @@ public:
 
     constexpr Delegate() = default;
 
-    template <class F>
-    requires std::is_function_v<F> && std::is_invocable_v<F*, Args...> Delegate(F* function) {
+    template <detail::FunctionOf<Args...> F>
+    Delegate(F* function) {
         if (function != nullptr) {
             std::memcpy(data_.storage, &function, sizeof function);
             invoke_ = &InvokeFunction<F*>;
         }
     }
 
-    template <class T, class Method>
-    requires std::is_member_function_pointer_v<Method> &&
-        std::is_base_of_v<typename detail::MemberClass<Method>::type, T> &&
-        std::is_invocable_v<Method, T*, Args...>
-        Delegate(T* object, Method method) {
+    template <class T, detail::MethodOf<T, Args...> Method>
+    Delegate(T* object, Method method) {
         using C = typename detail::MemberClass<Method>::type;
         static_assert(sizeof(Method) <= detail::DelegateData::storageSize);
         // Bind to the subobject the method belongs to, so that a derived pointer and a base
@@ -94,10 +109,8 @@ public:
         invoke_ = &InvokeMember<C, Method>;
     }
 
-    template <class F>
-    requires(!std::is_same_v<std::remove_cvref_t<F>, Delegate> &&
-             !std::is_pointer_v<std::decay_t<F>> &&
-             std::is_invocable_v<const std::decay_t<F>&, Args...>) Delegate(F&& callable) {
+    template <detail::CallableOf<Delegate, Args...> F>
+    Delegate(F&& callable) {
         using Callable = std::decay_t<F>;
         static_assert(detail::fitsDelegate<Callable>,
                       "a delegate holds small, trivially copyable callables in place; bind a "
@@ -165,9 +178,12 @@ private:
         (static_cast<C*>(data.target)->*method)(args...);
     }
 
+    // Every invoker copies what it needs out of `data` before it calls into the handler: the
+    // handler may add to the list it runs from and so move `data` away.
     template <class Callable>
     static void InvokeOwned(const detail::DelegateData& data, Args... args) {
-        (*std::launder(reinterpret_cast<const Callable*>(data.storage)))(args...);
+        const Callable callable = *std::launder(reinterpret_cast<const Callable*>(data.storage));
+        callable(args...);
     }
 
     static void InvokeIgnoring(const detail::DelegateData& data, Args...) { Inner<>(data)(data); }

@@ -55,9 +55,9 @@ public:
             return;
         }
         do {
-            // Run a copy: a handler that adds to the list may move the element it runs from.
-            const Subscriber handler = subscribers[static_cast<std::size_t>(invokePointer)];
-            handler(args...);
+            // Runs in place: a delegate reads what it needs before the handler's code runs, so
+            // a handler may add to the list (and move its storage) while it runs.
+            subscribers[static_cast<std::size_t>(invokePointer)](args...);
             ++invokePointer;
         } while (invokePointer < invokeCount);
     }

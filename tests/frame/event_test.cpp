@@ -148,6 +148,31 @@ TEST(EventTest, NestedCallLeavesTheCursorAtTheEnd) {
     EXPECT_EQ(state.pointerAfter, 3);
 }
 
+// A handler that grows the list moves the storage it was called from; it must still see its own
+// captures afterwards (the sanitizer build turns a miss into a failure).
+TEST(EventTest, HandlerThatGrowsTheListKeepsItsCaptures) {
+    struct Growing {
+        Event<int> event;
+        int sum = 0;
+    } state;
+    const auto grow = [s = &state, weight = 3] {
+        for (int i = 0; i < 64; ++i) {
+            s->event += [](int) {};
+        }
+        s->sum += weight;
+    };
+    state.event += [s = &state, weight = 2](int) {
+        for (int i = 0; i < 64; ++i) {
+            s->event += [](int) {};
+        }
+        s->sum += weight;
+    };
+    static_cast<IEvent&>(state.event).Subscribe(IEvent::Action(grow));
+    state.event.subscribers.shrink_to_fit();
+    state.event.Call(0);
+    EXPECT_EQ(state.sum, 5);
+}
+
 TEST(EventTest, RemovalBetweenCallsUsesEquality) {
     struct Counter {
         int hits = 0;
