@@ -104,7 +104,7 @@ bool PlayableHandle::HasId(int id) const {
 
 bool PlayableHandle::HasId(std::string_view id) const {
     const Core* c = Resolve(kind_, index_, generation_);
-    return c != nullptr && c->idKind == detail::IdKind::String && c->stringId == id;
+    return c != nullptr && c->idKind == detail::IdKind::String && c->extra->stringId == id;
 }
 
 void PlayableHandle::Complete() const {
@@ -129,7 +129,7 @@ void PlayableHandle::SetIdImpl(int id) const {
 void PlayableHandle::SetIdImpl(std::string_view id) const {
     if (Core* c = Resolve(kind_, index_, generation_)) {
         c->idKind = detail::IdKind::String;
-        c->stringId.assign(id);
+        c->extra->stringId.assign(id);
     }
 }
 
@@ -196,23 +196,9 @@ void PlayableHandle::SetCallbackImpl(Slot slot, Callback callback) const {
     if (c == nullptr) {
         return;
     }
-    switch (slot) {
-        case Slot::Start:
-            c->onStart = std::move(callback);
-            break;
-        case Slot::Update:
-            c->onUpdate = std::move(callback);
-            break;
-        case Slot::StepComplete:
-            c->onStepComplete = std::move(callback);
-            break;
-        case Slot::Complete:
-            c->onComplete = std::move(callback);
-            break;
-        case Slot::Kill:
-            c->onKill = std::move(callback);
-            break;
-    }
+    static constexpr uint8_t bits[] = {detail::kOnStart, detail::kOnUpdate, detail::kOnStepComplete,
+                                       detail::kOnComplete, detail::kOnKill};
+    c->SetCallback(bits[static_cast<size_t>(slot)], std::move(callback));
 }
 
 void PlayableHandle::PauseImpl() const {

@@ -55,6 +55,7 @@ void Store::Clear() {
     sequences.ResetFreeList();
     active_.clear();
     dead_ = 0;
+    stale_ = 0;
     timeScale = 1.0f;
 }
 
@@ -63,7 +64,7 @@ void Store::GrowIfFull(Kind kind) {
     if (!full) {
         return;
     }
-    if (busy_ == 0 && dead_ > 0) {
+    if (busy_ == 0 && (dead_ > 0 || stale_ > 0)) {
         Compact();
         if (kind == Kind::Tween ? tweens.HasFree() : sequences.HasFree()) {
             return;
@@ -105,7 +106,7 @@ void Store::ResetCore(Core& c, Kind kind) {
     c.period = 0.0f;
     c.timeScale = 1.0f;
     c.loops = 1;
-    c.duration = 0.0;
+    c.SetDuration(0.0);
     c.delay = 0.0;
     c.delayElapsed = 0.0;
     c.position = 0.0;
@@ -114,12 +115,15 @@ void Store::ResetCore(Core& c, Kind kind) {
     c.target = {};
     c.idKind = IdKind::None;
     c.intId = 0;
-    c.stringId.clear();
-    c.onStart = nullptr;
-    c.onUpdate = nullptr;
-    c.onStepComplete = nullptr;
-    c.onComplete = nullptr;
-    c.onKill = nullptr;
+    c.callbacks = 0;
+    c.replaced = 0;
+    Extra& e = *c.extra;
+    e.stringId.clear();
+    e.onStart = nullptr;
+    e.onUpdate = nullptr;
+    e.onStepComplete = nullptr;
+    e.onComplete = nullptr;
+    e.onKill = nullptr;
 }
 
 uint32_t Store::NewTween() {
@@ -180,10 +184,6 @@ Core& Store::At(ActiveEntry entry) {
     return sequences[entry.index];
 }
 
-bool Store::IsTargetAlive(const Core& c) const {
-    return c.target.IsNull() || Object::Resolve(c.target) != nullptr;
-}
-
 void Store::KillNow(Core& c, bool fireOnKill) {
     if (c.state != SlotState::Alive) {
         return;
@@ -199,9 +199,9 @@ void Store::KillNow(Core& c, bool fireOnKill) {
             }
         }
     }
-    if (fireOnKill && c.onKill) {
+    if (fireOnKill) {
         // The callable stays stored until the slot is freed, which cannot happen while it runs.
-        Fire(c, c.onKill);
+        Fire(c, kOnKill);
     }
 }
 
@@ -246,6 +246,7 @@ void Store::Append(uint32_t sequence, uint32_t tween, uint32_t tweenGeneration, 
         t->loops = 1;
     }
     t->nested = true;
+    ++stale_;  // its entry in the active list goes at the next compaction
     t->parent = sequence;
     t->paused = false;
     Step step;
@@ -253,14 +254,25 @@ void Store::Append(uint32_t sequence, uint32_t tween, uint32_t tweenGeneration, 
     step.tween = tween;
     step.start = useAt ? std::max(at, 0.0) : (join ? s.lastInsert : s.duration);
     step.span = t->delay + t->duration * t->loops;
+    s.lastInsert = step.start;
+    s.SetDuration(std::max(s.duration, step.start + step.span));
+    InsertStep(s, std::move(step));
+    if (s.target.IsNull()) {
+        s.target = t->target;
+    }
+}
+
+void Store::InsertStep(SequenceSlot& s, Step step) {
+    // Sorted by start, equal starts in insertion order; `reach` lets an update skip the steps
+    // that are over.
     const auto pos =
         std::upper_bound(s.steps.begin(), s.steps.end(), step.start,
                          [](double start, const Step& other) { return start < other.start; });
-    s.lastInsert = step.start;
-    s.duration = std::max(s.duration, step.start + step.span);
     s.steps.insert(pos, std::move(step));
-    if (s.target.IsNull()) {
-        s.target = t->target;
+    double reach = 0.0;
+    for (Step& each : s.steps) {
+        reach = std::max(reach, each.start + each.span);
+        each.reach = reach;
     }
 }
 
@@ -271,7 +283,7 @@ void Store::AppendInterval(uint32_t sequence, double interval) {
         return;
     }
     s.lastInsert = s.duration;
-    s.duration += std::max(interval, 0.0);
+    s.SetDuration(s.duration + std::max(interval, 0.0));
 }
 
 void Store::AddCallback(uint32_t sequence, Callback callback, double at, bool useAt) {
@@ -284,21 +296,20 @@ void Store::AddCallback(uint32_t sequence, Callback callback, double at, bool us
     step.kind = StepKind::Callback;
     step.start = useAt ? std::max(at, 0.0) : s.duration;
     step.callback = std::move(callback);
-    const auto pos =
-        std::upper_bound(s.steps.begin(), s.steps.end(), step.start,
-                         [](double start, const Step& other) { return start < other.start; });
     s.lastInsert = step.start;
-    s.duration = std::max(s.duration, step.start);
-    s.steps.insert(pos, std::move(step));
+    s.SetDuration(std::max(s.duration, step.start));
+    InsertStep(s, std::move(step));
 }
 
 void Store::ReleaseCallables(Core& c) {
-    c.onStart = nullptr;
-    c.onUpdate = nullptr;
-    c.onStepComplete = nullptr;
-    c.onComplete = nullptr;
-    c.onKill = nullptr;
-    std::string().swap(c.stringId);
+    c.callbacks = 0;
+    Extra& e = *c.extra;
+    e.onStart = nullptr;
+    e.onUpdate = nullptr;
+    e.onStepComplete = nullptr;
+    e.onComplete = nullptr;
+    e.onKill = nullptr;
+    std::string().swap(e.stringId);
     if (c.kind == Kind::Tween) {
         auto& t = static_cast<TweenSlot&>(c);
         t.setter = std::monostate{};
@@ -350,6 +361,7 @@ void Store::Compact() {
     }
     active_.resize(kept);
     dead_ = 0;
+    stale_ = 0;
 }
 
 int Store::ActiveCount() {

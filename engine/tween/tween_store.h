@@ -44,9 +44,50 @@ using Getter = std::variant<std::monostate, std::function<float()>, std::functio
                             std::function<glm::vec3()>, std::function<glm::vec4()>,
                             std::function<glm::quat()>>;
 
-// State shared by tweens and sequences. Times are kept in double so that long runs of small
-// frame times do not drift across loop and step boundaries.
+// Callbacks, one bit each in Core::callbacks.
+enum CallbackBit : uint8_t {
+    kOnStart = 1,
+    kOnUpdate = 2,
+    kOnStepComplete = 4,
+    kOnComplete = 8,
+    kOnKill = 16,
+};
+
+// What an update rarely touches: the string id and the callables, at the end of each slot.
+struct Extra {
+    std::string stringId;
+
+    Callback onStart;
+    Callback onUpdate;
+    Callback onStepComplete;
+    Callback onComplete;
+    Callback onKill;
+
+    Callback& Get(uint8_t bit) {
+        switch (bit) {
+            case kOnStart:
+                return onStart;
+            case kOnUpdate:
+                return onUpdate;
+            case kOnStepComplete:
+                return onStepComplete;
+            case kOnComplete:
+                return onComplete;
+            default:
+                return onKill;
+        }
+    }
+};
+
+// State shared by tweens and sequences, read by every update. Times are kept in double so that
+// long runs of small frame times do not drift across loop and step boundaries. Slots live in
+// chunks that never move, so `extra` may point into the slot itself.
 struct Core {
+    Core() = default;
+    Core(const Core&) = delete;
+    Core& operator=(const Core&) = delete;
+
+    // Read by every update, in the first two cache lines.
     uint32_t generation = 1;
     SlotState state = SlotState::Free;
     Kind kind = Kind::Tween;
@@ -61,44 +102,56 @@ struct Core {
     bool pendingComplete = false;
     bool pendingKill = false;
     bool pendingRestart = false;
+    uint8_t callbacks = 0;  // CallbackBits of the callbacks set
     UpdateType updateType = UpdateType::Normal;
     LoopType loopType = LoopType::Restart;
     Ease ease = Ease::Linear;
-    float overshoot = kEaseDefault;
-    float period = 0.0f;
     float timeScale = 1.0f;
     int loops = 1;          // -1: endless
-    double duration = 0.0;  // one loop
+    double duration = 0.0;  // one loop; set through SetDuration
+    double invDuration = 0.0;
+    double position = 0.0;  // time played since the delay ended, all loops
     double delay = 0.0;
     double delayElapsed = 0.0;
-    double position = 0.0;  // time played since the delay ended, all loops
     int64_t completedLoops = 0;
-    uint32_t parent = 0;  // owning sequence of a nested tween
     ObjectId target;
+    float overshoot = kEaseDefault;
+    float period = 0.0f;
 
+    // Read by control operations and lookups.
+    uint8_t replaced = 0;  // CallbackBits set again while they ran
     IdKind idKind = IdKind::None;
+    uint32_t parent = 0;  // owning sequence of a nested tween
     int64_t intId = 0;
-    std::string stringId;
+    Extra* extra = nullptr;
 
-    Callback onStart;
-    Callback onUpdate;
-    Callback onStepComplete;
-    Callback onComplete;
-    Callback onKill;
+    void SetDuration(double seconds) {
+        duration = seconds > 0.0 ? seconds : 0.0;
+        invDuration = duration > 0.0 ? 1.0 / duration : 0.0;
+    }
+    void SetCallback(uint8_t bit, Callback callback) {
+        extra->Get(bit) = std::move(callback);
+        callbacks = static_cast<uint8_t>(extra->Get(bit) ? callbacks | bit : callbacks & ~bit);
+        replaced |= bit;
+    }
 };
 
 struct TweenSlot : Core {
-    TweenSlot() { kind = Kind::Tween; }
+    TweenSlot() {
+        kind = Kind::Tween;
+        extra = &tail;
+    }
 
     ValueKind valueKind = ValueKind::Float;
     TweenMode mode = TweenMode::Value;
     bool relative = false;
-    glm::vec4 from{0.0f};
-    glm::vec4 to{0.0f};
-    glm::vec4 change{0.0f};
-    glm::vec4 last{0.0f};  // value of the last update, for By and Blend
     Setter setter;
+    glm::vec4 from{0.0f};
+    glm::vec4 change{0.0f};
+    glm::vec4 to{0.0f};
+    glm::vec4 last{0.0f};  // value of the last update, for By and Blend
     Getter getter;
+    Extra tail;
 };
 
 enum class StepKind : uint8_t { Tween, Callback };
@@ -107,15 +160,20 @@ struct Step {
     StepKind kind = StepKind::Tween;
     uint32_t tween = 0;
     double start = 0.0;
-    double span = 0.0;  // delay plus all loops of the nested tween
+    double span = 0.0;   // delay plus all loops of the nested tween
+    double reach = 0.0;  // latest end among this step and those before it
     Callback callback;
 };
 
 struct SequenceSlot : Core {
-    SequenceSlot() { kind = Kind::Sequence; }
+    SequenceSlot() {
+        kind = Kind::Sequence;
+        extra = &tail;
+    }
 
     std::vector<Step> steps;  // sorted by start; equal starts keep insertion order
     double lastInsert = 0.0;  // where Join places the next step
+    Extra tail;
 };
 
 struct ActiveEntry {
@@ -217,7 +275,9 @@ public:
     int ActiveCount();
     int PlayingCount();
 
-    bool IsTargetAlive(const Core& core) const;
+    bool IsTargetAlive(const Core& core) const {
+        return core.target.IsNull() || Object::Resolve(core.target) != nullptr;
+    }
 
     void Warn(std::string_view message) const;
     void Error(std::string_view message) const;
@@ -231,6 +291,7 @@ private:
     struct Busy;
 
     void ResetCore(Core& core, Kind kind);
+    void InsertStep(SequenceSlot& sequence, Step step);
     void KillNow(Core& core, bool fireOnKill);
     void Compact();
     void Free(Kind kind, uint32_t index);
@@ -248,18 +309,25 @@ private:
     void MoveSequence(SequenceSlot& sequence, double target, int64_t loopLimit);
     bool Segment(SequenceSlot& sequence, double from, double to, bool includeFrom,
                  int64_t increment);
+    bool Visit(SequenceSlot& sequence, Step& step, double from, double to, bool includeFrom,
+               int64_t increment, bool forward);
     bool RenderNested(SequenceSlot& sequence, TweenSlot& tween, double local, int64_t increment,
                       bool forward);
     void Rewind(SequenceSlot& sequence, int64_t increment);
     void Finish(Core& core);
-    bool Fire(Core& core, Callback& callback);
+    // Runs a callback of `core` if it has one; false once `core` is no longer alive.
+    bool Fire(Core& core, uint8_t bit) {
+        return (core.callbacks & bit) != 0 ? FireSlow(core, bit) : core.state == SlotState::Alive;
+    }
+    bool FireSlow(Core& core, uint8_t bit);
     bool OnThrow(Core& core, const char* what);
 
     std::vector<ActiveEntry> active_;
     int busy_ = 0;
     bool updating_ = false;
     bool initialised_ = false;
-    uint32_t dead_ = 0;
+    uint32_t dead_ = 0;   // killed since the last compaction
+    uint32_t stale_ = 0;  // tweens moved into sequences since the last compaction
 };
 
 // Marks library code that may run callbacks: while it is on the stack no slot is freed, so a

@@ -24,13 +24,22 @@ struct LoopPoint {
     bool atEnd = false;     // the last loop is over
 };
 
-// Where `position` falls in a timeline of `limit` loops (-1: endless) of `duration` seconds.
-LoopPoint Locate(double position, double duration, int64_t limit) {
+// Where `position` falls in the timeline of `c`: `limit` loops (-1: endless) of its duration.
+LoopPoint Locate(const Core& c, double position, int64_t limit) {
+    const double duration = c.duration;
     if (duration <= 0.0) {
         return {0, 1.0, true};
     }
     if (limit > 0 && position >= duration * static_cast<double>(limit) - kEndEpsilon) {
         return {limit - 1, 1.0, true};
+    }
+    // Nearly always still in the loop of the last step: no division needed.
+    const double base = duration * static_cast<double>(c.completedLoops);
+    if (position >= base) {
+        const double f = (position - base) * c.invDuration;
+        if (f < 1.0) {
+            return {c.completedLoops, f, false};
+        }
     }
     const double whole = std::floor(position / duration);
     LoopPoint p{static_cast<int64_t>(whole), (position - whole * duration) / duration, false};
@@ -207,16 +216,18 @@ double Local(const SequenceSlot& s, int64_t k, double f) {
 
 }  // namespace
 
-bool Store::Fire(Core& c, Callback& field) {
-    if (!field) {
-        return c.state == SlotState::Alive;
-    }
+bool Store::FireSlow(Core& c, uint8_t bit) {
     // Moved out while it runs, so a callback that replaces itself does not destroy the running
     // callable; moving a std::function never allocates.
+    Callback& field = c.extra->Get(bit);
+    if (!field) {
+        return c.state == SlotState::Alive;  // already running further up the stack
+    }
     Callback running = std::move(field);
     field = nullptr;
+    c.replaced = static_cast<uint8_t>(c.replaced & ~bit);
     running();
-    if (!field) {
+    if ((c.replaced & bit) == 0) {
         field = std::move(running);
     }
     return c.state == SlotState::Alive;
@@ -252,7 +263,9 @@ void Store::Guard(Core& c, F&& body) {
         return;
     }
     c.running = false;
-    RunPending(c);
+    if (c.pendingComplete || c.pendingKill || c.pendingRestart) {
+        RunPending(c);
+    }
 }
 
 void Store::Kill(Core& c, bool complete) {
@@ -362,7 +375,7 @@ void Store::Update(UpdateType type, float scaledDeltaTime, float unscaledDeltaTi
             UpdateOne(c, dt);
         }
     }
-    if (busy_ == 0 && dead_ > 0) {
+    if (busy_ == 0 && (dead_ > 0 || stale_ > 0)) {
         Compact();
     }
 }
@@ -400,7 +413,7 @@ void Store::CompleteNow(Core& c) {
     int64_t limit = LoopLimit(c);
     if (limit < 0) {
         // An endless tween completes at the end of the loop it is in.
-        limit = Locate(c.position, c.duration, -1).loop + 1;
+        limit = Locate(c, c.position, -1).loop + 1;
     }
     const double end = c.duration * static_cast<double>(limit);
     if (c.kind == Kind::Tween) {
@@ -429,7 +442,7 @@ void Store::RestartNow(Core& c) {
 
 void Store::Finish(Core& c) {
     c.complete = true;
-    if (!Fire(c, c.onComplete)) {
+    if (!Fire(c, kOnComplete)) {
         return;
     }
     if (c.autoKill) {
@@ -440,20 +453,20 @@ void Store::Finish(Core& c) {
 void Store::MoveTween(TweenSlot& t, double target, int64_t limit) {
     if (!t.started) {
         StartTween(t);
-        if (!Fire(t, t.onStart)) {
+        if (!Fire(t, kOnStart)) {
             return;
         }
     }
-    const LoopPoint p = Locate(target, t.duration, limit);
+    const LoopPoint p = Locate(t, target, limit);
     t.position = p.atEnd ? t.duration * static_cast<double>(limit) : target;
     Render(t, p, 0);
-    if (!Fire(t, t.onUpdate)) {
+    if (!Fire(t, kOnUpdate)) {
         return;
     }
     const int64_t done = CompletedLoops(p);
     while (t.completedLoops < done) {
         ++t.completedLoops;
-        if (!Fire(t, t.onStepComplete)) {
+        if (!Fire(t, kOnStepComplete)) {
             return;
         }
     }
@@ -465,14 +478,14 @@ void Store::MoveTween(TweenSlot& t, double target, int64_t limit) {
 void Store::MoveSequence(SequenceSlot& s, double target, int64_t limit) {
     if (!s.started) {
         s.started = true;
-        if (!Fire(s, s.onStart)) {
+        if (!Fire(s, kOnStart)) {
             return;
         }
     }
     bool includeFrom = s.includeStart;
     s.includeStart = false;
-    const LoopPoint from = Locate(s.position, s.duration, limit);
-    const LoopPoint to = Locate(target, s.duration, limit);
+    const LoopPoint from = Locate(s, s.position, limit);
+    const LoopPoint to = Locate(s, target, limit);
     s.position = to.atEnd ? s.duration * static_cast<double>(limit) : target;
     for (int64_t k = from.loop; k <= to.loop; ++k) {
         const int64_t increment = s.loopType == LoopType::Incremental ? k : 0;
@@ -491,12 +504,12 @@ void Store::MoveSequence(SequenceSlot& s, double target, int64_t limit) {
         includeFrom = false;
         if (k < to.loop || to.atEnd) {
             ++s.completedLoops;
-            if (!Fire(s, s.onStepComplete)) {
+            if (!Fire(s, kOnStepComplete)) {
                 return;
             }
         }
     }
-    if (!Fire(s, s.onUpdate)) {
+    if (!Fire(s, kOnUpdate)) {
         return;
     }
     if (to.atEnd) {
@@ -508,39 +521,64 @@ bool Store::Segment(SequenceSlot& s, double a, double b, bool includeFrom, int64
     if (a == b && !includeFrom) {
         return true;
     }
-    const bool forward = b >= a;
-    const size_t n = s.steps.size();
-    for (size_t j = 0; j < n; ++j) {
-        Step& step = s.steps[forward ? j : n - 1 - j];
-        const double p = step.start;
-        if (step.kind == StepKind::Callback || step.span <= 0.0) {
-            // A point on the timeline: passed when the playhead crosses it, the starting point
-            // counting only at the start of a loop.
-            const bool hit = forward ? ((includeFrom ? p >= a : p > a) && p <= b)
-                                     : ((includeFrom ? p <= a : p < a) && p >= b);
-            if (!hit) {
-                continue;
+    if (b >= a) {
+        // Steps are sorted by start: skip those that ended before `a`, stop at the first that
+        // starts after `b`.
+        auto it = std::lower_bound(s.steps.begin(), s.steps.end(), a,
+                                   [](const Step& step, double t) { return step.reach < t; });
+        for (size_t j = static_cast<size_t>(it - s.steps.begin()); j < s.steps.size(); ++j) {
+            Step& step = s.steps[j];
+            if (step.start > b) {
+                break;
             }
-            if (step.kind == StepKind::Callback) {
-                if (step.callback) {
-                    step.callback();
-                }
-                if (s.state != SlotState::Alive) {
-                    return false;
-                }
-            } else if (!RenderNested(s, tweens[step.tween], 0.0, increment, forward)) {
+            if (!Visit(s, step, a, b, includeFrom, increment, true)) {
                 return false;
             }
-            continue;
         }
-        const double e = p + step.span;
-        const bool hit = forward ? (b >= p && a < e) : (a > p && b <= e);
-        if (hit && !RenderNested(s, tweens[step.tween], std::clamp(b - p, 0.0, step.span),
-                                 increment, forward)) {
+        return true;
+    }
+    // Backwards: from the last step that starts at or before `a`, down to where every earlier
+    // step ended before `b`.
+    auto it = std::upper_bound(s.steps.begin(), s.steps.end(), a,
+                               [](double t, const Step& step) { return t < step.start; });
+    for (size_t j = static_cast<size_t>(it - s.steps.begin()); j > 0; --j) {
+        Step& step = s.steps[j - 1];
+        if (step.reach < b) {
+            break;
+        }
+        if (!Visit(s, step, a, b, includeFrom, increment, false)) {
             return false;
         }
     }
     return true;
+}
+
+bool Store::Visit(SequenceSlot& s, Step& step, double a, double b, bool includeFrom,
+                  int64_t increment, bool forward) {
+    const double p = step.start;
+    if (step.kind == StepKind::Callback || step.span <= 0.0) {
+        // A point on the timeline: passed when the playhead crosses it, the starting point
+        // counting only at the start of a loop.
+        const bool hit = forward ? ((includeFrom ? p >= a : p > a) && p <= b)
+                                 : ((includeFrom ? p <= a : p < a) && p >= b);
+        if (!hit) {
+            return true;
+        }
+        if (step.kind == StepKind::Callback) {
+            if (step.callback) {
+                step.callback();
+            }
+            return s.state == SlotState::Alive;
+        }
+        return RenderNested(s, tweens[step.tween], 0.0, increment, forward);
+    }
+    const double e = p + step.span;
+    const bool hit = forward ? (b >= p && a < e) : (a > p && b <= e);
+    if (!hit) {
+        return true;
+    }
+    return RenderNested(s, tweens[step.tween], std::clamp(b - p, 0.0, step.span), increment,
+                        forward);
 }
 
 bool Store::RenderNested(SequenceSlot& s, TweenSlot& t, double local, int64_t increment,
@@ -561,22 +599,22 @@ bool Store::RenderNested(SequenceSlot& s, TweenSlot& t, double local, int64_t in
     }
     if (!t.started) {
         StartTween(t);
-        if (!Fire(t, t.onStart)) {
+        if (!Fire(t, kOnStart)) {
             return false;
         }
     }
     const int64_t limit = LoopLimit(t);
-    const LoopPoint p = Locate(local - t.delay, t.duration, limit);
+    const LoopPoint p = Locate(t, local - t.delay, limit);
     t.position = p.atEnd ? t.duration * static_cast<double>(limit) : local - t.delay;
     Render(t, p, increment);
-    if (!Fire(t, t.onUpdate)) {
+    if (!Fire(t, kOnUpdate)) {
         return false;
     }
     const int64_t done = CompletedLoops(p);
     if (forward) {
         while (t.completedLoops < done) {
             ++t.completedLoops;
-            if (!Fire(t, t.onStepComplete)) {
+            if (!Fire(t, kOnStepComplete)) {
                 return false;
             }
         }
@@ -587,7 +625,7 @@ bool Store::RenderNested(SequenceSlot& s, TweenSlot& t, double local, int64_t in
         t.complete = false;
     } else if (!t.complete) {
         t.complete = true;
-        if (!Fire(t, t.onComplete)) {
+        if (!Fire(t, kOnComplete)) {
             return false;
         }
     }

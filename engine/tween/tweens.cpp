@@ -47,7 +47,7 @@ TweenSlot& Make(uint32_t& index, TweenMode mode, float duration) {
     TweenSlot& t = store.tweens[index];
     t.valueKind = KindOf<T>();
     t.mode = mode;
-    t.duration = std::max(static_cast<double>(duration), 0.0);
+    t.SetDuration(duration);
     return t;
 }
 
@@ -124,7 +124,7 @@ bool Matches(const Core& c, int id) {
     return c.idKind == IdKind::Int && c.intId == id;
 }
 bool Matches(const Core& c, std::string_view id) {
-    return c.idKind == IdKind::String && c.stringId == id;
+    return c.idKind == IdKind::String && c.extra->stringId == id;
 }
 bool Matches(const Core& c, ObjectId target) {
     return !target.IsNull() && c.target == target;
