@@ -272,6 +272,22 @@ TEST_F(SequenceTest, StepsAddedAfterTheStartAreRefusedAndTheTweenPlaysAlone) {
     EXPECT_FLOAT_EQ(y, 0.25f);
 }
 
+TEST_F(SequenceTest, RestartRewindsTheTimelineAndRunsItAgain) {
+    Sequence s = Tweens::NewSequence()
+                     .AppendCallback(Log("begin"))
+                     .Append(Move(x, 0, 1, 1.0f))
+                     .Append(Move(y, 0, 1, 1.0f))
+                     .SetAutoKill(false);
+    Step(2.0f);
+    EXPECT_TRUE(s.IsComplete());
+    s.Restart();
+    EXPECT_FLOAT_EQ(x, 0.0f);
+    EXPECT_FLOAT_EQ(y, 0.0f);
+    Step(0.5f);
+    EXPECT_FLOAT_EQ(x, 0.5f);
+    EXPECT_EQ(log, (std::vector<std::string>{"begin", "begin"}));
+}
+
 TEST_F(SequenceTest, DelayedCallWaitsThenCalls) {
     int calls = 0;
     Tweens::DelayedCall(0.5f, [&] { ++calls; });
