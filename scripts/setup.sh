@@ -11,6 +11,7 @@ packages=(
   libcurl4-openssl-dev libssl-dev libstb-dev libspdlog-dev libtinyobjloader-dev
   fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev libboost-dev libsigc++-2.0-dev
+  libtweeny-dev libclaw-tween-dev
   xvfb xauth
 )
 

@@ -1,0 +1,319 @@
+// Tween updates side by side with two peer libraries from the package archive: tweeny (header
+// only, tweens stepped by the caller) and claw's tweeners (single tweeners and sequences). Each
+// scenario builds its tweens untimed, runs a few warm-up frames, then times the frames and counts
+// heap allocations made during them. The table printed at the end gives the cost per active tween
+// (per chain in the chain scenario) per update and the peer/ours ratios.
+
+#include <benchmark/benchmark.h>
+#include <tweeny.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <claw/tween/easing/easing_sine.hpp>
+#include <claw/tween/single_tweener.hpp>
+#include <claw/tween/tweener.hpp>
+#include <claw/tween/tweener_sequence.hpp>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "engine/tween/tweens.h"
+
+namespace {
+std::atomic<bool> counting{false};
+std::atomic<long> allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (counting.load(std::memory_order_relaxed)) {
+        allocations.fetch_add(1, std::memory_order_relaxed);
+    }
+    if (void* p = std::malloc(size == 0 ? 1 : size)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+// Not inlined, so the compiler never pairs a `new` at a call site with the `free` in here.
+[[gnu::noinline]] void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    operator delete(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    operator delete(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    operator delete(p);
+}
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kFrameMs = 16;
+constexpr int kWarmUpFrames = 5;
+
+// The chain scenario: chains of kChainSteps eased tweens, a callback after each.
+constexpr int kChains = 100;
+constexpr int kChainSteps = 8;
+constexpr float kChainStepSeconds = 0.25f;
+constexpr int kChainFrames = 100;
+
+enum class Library { Ours, Tweeny, Claw };
+
+struct Totals {
+    double nanoseconds = 0.0;
+    double updates = 0.0;  // active tweens (or chains) times frames
+    long allocations = 0;
+    long frames = 0;
+};
+
+std::map<std::string, std::array<Totals, 3>>& Results() {
+    static std::map<std::string, std::array<Totals, 3>> results;
+    return results;
+}
+
+std::vector<std::string>& ScenarioOrder() {
+    static std::vector<std::string> order;
+    return order;
+}
+
+std::string ScenarioName(int tweens, int frames) {
+    return std::to_string(tweens) + " tweens x " + std::to_string(frames) + " frames";
+}
+
+// Times `frames` calls of `frame` after kWarmUpFrames untimed ones.
+template <class Frame>
+void Measure(benchmark::State& state, const std::string& scenario, Library lib, double units,
+             int frames, Frame&& frame) {
+    for (int i = 0; i < kWarmUpFrames; ++i) {
+        frame();
+    }
+    allocations = 0;
+    counting = true;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames; ++i) {
+        frame();
+    }
+    const auto end = std::chrono::steady_clock::now();
+    counting = false;
+    const double ns = std::chrono::duration<double, std::nano>(end - start).count();
+    state.SetIterationTime(ns * 1e-9);
+    Totals& t = Results()[scenario][static_cast<int>(lib)];
+    t.nanoseconds += ns;
+    t.updates += units * frames;
+    t.allocations += allocations.load();
+    t.frames += frames;
+}
+
+void Register(const std::string& scenario) {
+    auto& order = ScenarioOrder();
+    if (std::find(order.begin(), order.end(), scenario) == order.end()) {
+        order.push_back(scenario);
+    }
+}
+
+float Duration(int i) {
+    return 20.0f + 0.001f * static_cast<float>(i);
+}
+
+void OursTweens(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const int frames = static_cast<int>(state.range(1));
+    const std::string scenario = ScenarioName(count, frames);
+    Register(scenario);
+    engine::Tweens::SetCapacity(count, 100);
+    std::vector<float> values(count);
+    for (auto _ : state) {
+        for (int i = 0; i < count; ++i) {
+            engine::Tweens::Value([v = &values[i]](float x) { *v = x; }, 0.0f, 1.0f, Duration(i))
+                .SetEase(engine::Ease::InOutSine);
+        }
+        Measure(state, scenario, Library::Ours, count, frames,
+                [] { engine::Tweens::Update(kFrame, kFrame); });
+        engine::Tweens::KillAll();
+        engine::Tweens::Update(0.0f, 0.0f);
+    }
+    benchmark::DoNotOptimize(values.data());
+}
+
+void TweenyTweens(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const int frames = static_cast<int>(state.range(1));
+    const std::string scenario = ScenarioName(count, frames);
+    Register(scenario);
+    std::vector<float> values(count);
+    for (auto _ : state) {
+        std::vector<tweeny::tween<float>> tweens;
+        tweens.reserve(count);
+        for (int i = 0; i < count; ++i) {
+            tweens.push_back(tweeny::from(0.0f)
+                                 .to(1.0f)
+                                 .during(static_cast<int>(Duration(i) * 1000.0f))
+                                 .via(tweeny::easing::sinusoidalInOut));
+        }
+        Measure(state, scenario, Library::Tweeny, count, frames, [&] {
+            for (int i = 0; i < count; ++i) {
+                values[i] = tweens[i].step(kFrameMs);
+            }
+        });
+    }
+    benchmark::DoNotOptimize(values.data());
+}
+
+void ClawTweens(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const int frames = static_cast<int>(state.range(1));
+    const std::string scenario = ScenarioName(count, frames);
+    Register(scenario);
+    std::vector<float> values(count);
+    for (auto _ : state) {
+        std::vector<claw::tween::single_tweener> tweens;
+        tweens.reserve(count);
+        for (int i = 0; i < count; ++i) {
+            tweens.emplace_back(
+                0.0, 1.0, Duration(i), [v = &values[i]](double x) { *v = static_cast<float>(x); },
+                claw::tween::easing_sine::ease_in_out);
+        }
+        Measure(state, scenario, Library::Claw, count, frames, [&] {
+            for (auto& t : tweens) {
+                t.update(kFrame);
+            }
+        });
+    }
+    benchmark::DoNotOptimize(values.data());
+}
+
+const std::string kChainScenario = std::to_string(kChains) + " chains of " +
+                                   std::to_string(kChainSteps) + " steps x " +
+                                   std::to_string(kChainFrames) + " frames";
+
+void OursChains(benchmark::State& state) {
+    Register(kChainScenario);
+    std::vector<float> values(kChains);
+    long calls = 0;
+    for (auto _ : state) {
+        for (int c = 0; c < kChains; ++c) {
+            engine::Sequence s = engine::Tweens::NewSequence();
+            for (int k = 0; k < kChainSteps; ++k) {
+                const float from = static_cast<float>(k % 2);
+                s.Append(engine::Tweens::Value([v = &values[c]](float x) { *v = x; }, from,
+                                               1.0f - from, kChainStepSeconds)
+                             .SetEase(engine::Ease::InOutSine))
+                    .AppendCallback([&calls] { ++calls; });
+            }
+        }
+        Measure(state, kChainScenario, Library::Ours, kChains, kChainFrames,
+                [] { engine::Tweens::Update(kFrame, kFrame); });
+        engine::Tweens::KillAll();
+        engine::Tweens::Update(0.0f, 0.0f);
+    }
+    benchmark::DoNotOptimize(calls);
+}
+
+// tweeny chains points inside one tween; it has no callbacks between points, so this peer does
+// a little less work per chain than the other two.
+void TweenyChains(benchmark::State& state) {
+    Register(kChainScenario);
+    std::vector<float> values(kChains);
+    const int stepMs = static_cast<int>(kChainStepSeconds * 1000.0f);
+    for (auto _ : state) {
+        std::vector<tweeny::tween<float>> chains;
+        chains.reserve(kChains);
+        for (int c = 0; c < kChains; ++c) {
+            auto t = tweeny::from(0.0f);
+            for (int k = 0; k < kChainSteps; ++k) {
+                t.to(static_cast<float>((k + 1) % 2))
+                    .during(stepMs)
+                    .via(tweeny::easing::sinusoidalInOut);
+            }
+            chains.push_back(t);
+        }
+        Measure(state, kChainScenario, Library::Tweeny, kChains, kChainFrames, [&] {
+            for (int c = 0; c < kChains; ++c) {
+                values[c] = chains[c].step(kFrameMs);
+            }
+        });
+    }
+    benchmark::DoNotOptimize(values.data());
+}
+
+void ClawChains(benchmark::State& state) {
+    Register(kChainScenario);
+    std::vector<float> values(kChains);
+    long calls = 0;
+    for (auto _ : state) {
+        std::vector<claw::tween::tweener_sequence> chains(kChains);
+        for (int c = 0; c < kChains; ++c) {
+            for (int k = 0; k < kChainSteps; ++k) {
+                const double from = k % 2;
+                claw::tween::single_tweener step(
+                    from, 1.0 - from, kChainStepSeconds,
+                    [v = &values[c]](double x) { *v = static_cast<float>(x); },
+                    claw::tween::easing_sine::ease_in_out);
+                step.on_finished([&calls] { ++calls; });
+                chains[c].insert(step);
+            }
+        }
+        Measure(state, kChainScenario, Library::Claw, kChains, kChainFrames, [&] {
+            for (auto& chain : chains) {
+                chain.update(kFrame);
+            }
+        });
+    }
+    benchmark::DoNotOptimize(calls);
+}
+
+void TweenArgs(benchmark::internal::Benchmark* b) {
+    b->Args({200, 100})->Args({1000, 500})->UseManualTime()->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(OursTweens)->Apply(TweenArgs);
+BENCHMARK(TweenyTweens)->Apply(TweenArgs);
+BENCHMARK(ClawTweens)->Apply(TweenArgs);
+BENCHMARK(OursChains)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(TweenyChains)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(ClawChains)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void PrintTable() {
+    std::printf("\nCost per active tween (chains: per chain) per update, nanoseconds\n");
+    std::printf("%-36s %9s %9s %9s %12s %10s   %s\n", "scenario", "ours", "tweeny", "claw",
+                "tweeny/ours", "claw/ours", "allocations per frame (ours, tweeny, claw)");
+    for (const std::string& scenario : ScenarioOrder()) {
+        const auto& r = Results()[scenario];
+        double ns[3];
+        double perFrame[3];
+        for (int i = 0; i < 3; ++i) {
+            ns[i] = r[i].updates > 0 ? r[i].nanoseconds / r[i].updates : 0.0;
+            perFrame[i] =
+                r[i].frames > 0 ? static_cast<double>(r[i].allocations) / r[i].frames : 0.0;
+        }
+        std::printf("%-36s %9.1f %9.1f %9.1f %12.2f %10.2f   %.2f, %.2f, %.2f\n", scenario.c_str(),
+                    ns[0], ns[1], ns[2], ns[0] > 0 ? ns[1] / ns[0] : 0.0,
+                    ns[0] > 0 ? ns[2] / ns[0] : 0.0, perFrame[0], perFrame[1], perFrame[2]);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    engine::TweensSettings settings;
+    settings.tweenCapacity = 1000;
+    engine::Tweens::Init(settings);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    PrintTable();
+    return 0;
+}

@@ -1,0 +1,656 @@
+// The per-frame part of the store: moving tweens and sequences along their timelines. Nothing here
+// allocates; callables were stored when the tweens were made.
+
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/quaternion.hpp>
+#include <limits>
+
+#include "engine/tween/tween_store.h"
+
+namespace engine::detail {
+
+namespace {
+
+// Positions this close to the end count as the end, so that frame times which do not add up
+// exactly (sixty times 1/60) still finish a tween on the frame that reaches it.
+constexpr double kEndEpsilon = 1e-6;
+
+struct LoopPoint {
+    int64_t loop = 0;
+    double fraction = 0.0;  // within the loop, before easing and yoyo mirroring
+    bool atEnd = false;     // the last loop is over
+};
+
+// Where `position` falls in the timeline of `c`: `limit` loops (-1: endless) of its duration.
+LoopPoint Locate(const Core& c, double position, int64_t limit) {
+    const double duration = c.duration;
+    if (duration <= 0.0) {
+        return {0, 1.0, true};
+    }
+    if (limit > 0 && position >= duration * static_cast<double>(limit) - kEndEpsilon) {
+        return {limit - 1, 1.0, true};
+    }
+    // Nearly always still in the loop of the last step: no division needed.
+    const double base = duration * static_cast<double>(c.completedLoops);
+    if (position >= base) {
+        const double f = (position - base) * c.invDuration;
+        if (f < 1.0) {
+            return {c.completedLoops, f, false};
+        }
+    }
+    const double whole = std::floor(position / duration);
+    LoopPoint p{static_cast<int64_t>(whole), (position - whole * duration) / duration, false};
+    if (p.fraction < 0.0) {
+        p.fraction = 0.0;
+    } else if (p.fraction >= 1.0) {
+        ++p.loop;
+        p.fraction = 0.0;
+    }
+    return p;
+}
+
+int64_t CompletedLoops(const LoopPoint& p) {
+    return p.atEnd ? p.loop + 1 : p.loop;
+}
+
+int64_t LoopLimit(const Core& c) {
+    return c.duration <= 0.0 ? 1 : (c.loops < 0 ? -1 : c.loops);
+}
+
+template <class T>
+T Load(const glm::vec4& v) {
+    if constexpr (std::is_same_v<T, float>) {
+        return v.x;
+    } else if constexpr (std::is_same_v<T, glm::quat>) {
+        return glm::quat(v.w, v.x, v.y, v.z);
+    } else {
+        return T(v);
+    }
+}
+
+template <class T>
+glm::vec4 Save(const T& value) {
+    if constexpr (std::is_same_v<T, float>) {
+        return glm::vec4(value, 0.0f, 0.0f, 0.0f);
+    } else if constexpr (std::is_same_v<T, glm::quat>) {
+        return glm::vec4(value.x, value.y, value.z, value.w);
+    } else if constexpr (std::is_same_v<T, glm::vec2>) {
+        return glm::vec4(value, 0.0f, 0.0f);
+    } else if constexpr (std::is_same_v<T, glm::vec3>) {
+        return glm::vec4(value, 0.0f);
+    } else {
+        return value;
+    }
+}
+
+template <class T>
+T ReadGetter(const Getter& getter) {
+    const auto* get = std::get_if<std::function<T()>>(&getter);
+    return get != nullptr && *get ? (*get)() : T{};
+}
+
+template <class T>
+void CallSetter(const Setter& setter, const T& value) {
+    const auto* set = std::get_if<std::function<void(T)>>(&setter);
+    if (set != nullptr && *set) {
+        (*set)(value);
+    }
+}
+
+template <class T>
+void StartValue(TweenSlot& t) {
+    if (t.mode == TweenMode::To) {
+        t.from = Save(ReadGetter<T>(t.getter));
+    }
+    if (t.relative && (t.mode == TweenMode::To || t.mode == TweenMode::Value)) {
+        if constexpr (std::is_same_v<T, glm::quat>) {
+            t.to = Save(Load<glm::quat>(t.from) * Load<glm::quat>(t.to));
+        } else {
+            t.to = t.from + t.to;
+        }
+    }
+    t.change = t.to - t.from;
+    t.last = t.from;
+}
+
+// Writes the tween's value for eased fraction `e` of a loop, `k` whole changes further on
+// (incremental loops).
+template <class T>
+void Apply(TweenSlot& t, float e, float k) {
+    if constexpr (std::is_same_v<T, glm::quat>) {
+        const glm::quat from = Load<glm::quat>(t.from);
+        const glm::quat to = Load<glm::quat>(t.to);
+        glm::quat q = glm::slerp(from, to, e);
+        if (k != 0.0f) {
+            const glm::quat step = to * glm::inverse(from);
+            const float angle = glm::angle(step);
+            if (angle > 1e-6f) {
+                q = glm::angleAxis(angle * k, glm::axis(step)) * q;
+            }
+        }
+        CallSetter<glm::quat>(t.setter, glm::normalize(q));
+    } else {
+        const T value = Load<T>(t.from) + Load<T>(t.change) * (k + e);
+        switch (t.mode) {
+            case TweenMode::Value:
+            case TweenMode::To:
+                CallSetter<T>(t.setter, value);
+                break;
+            case TweenMode::By: {
+                const T delta = value - Load<T>(t.last);
+                t.last = Save(value);
+                CallSetter<T>(t.setter, delta);
+                break;
+            }
+            case TweenMode::Blend: {
+                const T delta = value - Load<T>(t.last);
+                t.last = Save(value);
+                CallSetter<T>(t.setter, ReadGetter<T>(t.getter) + delta);
+                break;
+            }
+        }
+    }
+}
+
+void StartTween(TweenSlot& t) {
+    t.started = true;
+    switch (t.valueKind) {
+        case ValueKind::Float:
+            StartValue<float>(t);
+            break;
+        case ValueKind::Vec2:
+            StartValue<glm::vec2>(t);
+            break;
+        case ValueKind::Vec3:
+            StartValue<glm::vec3>(t);
+            break;
+        case ValueKind::Vec4:
+            StartValue<glm::vec4>(t);
+            break;
+        case ValueKind::Quat:
+            StartValue<glm::quat>(t);
+            break;
+    }
+}
+
+void Render(TweenSlot& t, const LoopPoint& p, int64_t parentIncrement) {
+    const bool backward = t.loopType == LoopType::Yoyo && (p.loop & 1) != 0;
+    const double u = backward ? 1.0 - p.fraction : p.fraction;
+    const float e = Evaluate(t.ease, static_cast<float>(u), t.overshoot, t.period);
+    // Relative tweens never snap back: a restart carries on from where the last loop ended.
+    const bool adds = t.loopType == LoopType::Incremental ||
+                      (t.loopType == LoopType::Restart &&
+                       (t.mode == TweenMode::By || t.mode == TweenMode::Blend));
+    const auto k = static_cast<float>(parentIncrement + (adds ? p.loop : 0));
+    switch (t.valueKind) {
+        case ValueKind::Float:
+            Apply<float>(t, e, k);
+            break;
+        case ValueKind::Vec2:
+            Apply<glm::vec2>(t, e, k);
+            break;
+        case ValueKind::Vec3:
+            Apply<glm::vec3>(t, e, k);
+            break;
+        case ValueKind::Vec4:
+            Apply<glm::vec4>(t, e, k);
+            break;
+        case ValueKind::Quat:
+            Apply<glm::quat>(t, e, k);
+            break;
+    }
+}
+
+// Playhead of loop `k` of a sequence at linear fraction `f`, after yoyo mirroring and its ease.
+double Local(const SequenceSlot& s, int64_t k, double f) {
+    const bool backward = s.loopType == LoopType::Yoyo && (k & 1) != 0;
+    const double u = backward ? 1.0 - f : f;
+    if (s.ease == Ease::Linear) {
+        return s.duration * u;
+    }
+    return s.duration * Evaluate(s.ease, static_cast<float>(u), s.overshoot, s.period);
+}
+
+}  // namespace
+
+bool Store::FireSlow(Core& c, uint8_t bit) {
+    // Moved out while it runs, so a callback that replaces itself does not destroy the running
+    // callable; moving a std::function never allocates.
+    Callback& field = c.extra->Get(bit);
+    if (!field) {
+        return c.state == SlotState::Alive;  // already running further up the stack
+    }
+    Callback running = std::move(field);
+    field = nullptr;
+    c.replaced = static_cast<uint8_t>(c.replaced & ~bit);
+    running();
+    if ((c.replaced & bit) == 0) {
+        field = std::move(running);
+    }
+    return c.state == SlotState::Alive;
+}
+
+bool Store::OnThrow(Core& c, const char* what) {
+    c.running = false;
+    c.pendingComplete = c.pendingKill = c.pendingRestart = false;
+    KillNow(c, false);
+    if (settings.safeMode) {
+        Error(fmt::format("Tweens: a tween was killed because its setter or callback threw: {}",
+                          what));
+        return false;
+    }
+    return true;
+}
+
+template <class F>
+void Store::Guard(Core& c, F&& body) {
+    Busy busy(*this);
+    c.running = true;
+    try {
+        body();
+    } catch (const std::exception& e) {
+        if (OnThrow(c, e.what())) {
+            throw;
+        }
+        return;
+    } catch (...) {
+        if (OnThrow(c, "unknown exception")) {
+            throw;
+        }
+        return;
+    }
+    c.running = false;
+    if (c.pendingComplete || c.pendingKill || c.pendingRestart) {
+        RunPending(c);
+    }
+}
+
+void Store::Kill(Core& c, bool complete) {
+    if (c.nested) {
+        Warn("Tweens: a tween inside a sequence is killed with its sequence; Kill ignored");
+        return;
+    }
+    if (c.state != SlotState::Alive) {
+        return;
+    }
+    if (complete && !c.complete) {
+        if (c.running) {
+            c.pendingComplete = true;
+            c.pendingKill = true;
+            return;
+        }
+        Complete(c);
+    }
+    if (c.state == SlotState::Alive) {
+        if (c.running) {
+            // Killing from its own callback: the update sees the dead state and stops.
+            KillNow(c, true);
+            return;
+        }
+        Guard(c, [&] { KillNow(c, true); });
+    }
+}
+
+void Store::Complete(Core& c) {
+    if (c.nested) {
+        Warn("Tweens: a tween inside a sequence completes with its sequence; Complete ignored");
+        return;
+    }
+    if (c.state != SlotState::Alive || c.complete) {
+        return;
+    }
+    if (c.running) {
+        c.pendingComplete = true;
+        return;
+    }
+    Guard(c, [&] { CompleteNow(c); });
+}
+
+void Store::Restart(Core& c) {
+    if (c.nested) {
+        Warn("Tweens: a tween inside a sequence restarts with its sequence; Restart ignored");
+        return;
+    }
+    if (c.state != SlotState::Alive) {
+        return;
+    }
+    if (c.running) {
+        c.pendingRestart = true;
+        return;
+    }
+    Guard(c, [&] { RestartNow(c); });
+}
+
+void Store::RunPending(Core& c) {
+    const bool complete = c.pendingComplete;
+    const bool kill = c.pendingKill;
+    const bool restart = c.pendingRestart;
+    c.pendingComplete = c.pendingKill = c.pendingRestart = false;
+    if (c.state != SlotState::Alive) {
+        return;
+    }
+    if (complete) {
+        Complete(c);
+    }
+    if (kill) {
+        Kill(c, false);
+    }
+    if (restart) {
+        Restart(c);
+    }
+}
+
+void Store::Update(UpdateType type, float scaledDeltaTime, float unscaledDeltaTime) {
+    EnsureInitialised();
+    if (updating_) {
+        Error("Tweens: Update called from inside a tween callback; ignored");
+        return;
+    }
+    struct Updating {
+        bool& flag;
+        ~Updating() { flag = false; }
+    } updating{updating_};
+    updating_ = true;
+    {
+        Busy busy(*this);
+        const double scale = timeScale;
+        // Tweens made by callbacks during this update are appended behind `n` and start with the
+        // next update; the list never reallocates under the loop because it is indexed.
+        const size_t n = active_.size();
+        for (size_t i = 0; i < n; ++i) {
+            Core& c = At(active_[i]);
+            if (c.state != SlotState::Alive || c.nested || c.paused || c.complete ||
+                c.updateType != type) {
+                continue;
+            }
+            double dt =
+                static_cast<double>(c.ignoreTimeScale ? unscaledDeltaTime : scaledDeltaTime) *
+                scale * c.timeScale;
+            if (!(dt > 0.0)) {
+                dt = 0.0;
+            }
+            UpdateOne(c, dt);
+        }
+    }
+    if (busy_ == 0 && (dead_ > 0 || stale_ > 0)) {
+        Compact();
+    }
+}
+
+void Store::UpdateOne(Core& c, double dt) {
+    if (!IsTargetAlive(c)) {
+        KillNow(c, false);
+        return;
+    }
+    Guard(c, [&] { Advance(c, dt); });
+}
+
+void Store::Advance(Core& c, double dt) {
+    if (c.delayElapsed < c.delay) {
+        c.delayElapsed += dt;
+        if (c.delayElapsed < c.delay) {
+            return;
+        }
+        dt = c.delayElapsed - c.delay;
+        c.delayElapsed = c.delay;
+    }
+    if (c.kind == Kind::Tween) {
+        MoveTween(static_cast<TweenSlot&>(c), c.position + dt, LoopLimit(c));
+    } else {
+        MoveSequence(static_cast<SequenceSlot&>(c), c.position + dt, LoopLimit(c));
+    }
+}
+
+void Store::CompleteNow(Core& c) {
+    if (!IsTargetAlive(c)) {
+        KillNow(c, false);
+        return;
+    }
+    c.delayElapsed = c.delay;
+    int64_t limit = LoopLimit(c);
+    if (limit < 0) {
+        // An endless tween completes at the end of the loop it is in.
+        limit = Locate(c, c.position, -1).loop + 1;
+    }
+    const double end = c.duration * static_cast<double>(limit);
+    if (c.kind == Kind::Tween) {
+        MoveTween(static_cast<TweenSlot&>(c), end, limit);
+    } else {
+        MoveSequence(static_cast<SequenceSlot&>(c), end, limit);
+    }
+}
+
+void Store::RestartNow(Core& c) {
+    c.paused = false;
+    c.complete = false;
+    c.delayElapsed = 0.0;
+    c.completedLoops = 0;
+    c.includeStart = true;
+    c.position = 0.0;
+    if (!c.started) {
+        return;
+    }
+    if (c.kind == Kind::Tween) {
+        Render(static_cast<TweenSlot&>(c), LoopPoint{}, 0);
+    } else {
+        Rewind(static_cast<SequenceSlot&>(c), 0);
+    }
+}
+
+void Store::Finish(Core& c) {
+    c.complete = true;
+    if (!Fire(c, kOnComplete)) {
+        return;
+    }
+    if (c.autoKill) {
+        KillNow(c, true);
+    }
+}
+
+void Store::MoveTween(TweenSlot& t, double target, int64_t limit) {
+    if (!t.started) {
+        StartTween(t);
+        if (!Fire(t, kOnStart)) {
+            return;
+        }
+    }
+    const LoopPoint p = Locate(t, target, limit);
+    t.position = p.atEnd ? t.duration * static_cast<double>(limit) : target;
+    Render(t, p, 0);
+    if (!Fire(t, kOnUpdate)) {
+        return;
+    }
+    const int64_t done = CompletedLoops(p);
+    while (t.completedLoops < done) {
+        ++t.completedLoops;
+        if (!Fire(t, kOnStepComplete)) {
+            return;
+        }
+    }
+    if (p.atEnd) {
+        Finish(t);
+    }
+}
+
+void Store::MoveSequence(SequenceSlot& s, double target, int64_t limit) {
+    if (!s.started) {
+        s.started = true;
+        if (!Fire(s, kOnStart)) {
+            return;
+        }
+    }
+    bool includeFrom = s.includeStart;
+    s.includeStart = false;
+    const LoopPoint from = Locate(s, s.position, limit);
+    const LoopPoint to = Locate(s, target, limit);
+    s.position = to.atEnd ? s.duration * static_cast<double>(limit) : target;
+    for (int64_t k = from.loop; k <= to.loop; ++k) {
+        const int64_t increment = s.loopType == LoopType::Incremental ? k : 0;
+        if (k > from.loop && s.loopType != LoopType::Yoyo) {
+            Rewind(s, increment);
+            if (s.state != SlotState::Alive) {
+                return;
+            }
+            includeFrom = true;
+        }
+        const double fa = k == from.loop ? from.fraction : 0.0;
+        const double fb = k == to.loop ? to.fraction : 1.0;
+        if (!Segment(s, Local(s, k, fa), Local(s, k, fb), includeFrom, increment)) {
+            return;
+        }
+        includeFrom = false;
+        if (k < to.loop || to.atEnd) {
+            ++s.completedLoops;
+            if (!Fire(s, kOnStepComplete)) {
+                return;
+            }
+        }
+    }
+    if (!Fire(s, kOnUpdate)) {
+        return;
+    }
+    if (to.atEnd) {
+        Finish(s);
+    }
+}
+
+bool Store::Segment(SequenceSlot& s, double a, double b, bool includeFrom, int64_t increment) {
+    if (a == b && !includeFrom) {
+        return true;
+    }
+    if (b >= a) {
+        // Steps are sorted by start: skip those that ended before `a`, stop at the first that
+        // starts after `b`.
+        auto it = std::lower_bound(s.steps.begin(), s.steps.end(), a,
+                                   [](const Step& step, double t) { return step.reach < t; });
+        for (size_t j = static_cast<size_t>(it - s.steps.begin()); j < s.steps.size(); ++j) {
+            Step& step = s.steps[j];
+            if (step.start > b) {
+                break;
+            }
+            if (!Visit(s, step, a, b, includeFrom, increment, true)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    // Backwards: from the last step that starts at or before `a`, down to where every earlier
+    // step ended before `b`.
+    auto it = std::upper_bound(s.steps.begin(), s.steps.end(), a,
+                               [](double t, const Step& step) { return t < step.start; });
+    for (size_t j = static_cast<size_t>(it - s.steps.begin()); j > 0; --j) {
+        Step& step = s.steps[j - 1];
+        if (step.reach < b) {
+            break;
+        }
+        if (!Visit(s, step, a, b, includeFrom, increment, false)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Store::Visit(SequenceSlot& s, Step& step, double a, double b, bool includeFrom,
+                  int64_t increment, bool forward) {
+    const double p = step.start;
+    if (step.kind == StepKind::Callback || step.span <= 0.0) {
+        // A point on the timeline: passed when the playhead crosses it, the starting point
+        // counting only at the start of a loop.
+        const bool hit = forward ? ((includeFrom ? p >= a : p > a) && p <= b)
+                                 : ((includeFrom ? p <= a : p < a) && p >= b);
+        if (!hit) {
+            return true;
+        }
+        if (step.kind == StepKind::Callback) {
+            if (step.callback) {
+                step.callback();
+            }
+            return s.state == SlotState::Alive;
+        }
+        return RenderNested(s, tweens[step.tween], 0.0, increment, forward);
+    }
+    const double e = p + step.span;
+    const bool hit = forward ? (b >= p && a < e) : (a > p && b <= e);
+    if (!hit) {
+        return true;
+    }
+    return RenderNested(s, tweens[step.tween], std::clamp(b - p, 0.0, step.span), increment,
+                        forward);
+}
+
+bool Store::RenderNested(SequenceSlot& s, TweenSlot& t, double local, int64_t increment,
+                         bool forward) {
+    if (!IsTargetAlive(t)) {
+        // Its object is gone: the tween stops quietly and the rest of the sequence plays on.
+        return true;
+    }
+    if (local < t.delay) {
+        if (t.started) {
+            // Back inside its delay (a yoyo or a rewind): show the start value again.
+            t.position = 0.0;
+            t.complete = false;
+            t.completedLoops = 0;
+            Render(t, LoopPoint{}, increment);
+        }
+        return s.state == SlotState::Alive;
+    }
+    if (!t.started) {
+        StartTween(t);
+        if (!Fire(t, kOnStart)) {
+            return false;
+        }
+    }
+    const int64_t limit = LoopLimit(t);
+    const LoopPoint p = Locate(t, local - t.delay, limit);
+    t.position = p.atEnd ? t.duration * static_cast<double>(limit) : local - t.delay;
+    Render(t, p, increment);
+    if (!Fire(t, kOnUpdate)) {
+        return false;
+    }
+    const int64_t done = CompletedLoops(p);
+    if (forward) {
+        while (t.completedLoops < done) {
+            ++t.completedLoops;
+            if (!Fire(t, kOnStepComplete)) {
+                return false;
+            }
+        }
+    } else {
+        t.completedLoops = done;
+    }
+    if (!p.atEnd) {
+        t.complete = false;
+    } else if (!t.complete) {
+        t.complete = true;
+        if (!Fire(t, kOnComplete)) {
+            return false;
+        }
+    }
+    return s.state == SlotState::Alive;
+}
+
+void Store::Rewind(SequenceSlot& s, int64_t increment) {
+    // Latest first, so where two steps drive one property the earliest start value wins.
+    for (size_t j = s.steps.size(); j > 0; --j) {
+        const Step& step = s.steps[j - 1];
+        if (step.kind != StepKind::Tween) {
+            continue;
+        }
+        TweenSlot& t = tweens[step.tween];
+        if (!t.started || !IsTargetAlive(t)) {
+            continue;
+        }
+        t.position = 0.0;
+        t.complete = false;
+        t.completedLoops = 0;
+        Render(t, LoopPoint{}, increment);
+        if (s.state != SlotState::Alive) {
+            return;
+        }
+    }
+}
+
+}  // namespace engine::detail

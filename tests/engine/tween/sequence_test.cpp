@@ -1,0 +1,376 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/core/object.h"
+#include "engine/tween/tweens.h"
+#include "tests/engine/tween/tween_fixture.h"
+
+namespace engine::testing {
+namespace {
+
+class Thing : public Object {};
+
+class SequenceTest : public TweensTest {
+protected:
+    // A float tween from `from` to `to` over `seconds`, writing into `slot`.
+    Tween Move(float& slot, float from, float to, float seconds, std::string name = {}) {
+        Tween t = Tweens::Value([&slot](float v) { slot = v; }, from, to, seconds);
+        if (!name.empty()) {
+            t.OnStart(Log(name + " start")).OnComplete(Log(name + " end"));
+        }
+        return t;
+    }
+
+    float x = -1.0f;
+    float y = -1.0f;
+};
+
+TEST_F(SequenceTest, StepsPlayInOrderWithTheEndCallbackLast) {
+    Sequence s = Tweens::NewSequence()
+                     .Append(Move(x, 0, 1, 1.0f, "a"))
+                     .AppendInterval(0.5f)
+                     .AppendCallback(Log("callback"))
+                     .Append(Move(y, 0, 1, 1.0f, "b"))
+                     .AppendCallback(Log("last"))
+                     .OnComplete(Log("sequence end"))
+                     .OnKill(Log("sequence kill"));
+    EXPECT_FLOAT_EQ(s.Duration(), 2.5f);
+
+    Step(0.5f);
+    EXPECT_FLOAT_EQ(x, 0.5f);
+    EXPECT_FLOAT_EQ(y, -1.0f);  // not reached yet: untouched
+    Step(0.75f);                // 1.25: in the interval
+    EXPECT_FLOAT_EQ(x, 1.0f);
+    EXPECT_EQ(log, (std::vector<std::string>{"a start", "a end"}));
+    Step(0.5f);  // 1.75
+    EXPECT_FLOAT_EQ(y, 0.25f);
+    EXPECT_EQ(log.back(), "b start");
+    Step(1.0f);
+    EXPECT_FLOAT_EQ(y, 1.0f);
+    EXPECT_EQ(log, (std::vector<std::string>{"a start", "a end", "callback", "b start", "b end",
+                                             "last", "sequence end", "sequence kill"}));
+    EXPECT_FALSE(s.IsActive());
+}
+
+TEST_F(SequenceTest, ACallbackAtTheStartRunsOnTheFirstUpdate) {
+    Tweens::NewSequence().AppendCallback(Log("first")).Append(Move(x, 0, 1, 1.0f));
+    Step(0.0f);
+    EXPECT_EQ(log, (std::vector<std::string>{"first"}));
+    Step(0.5f);
+    EXPECT_EQ(log.size(), 1u);
+}
+
+TEST_F(SequenceTest, CallbacksOnlySequenceCompletesAtOnce) {
+    Sequence s = Tweens::NewSequence()
+                     .AppendCallback(Log("one"))
+                     .AppendCallback(Log("two"))
+                     .OnComplete(Log("done"));
+    Step(0.0f);
+    EXPECT_EQ(log, (std::vector<std::string>{"one", "two", "done"}));
+    EXPECT_FALSE(s.IsActive());
+}
+
+TEST_F(SequenceTest, JoinAndInsertRunBesideOtherSteps) {
+    float z = -1.0f;
+    Sequence s = Tweens::NewSequence()
+                     .Append(Move(x, 0, 1, 1.0f))
+                     .Join(Move(y, 0, 2, 1.0f))
+                     .Insert(0.5f, Move(z, 0, 1, 1.0f))
+                     .InsertCallback(0.25f, Log("inserted"));
+    EXPECT_FLOAT_EQ(s.Duration(), 1.5f);
+    Step(0.75f);
+    EXPECT_FLOAT_EQ(x, 0.75f);
+    EXPECT_FLOAT_EQ(y, 1.5f);
+    EXPECT_FLOAT_EQ(z, 0.25f);
+    EXPECT_EQ(log, (std::vector<std::string>{"inserted"}));
+}
+
+TEST_F(SequenceTest, TwoSequencesRunSideBySideInCreationOrder) {
+    Tweens::NewSequence().Append(Move(x, 0, 1, 1.0f)).OnUpdate(Log("first"));
+    Tweens::NewSequence().AppendInterval(0.5f).Append(Move(y, 0, 1, 1.0f)).OnUpdate(Log("second"));
+    Step(0.75f);
+    EXPECT_FLOAT_EQ(x, 0.75f);
+    EXPECT_FLOAT_EQ(y, 0.25f);
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "second"}));
+}
+
+TEST_F(SequenceTest, ToTweenLaterInASequenceStartsFromWhereTheEarlierLeftOff) {
+    float p = 0.0f;
+    auto get = [&] { return p; };
+    auto set = [&](float v) { p = v; };
+    Tweens::NewSequence()
+        .Append(Tweens::To(get, set, 5.0f, 1.0f))
+        .Append(Tweens::To(get, set, 10.0f, 1.0f));
+    Step(0.5f, 3);
+    EXPECT_FLOAT_EQ(p, 7.5f);
+}
+
+// --- Loops ---------------------------------------------------------------------------------
+
+struct SequenceLoopCase {
+    LoopType type;
+    float time;
+    float x;
+    float y;
+};
+
+class SequenceLoops : public SequenceTest,
+                      public ::testing::WithParamInterface<SequenceLoopCase> {};
+
+// x runs 0 → 1 in the first second, y runs 0 → 1 in the second; the sequence has three loops.
+TEST_P(SequenceLoops, ValuesAtTime) {
+    const SequenceLoopCase& c = GetParam();
+    Tweens::NewSequence()
+        .Append(Move(x, 0, 1, 1.0f))
+        .Append(Move(y, 0, 1, 1.0f))
+        .SetLoops(3, c.type)
+        .SetAutoKill(false);
+    Step(0.25f, static_cast<int>(c.time / 0.25f));
+    EXPECT_FLOAT_EQ(x, c.x) << "at " << c.time;
+    EXPECT_FLOAT_EQ(y, c.y) << "at " << c.time;
+}
+
+INSTANTIATE_TEST_SUITE_P(Loops, SequenceLoops,
+                         ::testing::Values(
+                             // Restart rewinds every step, the later one too.
+                             SequenceLoopCase{LoopType::Restart, 1.5f, 1.0f, 0.5f},
+                             SequenceLoopCase{LoopType::Restart, 2.5f, 0.5f, 0.0f},
+                             SequenceLoopCase{LoopType::Restart, 6.0f, 1.0f, 1.0f},
+                             // Yoyo plays the timeline backwards: y first, then x.
+                             SequenceLoopCase{LoopType::Yoyo, 2.5f, 1.0f, 0.5f},
+                             SequenceLoopCase{LoopType::Yoyo, 3.5f, 0.5f, 0.0f},
+                             SequenceLoopCase{LoopType::Yoyo, 4.5f, 0.5f, 0.0f},
+                             SequenceLoopCase{LoopType::Yoyo, 6.0f, 1.0f, 1.0f},
+                             // Incremental moves each step on by its own change per loop.
+                             SequenceLoopCase{LoopType::Incremental, 2.5f, 1.5f, 1.0f},
+                             SequenceLoopCase{LoopType::Incremental, 5.5f, 3.0f, 2.5f},
+                             SequenceLoopCase{LoopType::Incremental, 6.0f, 3.0f, 3.0f}));
+
+TEST_F(SequenceTest, RestartLoopsRunTheStartAndEndCallbacksEveryLoop) {
+    int starts = 0, ends = 0, steps = 0;
+    Tweens::NewSequence()
+        .AppendCallback([&] { ++starts; })
+        .Append(Move(x, 0, 1, 1.0f))
+        .AppendCallback([&] { ++ends; })
+        .SetLoops(3)
+        .OnStepComplete([&] { ++steps; });
+    Step(0.25f, 5);  // 1.25 s
+    EXPECT_EQ(starts, 2);
+    EXPECT_EQ(ends, 1);
+    Step(2.0f);
+    EXPECT_EQ(starts, 3);
+    EXPECT_EQ(ends, 3);
+    EXPECT_EQ(steps, 3);
+}
+
+TEST_F(SequenceTest, YoyoRunsACallbackEachTimeThePlayheadCrossesIt) {
+    int hits = 0;
+    Tweens::NewSequence()
+        .Append(Move(x, 0, 1, 1.0f))
+        .AppendCallback([&] { ++hits; })
+        .Append(Move(y, 0, 1, 1.0f))
+        .SetLoops(2, LoopType::Yoyo);
+    Step(1.5f);
+    EXPECT_EQ(hits, 1);
+    Step(1.5f);  // 3.0: back across the callback at 1.0
+    EXPECT_EQ(hits, 2);
+    Step(1.0f);
+    EXPECT_EQ(hits, 2);
+    EXPECT_FLOAT_EQ(x, 0.0f);
+}
+
+TEST_F(SequenceTest, EndlessSequenceLoopsUntilCompleted) {
+    bool done = false;
+    Sequence s = Tweens::NewSequence().Append(Move(x, 0, 1, 1.0f)).SetLoops(-1).OnComplete([&] {
+        done = true;
+    });
+    Step(0.25f, 401);  // 100.25 s
+    EXPECT_FLOAT_EQ(x, 0.25f);
+    EXPECT_FALSE(done);
+    s.Complete();
+    EXPECT_TRUE(done);
+    EXPECT_FLOAT_EQ(x, 1.0f);
+}
+
+// --- Control -------------------------------------------------------------------------------
+
+TEST_F(SequenceTest, CompleteRunsEveryRemainingStepInOrder) {
+    Sequence s = Tweens::NewSequence()
+                     .Append(Move(x, 0, 1, 1.0f, "a"))
+                     .AppendCallback(Log("middle"))
+                     .Append(Move(y, 0, 1, 1.0f, "b"))
+                     .AppendCallback(Log("last"))
+                     .OnComplete(Log("end"));
+    Step(0.5f);
+    s.Complete();
+    EXPECT_FLOAT_EQ(x, 1.0f);
+    EXPECT_FLOAT_EQ(y, 1.0f);
+    EXPECT_EQ(log, (std::vector<std::string>{"a start", "a end", "middle", "b start", "b end",
+                                             "last", "end"}));
+}
+
+TEST_F(SequenceTest, KillWithoutCompleteLeavesValuesWhereTheyStand) {
+    Tween a = Move(x, 0, 1, 1.0f, "a");
+    Sequence s = Tweens::NewSequence()
+                     .Append(a)
+                     .AppendCallback(Log("never"))
+                     .OnComplete(Log("never"))
+                     .OnKill(Log("kill"));
+    Step(0.5f);
+    s.Kill();
+    Step(1.0f);
+    EXPECT_FLOAT_EQ(x, 0.5f);
+    EXPECT_EQ(log, (std::vector<std::string>{"a start", "kill"}));
+    EXPECT_FALSE(a.IsActive());  // the sequence's tweens die with it
+}
+
+TEST_F(SequenceTest, PausingASequenceFreezesItsTweens) {
+    Tween a = Move(x, 0, 1, 1.0f);
+    Sequence s = Tweens::NewSequence().Append(a);
+    Step(0.25f);
+    s.Pause();
+    EXPECT_FALSE(a.IsPlaying());
+    Step(0.5f);
+    EXPECT_FLOAT_EQ(x, 0.25f);
+    s.Play();
+    Step(0.5f);
+    EXPECT_FLOAT_EQ(x, 0.75f);
+}
+
+TEST_F(SequenceTest, NestedTweensAreDrivenOnlyByTheirSequence) {
+    Tween a = Move(x, 0, 1, 1.0f);
+    Tweens::NewSequence().Append(a).SetId("seq");
+    EXPECT_TRUE(a.IsInSequence());
+    a.Kill();
+    a.Pause();
+    a.SetLoops(5);
+    a.SetId("seq");
+    EXPECT_EQ(Tweens::Pause("seq"), 1);  // the sequence, not its tween
+    Tweens::Play("seq");
+    Step(0.5f);
+    EXPECT_TRUE(a.IsActive());
+    EXPECT_FLOAT_EQ(x, 0.5f);
+}
+
+TEST_F(SequenceTest, TimeScaleAndUnscaledUpdateApplyToTheWholeTimeline) {
+    Tweens::NewSequence().Append(Move(x, 0, 1, 1.0f)).SetTimeScale(2.0f);
+    Tweens::NewSequence().Append(Move(y, 0, 1, 1.0f)).SetUpdate(true);
+    Tweens::Update(0.25f, 0.5f);
+    EXPECT_FLOAT_EQ(x, 0.5f);
+    EXPECT_FLOAT_EQ(y, 0.5f);
+}
+
+TEST_F(SequenceTest, StepsAddedAfterTheStartAreRefusedAndTheTweenPlaysAlone) {
+    Sequence s = Tweens::NewSequence().Append(Move(x, 0, 1, 1.0f));
+    Step(0.25f);
+    Tween late = Move(y, 0, 1, 1.0f);
+    s.Append(late);
+    EXPECT_FALSE(late.IsInSequence());
+    EXPECT_FLOAT_EQ(s.Duration(), 1.0f);
+    Step(0.25f);
+    EXPECT_FLOAT_EQ(y, 0.25f);
+}
+
+TEST_F(SequenceTest, RestartRewindsTheTimelineAndRunsItAgain) {
+    Sequence s = Tweens::NewSequence()
+                     .AppendCallback(Log("begin"))
+                     .Append(Move(x, 0, 1, 1.0f))
+                     .Append(Move(y, 0, 1, 1.0f))
+                     .SetAutoKill(false);
+    Step(2.0f);
+    EXPECT_TRUE(s.IsComplete());
+    s.Restart();
+    EXPECT_FLOAT_EQ(x, 0.0f);
+    EXPECT_FLOAT_EQ(y, 0.0f);
+    Step(0.5f);
+    EXPECT_FLOAT_EQ(x, 0.5f);
+    EXPECT_EQ(log, (std::vector<std::string>{"begin", "begin"}));
+}
+
+TEST_F(SequenceTest, DelayedCallWaitsThenCalls) {
+    int calls = 0;
+    Tweens::DelayedCall(0.5f, [&] { ++calls; });
+    Step(0.25f);
+    EXPECT_EQ(calls, 0);
+    Step(0.25f);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(SequenceTest, SequenceDelayHoldsItsStart) {
+    Tweens::NewSequence().Append(Move(x, 0, 1, 1.0f)).SetDelay(0.5f).OnStart(Log("start"));
+    Step(0.25f);
+    EXPECT_TRUE(log.empty());
+    Step(0.5f);
+    EXPECT_FLOAT_EQ(x, 0.25f);
+}
+
+// --- Callbacks that change the sequence ----------------------------------------------------
+
+TEST_F(SequenceTest, CallbackKillingItsSequenceStopsTheRestOfTheTimeline) {
+    Sequence s;
+    s = Tweens::NewSequence()
+            .AppendCallback([&] { s.Kill(); })
+            .AppendCallback(Log("never"))
+            .Append(Move(x, 0, 1, 1.0f, "a"))
+            .OnKill(Log("kill"));
+    Step(0.5f);
+    EXPECT_EQ(log, (std::vector<std::string>{"kill"}));
+    EXPECT_FLOAT_EQ(x, -1.0f);
+}
+
+TEST_F(SequenceTest, CallbackCompletingItsSequenceFinishesItOnce) {
+    Sequence s;
+    s = Tweens::NewSequence()
+            .Append(Move(x, 0, 1, 1.0f))
+            .AppendCallback([&] {
+                log.push_back("middle");
+                s.Complete();
+            })
+            .Append(Move(y, 0, 1, 1.0f))
+            .AppendCallback(Log("last"))
+            .OnComplete(Log("end"));
+    Step(1.0f);
+    EXPECT_EQ(log, (std::vector<std::string>{"middle", "last", "end"}));
+    EXPECT_FLOAT_EQ(y, 1.0f);
+    EXPECT_FALSE(s.IsActive());
+}
+
+// --- Targets -------------------------------------------------------------------------------
+
+TEST_F(SequenceTest, SequenceOfADestroyedTargetStopsQuietly) {
+    auto thing = std::make_unique<Thing>();
+    Sequence s = Tweens::NewSequence()
+                     .Append(Move(x, 0, 1, 1.0f).SetTarget(*thing))
+                     .AppendCallback(Log("never"))
+                     .OnComplete(Log("never"))
+                     .OnKill(Log("never"));
+    EXPECT_EQ(s.Target(), thing->Id());  // taken from its first tween
+    Step(0.5f);
+    thing.reset();
+    Step(1.0f);
+    EXPECT_FALSE(s.IsActive());
+    EXPECT_TRUE(log.empty());
+    EXPECT_FLOAT_EQ(x, 0.5f);
+}
+
+TEST_F(SequenceTest, NestedTweenOfADestroyedTargetIsSkippedAndTheSequencePlaysOn) {
+    Thing owner;
+    auto other = std::make_unique<Thing>();
+    int calls = 0;
+    Tweens::NewSequence()
+        .SetTarget(owner)
+        .Append(Tweens::Value([&](float) { ++calls; }, 0.0f, 1.0f, 1.0f).SetTarget(*other))
+        .Append(Move(y, 0, 1, 1.0f))
+        .AppendCallback(Log("end"));
+    Step(0.5f);
+    EXPECT_EQ(calls, 1);
+    other.reset();
+    Step(2.0f);
+    EXPECT_EQ(calls, 1);
+    EXPECT_FLOAT_EQ(y, 1.0f);
+    EXPECT_EQ(log, (std::vector<std::string>{"end"}));
+}
+
+}  // namespace
+}  // namespace engine::testing
