@@ -1,6 +1,8 @@
 #include "app/startup_table.h"
 
+#include "engine/app/player_loop.h"
 #include "engine/app/startup.h"
+#include "engine/tween/tween_system.h"
 #include "frame/director.h"
 #include "frame/events.h"
 #include "game/events.h"
@@ -9,6 +11,8 @@
 namespace FlossRun {
 
 namespace {
+
+void AddEngineSystems() { engine::PlayerLoop::AddSystem(engine::TweenSystem::Instance()); }
 
 void BuildEventRegistries() {
     Quoriel::Application::Events::Register();
@@ -24,7 +28,9 @@ void SetInitializationList() {
 void RegisterStartupHooks() {
     using engine::Startup;
     using engine::StartupPhase;
-    // Before anything else: nothing yet (the platform plug-ins install their hooks here).
+    // Before anything else: the engine modules that take part in the frame (the platform
+    // plug-ins install their hooks here too).
+    Startup::Add(StartupPhase::SubsystemRegistration, "engine systems", AddEngineSystems);
     // After the code has loaded: the bus, and the boot's list.
     Startup::Add(StartupPhase::AfterCodeLoad, "event registries", BuildEventRegistries);
     Startup::Add(StartupPhase::AfterCodeLoad, "initialisation list", SetInitializationList);

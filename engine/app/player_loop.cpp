@@ -56,6 +56,9 @@ void PlayerLoop::Tick(float unscaledDeltaTime) {
     Routines::ResumeAll();
     scene.RunLateFrame();
     for (LoopSystem* s : systems_) {
+        s->AfterLateFrame(Time::DeltaTime(), Time::UnscaledDeltaTime());
+    }
+    for (LoopSystem* s : systems_) {
         s->Render();
     }
     scene.FlushDestroyed();

@@ -15,13 +15,14 @@ public:
     virtual void AfterPhysicsStep() {}  // deliver what the step found (contacts)
     virtual void AfterInput() {}        // route this frame's input (pointer events)
     virtual void AfterFrame(float /*deltaTime*/, float /*unscaledDeltaTime*/) {}  // tweens
+    virtual void AfterLateFrame(float /*deltaTime*/, float /*unscaledDeltaTime*/) {}
     virtual void Render() {}
 };
 
 // One Tick per frame, in this order:
 //   time -> fixed steps (OnPhysicsStep, the physics step, contact hooks) -> input and native
 //   messages -> OnFirstFrame of new components -> OnFrame -> tweens -> routines -> OnLateFrame
-//   -> render -> deferred destruction.
+//   -> late tweens -> render -> deferred destruction.
 class PlayerLoop {
 public:
     static void AddSystem(LoopSystem& system);
