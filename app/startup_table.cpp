@@ -5,14 +5,24 @@
 #include "engine/tween/tween_system.h"
 #include "frame/director.h"
 #include "frame/events.h"
+#include "framework/managers/settings_manager.h"
+#include "framework/types.h"
 #include "game/events.h"
 #include "game/initialization_list.h"
+#include "game/types.h"
 
 namespace FlossRun {
 
 namespace {
 
-void AddEngineSystems() { engine::PlayerLoop::AddSystem(engine::TweenSystem::Instance()); }
+void RegisterTypes() {
+    Quoriel::RegisterFrameworkTypes();
+    Quoriel::Application::RegisterGameTypes();
+}
+
+void AddEngineSystems() {
+    engine::PlayerLoop::AddSystem(engine::TweenSystem::Instance());
+}
 
 void BuildEventRegistries() {
     Quoriel::Application::Events::Register();
@@ -31,11 +41,14 @@ void RegisterStartupHooks() {
     // Before anything else: the engine modules that take part in the frame (the platform
     // plug-ins install their hooks here too).
     Startup::Add(StartupPhase::SubsystemRegistration, "engine systems", AddEngineSystems);
+    Startup::Add(StartupPhase::SubsystemRegistration, "types", RegisterTypes);
     // After the code has loaded: the bus, and the boot's list.
     Startup::Add(StartupPhase::AfterCodeLoad, "event registries", BuildEventRegistries);
     Startup::Add(StartupPhase::AfterCodeLoad, "initialisation list", SetInitializationList);
     // After the first scene has loaded.
     Startup::Add(StartupPhase::AfterSceneLoad, "events object", Quoriel::Events::CreateSceneObject);
+    Startup::Add(StartupPhase::AfterSceneLoad, "settings",
+                 Quoriel::Managers::SettingsManager::Initialize);
 }
 
 }  // namespace FlossRun

@@ -11,3 +11,13 @@ public:
 };
 
 }  // namespace Quoriel
+
+namespace Quoriel {
+
+// A lookup by a key that is not there.
+class KeyNotFoundException : public Exception {
+public:
+    using Exception::Exception;
+};
+
+}  // namespace Quoriel

@@ -1,11 +1,17 @@
 #include "game/initialization_list.h"
 
+#include "framework/managers/settings_manager.h"
+
 namespace Quoriel::Application {
 
 namespace {
 // clang-format off
 constexpr Directors::InitializationEntry kEntries[] = {
     {"DependenciesManager"},
+    {"SettingsManager", Managers::SettingsManager::Initialize},
+    {"StorageManager"},
+    // The game's managers.
+    {"SettingsManager"},
 };
 // clang-format on
 }  // namespace

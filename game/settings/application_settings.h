@@ -1,0 +1,51 @@
+#pragma once
+
+#include <glm/vec3.hpp>
+
+#include "engine/core/fields.h"
+#include "framework/settings/application_settings.h"
+
+namespace Quoriel::Application::Settings {
+
+// The finish sequence's timings.
+struct FinishSettings {
+    float catchTime = 0.0f;       // seconds
+    float evaluatingTime = 0.0f;  // seconds
+    float screenTimeoutRatio = 0.0f;
+    int candyTurnsCount = 0;
+    glm::vec3 candyInHandRotation{0.0f};  // Euler angles, degrees
+
+    void VisitFields(engine::FieldVisitor& v) {
+        engine::Field(v, "catchTime", catchTime);
+        engine::Field(v, "evaluatingTime", evaluatingTime);
+        engine::Field(v, "screenTimeoutRatio", screenTimeoutRatio);
+        engine::Field(v, "candyTurnsCount", candyTurnsCount);
+        engine::Field(v, "candyInHandRotation", candyInHandRotation);
+    }
+};
+
+// The game's application settings: remote parameters may overwrite them.
+class Application : public Quoriel::Settings::Application::Application {
+    FLOSS_OBJECT(Application, Quoriel::Settings::Application::Application,
+                 "Quoriel.Application.Settings.Application")
+
+public:
+    int rateLevel = 0;  // no interstitial after this level; aggressive promotion when it succeeds
+    FinishSettings finish;
+
+    void VisitFields(engine::FieldVisitor& v) override {
+        Super::VisitFields(v);
+        engine::Field(v, "rateLevel", rateLevel);
+        engine::Field(v, "finish", finish);
+    }
+};
+
+class Music : public Quoriel::Settings::Application::Music {
+    FLOSS_OBJECT(Music, Quoriel::Settings::Application::Music, "Quoriel.Application.Settings.Music")
+};
+
+class Sound : public Quoriel::Settings::Application::Sound {
+    FLOSS_OBJECT(Sound, Quoriel::Settings::Application::Sound, "Quoriel.Application.Settings.Sound")
+};
+
+}  // namespace Quoriel::Application::Settings

@@ -1,0 +1,15 @@
+#include "game/types.h"
+
+#include "engine/core/type.h"
+#include "game/settings/application_settings.h"
+
+namespace Quoriel::Application {
+
+void RegisterGameTypes() {
+    using engine::TypeRegistry;
+    TypeRegistry::Register<Settings::Application>();
+    TypeRegistry::Register<Settings::Music>();
+    TypeRegistry::Register<Settings::Sound>();
+}
+
+}  // namespace Quoriel::Application

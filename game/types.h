@@ -1,0 +1,8 @@
+#pragma once
+
+namespace Quoriel::Application {
+
+// Registers the game's classes that are made by name with the engine's type registry.
+void RegisterGameTypes();
+
+}  // namespace Quoriel::Application
