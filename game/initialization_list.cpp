@@ -1,5 +1,7 @@
 #include "game/initialization_list.h"
 
+#include "framework/managers/pools_manager.h"
+#include "framework/managers/prefabs_manager.h"
 #include "framework/managers/settings_manager.h"
 
 namespace Quoriel::Application {
@@ -8,6 +10,8 @@ namespace {
 // clang-format off
 constexpr Directors::InitializationEntry kEntries[] = {
     {"DependenciesManager"},
+    {"PoolsManager", Managers::PoolsManager::Initialize},
+    {"PrefabsManager", Managers::PrefabsManager::Initialize},
     {"SettingsManager", Managers::SettingsManager::Initialize},
     {"StorageManager"},
     // The game's managers.
