@@ -3,6 +3,7 @@
 #include "framework/managers/pools_manager.h"
 #include "framework/managers/prefabs_manager.h"
 #include "framework/managers/settings_manager.h"
+#include "framework/managers/tweens_manager.h"
 
 namespace Quoriel::Application {
 
@@ -14,6 +15,7 @@ constexpr Directors::InitializationEntry kEntries[] = {
     {"PrefabsManager", Managers::PrefabsManager::Initialize},
     {"SettingsManager", Managers::SettingsManager::Initialize},
     {"StorageManager"},
+    {"TweensManager", Managers::TweensManager::Initialize},
     // The game's managers.
     {"SettingsManager"},
 };
