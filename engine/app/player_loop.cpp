@@ -65,6 +65,9 @@ void PlayerLoop::Tick(float unscaledDeltaTime) {
 }
 
 void PlayerLoop::NotifyFocus(bool focused) {
+    for (LoopSystem* s : systems_) {
+        s->FocusChanged(focused);
+    }
     Scene::Active().BroadcastFocus(focused);
 }
 void PlayerLoop::NotifyPause(bool paused) {

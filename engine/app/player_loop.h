@@ -17,6 +17,8 @@ public:
     virtual void AfterFrame(float /*deltaTime*/, float /*unscaledDeltaTime*/) {}  // tweens
     virtual void AfterLateFrame(float /*deltaTime*/, float /*unscaledDeltaTime*/) {}
     virtual void Render() {}
+    // The application gained or lost the focus; systems hear it before the components do.
+    virtual void FocusChanged(bool /*focused*/) {}
 };
 
 // One Tick per frame, in this order:

@@ -34,7 +34,11 @@ bool Decode(const YAML::Node& node, T& out) {
 
 YamlReader::YamlReader(const YAML::Node& record, const ReadOptions& options)
     : FieldReader(options) {
-    if (record.IsDefined() && !record.IsNull() && !record.IsMap()) {
+    if (!record.IsDefined()) {
+        // A missing record (node["fields"] of an entry without it) reads as empty; keeping the
+        // looked-up node itself would throw at the first field.
+        stack_.emplace_back();
+    } else if (!record.IsNull() && !record.IsMap()) {
         Fail("", fmt::format("expected a map of fields, found {}", Describe(record)));
         stack_.emplace_back();  // reads as empty
     } else {

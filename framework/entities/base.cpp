@@ -46,14 +46,14 @@ bool Base::IsUIObject() const {
 
 glm::vec3 Base::GetPosition() const {
     if (RectTransform* rect = Rect(*this)) {
-        return rect->AnchoredPosition3D();
+        return rect->AnchoredPosition();
     }
     return GetTransform().Position();
 }
 
 void Base::SetPosition(const glm::vec3& position) {
     if (RectTransform* rect = Rect(*this)) {
-        rect->SetAnchoredPosition3D(position);
+        rect->SetAnchoredPosition(position);
     } else {
         GetTransform().SetPosition(position);
     }
@@ -77,14 +77,14 @@ void Base::SetPositionZ(float z) {
 
 glm::vec3 Base::GetLocalPosition() const {
     if (RectTransform* rect = Rect(*this)) {
-        return rect->AnchoredPosition3D();
+        return rect->AnchoredPosition();
     }
     return GetTransform().LocalPosition();
 }
 
 void Base::SetLocalPosition(const glm::vec3& position) {
     if (RectTransform* rect = Rect(*this)) {
-        rect->SetAnchoredPosition3D(position);
+        rect->SetAnchoredPosition(position);
     } else {
         GetTransform().SetLocalPosition(position);
     }

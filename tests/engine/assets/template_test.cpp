@@ -166,6 +166,22 @@ children:
     EXPECT_EQ(Scene::TemplateSpace().ObjectCount(), before);
 }
 
+TEST_F(TemplateTest, ComponentsWithoutFieldsKeepTheirDefaults) {
+    YAML::Node node;
+    ASSERT_TRUE(Yaml::Parse(R"(
+name: Plain
+components:
+  - type: Tests.Assets.Mover
+)",
+                            node));
+    ReadOptions options;
+    options.strict = true;
+    SceneObject* root = Templates::Build(node, options);
+    ASSERT_NE(root, nullptr);
+    ASSERT_NE(root->GetComponent<Mover>(), nullptr);
+    EXPECT_FLOAT_EQ(root->GetComponent<Mover>()->speed, Mover().speed);
+}
+
 TEST_F(TemplateTest, WriterRoundTripsATree) {
     auto* asset = Resources::Load<TemplateAsset>("Prefabs/runner");
     ASSERT_NE(asset, nullptr);

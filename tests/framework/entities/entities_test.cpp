@@ -66,7 +66,7 @@ TEST_F(EntityTest, UIObjectsPlaceThemselvesByTheAnchoredPosition) {
     Node& n = o.AddComponent<Node>();
     const glm::vec3 world = o.GetTransform().Position();
     n.SetPosition(5, 6, 7);
-    EXPECT_EQ(rect.AnchoredPosition3D(), glm::vec3(5, 6, 7));
+    EXPECT_EQ(rect.AnchoredPosition(), glm::vec3(5, 6, 7));
     EXPECT_EQ(n.GetPosition(), glm::vec3(5, 6, 7));
     EXPECT_EQ(o.GetTransform().Position(), world) << "the transform is left to the layout";
 }
