@@ -6,15 +6,15 @@
 #include <span>
 #include <type_traits>
 
-#include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/type.h"
 #include "frame/state.h"
+#include "framework/entities/node.h"
 
 namespace Quoriel {
 
 // The scene entity that owns a hosted state machine (a character, the camera).
-using StateMachineHost = engine::Component;
+using StateMachineHost = Entities::Node;
 
 // A `host` member that a state class declares itself, and how to fill it with the machine's host.
 struct StateHostField {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/scene_object.h"
+#include "frame/subscribe_to_state_attribute.h"
 #include "framework/pool.h"
 
 namespace Quoriel::Entities {
@@ -54,6 +55,16 @@ void Node::Resume() {
     for (Node* node : below) {
         node->Resume();
     }
+}
+
+void Node::Subscribe() {
+    Attributes::SubscribeToGlobalStateAttribute::Subscribe(*this);
+    Attributes::SubscribeToUIStateAttribute::Subscribe(*this);
+}
+
+void Node::Unsubscribe() {
+    Attributes::SubscribeToGlobalStateAttribute::Unsubscribe(*this);
+    Attributes::SubscribeToUIStateAttribute::Unsubscribe(*this);
 }
 
 Node& Node::Create(bool action) {

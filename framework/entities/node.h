@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/core/scene_object.h"
 #include "framework/entities/tweener.h"
@@ -57,9 +58,33 @@ public:
     void Resume();
     bool IsPaused() const { return isPaused; }
 
-    // State subscriptions of the entity; nothing by default.
-    void Subscribe() override {}
-    void Unsubscribe() override {}
+    // Registers / removes the entity's global-state and then UI-state handlers.
+    void Subscribe() override;
+    void Unsubscribe() override;
+    // Subscribe() / Unsubscribe() on every entity of class T on or below this node, inactive
+    // ones included, except this entity itself.
+    template <class T = Node>
+    void SubscribeChildrenOfType() {
+        std::vector<T*> below;
+        Owner().GetComponentsInChildren(below, true);
+        for (T* node : below) {
+            if (node != this) {
+                node->Subscribe();
+            }
+        }
+    }
+    template <class T = Node>
+    void UnsubscribeChildrenOfType() {
+        std::vector<T*> below;
+        Owner().GetComponentsInChildren(below, true);
+        for (T* node : below) {
+            if (node != this) {
+                node->Unsubscribe();
+            }
+        }
+    }
+    void SubscribeChildren() { SubscribeChildrenOfType<Node>(); }
+    void UnsubscribeChildren() { UnsubscribeChildrenOfType<Node>(); }
 
     // The pooled life cycle. Create activates the node (and, with `action`, resets its velocity
     // and runs OnCreate); a node already created is returned unchanged. Dispose sends audio nodes

@@ -123,8 +123,8 @@ class Stride : public State {
     FLOSS_OBJECT(Stride, State, "Tests.Stride")
 };
 
-class Runner : public engine::Component {
-    FLOSS_OBJECT(Runner, engine::Component, "Tests.Runner")
+class Runner : public Entities::Node {
+    FLOSS_OBJECT(Runner, Entities::Node, "Tests.Runner")
 
 public:
     class Run : public Stride {
