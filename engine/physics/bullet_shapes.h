@@ -10,6 +10,7 @@ namespace engine::detail {
 class ResizableBox final : public btBoxShape {
 public:
     ResizableBox() : btBoxShape(btVector3(0.5f, 0.5f, 0.5f)) {}
+    ~ResizableBox() override;  // out of line: the class's Bullet code is compiled in one place
 
     // The margin lies inside the box: its faces stay where the half extents put them and only
     // its edges are rounded by the margin.
@@ -22,6 +23,7 @@ public:
 class ResizableCapsule final : public btCapsuleShape {
 public:
     ResizableCapsule() : btCapsuleShape(0.5f, 1.0f) {}
+    ~ResizableCapsule() override;
 
     // `halfSegment` is half the distance between the centres of the two caps.
     void Resize(int axis, btScalar radius, btScalar halfSegment) {

@@ -358,6 +358,7 @@ void BulletWorld::RemoveBody(Rigidbody& rigidbody) {
             Unlink(*c);
             c->body = nullptr;
             c->bodiesEpoch = 0;
+            c->placed = false;
         }
     }
     if (b->inWorld) {

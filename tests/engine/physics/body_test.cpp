@@ -190,6 +190,36 @@ TEST_F(BodyTest, MassAndGravitySettingsApplyAtTheNextStep) {
     EXPECT_NEAR(rb.Velocity().y, 0.0f, 1e-6f);
 }
 
+// A ball at 300 m/s (5 units a step) towards a wall 0.2 thick: discrete detection misses the
+// wall between two steps; continuous detection stops the ball at it.
+class DetectionModeTest : public BodyTest,
+                          public ::testing::WithParamInterface<CollisionDetectionMode> {};
+
+TEST_P(DetectionModeTest, FastBallAndThinWall) {
+    SceneObject& wall = Object("wall", {0, 0, 10});
+    wall.AddComponent<BoxCollider>().SetSize({10, 10, 0.2f});
+    SceneObject& ball = Object("ball", {0, 0, 2.6f});
+    ball.AddComponent<SphereCollider>().SetRadius(0.25f);
+    Rigidbody& rb = Body(ball);
+    rb.SetCollisionDetection(GetParam());
+    rb.SetVelocity({0, 0, 300});
+
+    Steps(3);
+
+    const float z = ball.GetTransform().Position().z;
+    if (GetParam() == CollisionDetectionMode::Discrete) {
+        EXPECT_GT(z, 10.0f);
+    } else {
+        EXPECT_LT(z, 10.0f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, DetectionModeTest,
+                         ::testing::Values(CollisionDetectionMode::Discrete,
+                                           CollisionDetectionMode::Continuous,
+                                           CollisionDetectionMode::ContinuousDynamic,
+                                           CollisionDetectionMode::ContinuousSpeculative));
+
 // Two bodies resting on a floor, colliding with each other according to the layer matrix.
 TEST_F(BodyTest, LayersThatDoNotCollidePassThrough) {
     world->SetGravity({0, -9.81f, 0});
