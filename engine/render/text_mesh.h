@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/text_anchor.h"
+
 #include <memory>
 #include <string>
 
@@ -8,18 +10,6 @@
 #include "engine/render/texture.h"
 
 namespace engine {
-
-enum class TextAnchor : int32_t {
-    UpperLeft = 0,
-    UpperCenter = 1,
-    UpperRight = 2,
-    MiddleLeft = 3,
-    MiddleCenter = 4,
-    MiddleRight = 5,
-    LowerLeft = 6,
-    LowerCenter = 7,
-    LowerRight = 8
-};
 
 // Text in the world, facing along the object's -Z like a sprite. One line is
 // characterSize x fontSize / 10 world units high; the anchor says which point of the text's box

@@ -1,23 +1,12 @@
 #pragma once
 
+#include "engine/core/text_anchor.h"
+
 #include <string>
 
 #include "engine/ui/graphic.h"
 
 namespace engine {
-
-// Where text sits in its rectangle.
-enum class TextAnchor {
-    UpperLeft,
-    UpperCenter,
-    UpperRight,
-    MiddleLeft,
-    MiddleCenter,
-    MiddleRight,
-    LowerLeft,
-    LowerCenter,
-    LowerRight
-};
 
 // A text on the canvas, in the graphic's colour. The font is the renderer's (a setting).
 class UIText final : public Graphic {

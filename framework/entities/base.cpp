@@ -4,7 +4,16 @@
 #include <cmath>
 
 #include "engine/core/scene_object.h"
+#include "engine/render/camera.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/text_mesh.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/raw_image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_text.h"
 
 namespace Quoriel::Entities {
 
@@ -312,6 +321,181 @@ void Base::LerpScaleY(float target, float factor) {
 }
 void Base::LerpScaleZ(float target, float factor) {
     SetScaleZ(Lerp(GetScaleZ(), target, factor));
+}
+
+// Colour --------------------------------------------------------------------------------------
+
+namespace {
+engine::Color WithAlpha(engine::Color c, float alpha) {
+    c.a = alpha;
+    return c;
+}
+}  // namespace
+
+engine::Color Base::GetColor() const {
+    if (auto* text = GetComponent<engine::UIText>()) {
+        return text->GetColor();
+    }
+    if (auto* camera = GetComponent<engine::Camera>()) {
+        return camera->BackgroundColor();
+    }
+    if (auto* image = GetComponent<engine::Image>()) {
+        return image->GetColor();
+    }
+    if (auto* sprite = GetComponent<engine::SpriteRenderer>()) {
+        return sprite->GetColor();
+    }
+    if (auto* mesh = GetComponent<engine::MeshRenderer>()) {
+        const engine::Material* material = mesh->SharedMaterial();
+        return material ? material->GetColor(materialColorValue) : engine::Color::Clear();
+    }
+    if (auto* raw = GetComponent<engine::RawImage>()) {
+        return raw->GetColor();
+    }
+    return engine::Color::Clear();
+}
+
+void Base::SetColor(const engine::Color& color) {
+    if (auto* c = GetComponent<engine::SpriteRenderer>()) {
+        SetColor(*c, color);
+    }
+    if (auto* c = GetComponent<engine::Image>()) {
+        SetColor(*c, color);
+    }
+    if (auto* c = GetComponent<engine::MeshRenderer>()) {
+        SetColor(*c, color);
+    }
+    if (auto* c = GetComponent<engine::UIText>()) {
+        SetColor(*c, color);
+    }
+    if (auto* c = GetComponent<engine::TextMesh>()) {
+        SetColor(*c, color);
+    }
+    if (auto* c = GetComponent<engine::Camera>()) {
+        SetColor(*c, color);
+    }
+    if (auto* c = GetComponent<engine::RawImage>()) {
+        SetColor(*c, color);
+    }
+}
+
+void Base::SetColor(engine::Camera& camera, const engine::Color& color) {
+    camera.SetBackgroundColor(color);
+}
+void Base::SetColor(engine::SpriteRenderer& renderer, const engine::Color& color) {
+    renderer.SetColor(color);
+}
+void Base::SetColor(engine::Image& image, const engine::Color& color) { image.SetColor(color); }
+void Base::SetColor(engine::MeshRenderer& renderer, const engine::Color& color) {
+    if (engine::Material* material = renderer.GetMaterial()) {
+        material->SetColor(materialColorValue, WithAlpha(color, 1.0f));
+    }
+}
+void Base::SetColor(engine::UIText& text, const engine::Color& color) { text.SetColor(color); }
+void Base::SetColor(engine::TextMesh& text, const engine::Color& color) { text.SetColor(color); }
+void Base::SetColor(engine::RawImage& image, const engine::Color& color) { image.SetColor(color); }
+
+// Fade ----------------------------------------------------------------------------------------
+
+float Base::GetFade() const {
+    if (auto* c = GetComponent<engine::SpriteRenderer>()) {
+        return GetFade(*c);
+    }
+    if (auto* c = GetComponent<engine::Image>()) {
+        return GetFade(*c);
+    }
+    if (auto* c = GetComponent<engine::MeshRenderer>()) {
+        return GetFade(*c);
+    }
+    if (auto* c = GetComponent<engine::CanvasGroup>()) {
+        return GetFade(*c);
+    }
+    if (auto* c = GetComponent<engine::UIText>()) {
+        return GetFade(*c);
+    }
+    if (auto* c = GetComponent<engine::TextMesh>()) {
+        return GetFade(*c);
+    }
+    if (auto* c = GetComponent<engine::RawImage>()) {
+        return GetFade(*c);
+    }
+    return 0.0f;
+}
+
+float Base::GetFade(const engine::SpriteRenderer& r) const { return r.GetColor().a; }
+float Base::GetFade(const engine::Image& image) const { return image.GetColor().a; }
+float Base::GetFade(const engine::TextMesh& text) const { return text.GetColor().a; }
+float Base::GetFade(const engine::UIText& text) const { return text.GetColor().a; }
+float Base::GetFade(engine::MeshRenderer& renderer) const {
+    const engine::Material* material = renderer.GetMaterial();
+    return material ? material->GetColor(materialColorValue).a : 0.0f;
+}
+float Base::GetFade(const engine::CanvasGroup& group) const { return group.Alpha(); }
+float Base::GetFade(const engine::RawImage& image) const { return image.GetColor().a; }
+
+void Base::SetFade(float fade) {
+    if (auto* c = GetComponent<engine::CanvasGroup>()) {
+        SetFade(*c, fade);
+    } else if (auto* c = GetComponent<engine::SpriteRenderer>()) {
+        SetFade(*c, fade);
+    } else if (auto* c = GetComponent<engine::Image>()) {
+        SetFade(*c, fade);
+    } else if (auto* c = GetComponent<engine::MeshRenderer>()) {
+        SetFade(*c, fade);
+    } else if (auto* c = GetComponent<engine::UIText>()) {
+        SetFade(*c, fade);
+    } else if (auto* c = GetComponent<engine::TextMesh>()) {
+        SetFade(*c, fade);
+    } else if (auto* c = GetComponent<engine::RawImage>()) {
+        SetFade(*c, fade);
+    }
+}
+
+void Base::SetFade(engine::SpriteRenderer& r, float fade) {
+    r.SetColor(WithAlpha(r.GetColor(), fade));
+}
+void Base::SetFade(engine::Image& image, float fade) {
+    image.SetColor(WithAlpha(image.GetColor(), fade));
+}
+void Base::SetFade(engine::TextMesh& text, float fade) {
+    text.SetColor(WithAlpha(text.GetColor(), fade));
+}
+void Base::SetFade(engine::UIText& text, float fade) {
+    text.SetColor(WithAlpha(text.GetColor(), fade));
+}
+void Base::SetFade(engine::MeshRenderer& renderer, float fade) {
+    for (engine::Material* material : renderer.GetMaterials()) {
+        if (material != nullptr) {
+            material->SetColor(materialColorValue,
+                               WithAlpha(material->GetColor(materialColorValue), fade));
+        }
+    }
+}
+void Base::SetFade(engine::CanvasGroup& group, float fade) { group.SetAlpha(fade); }
+void Base::SetFade(engine::RawImage& image, float fade) {
+    image.SetColor(WithAlpha(image.GetColor(), fade));
+}
+
+// Progress and flips --------------------------------------------------------------------------
+
+float Base::GetProgress() const {
+    auto* image = GetComponent<engine::Image>();
+    return image ? image->FillAmount() : 0.0f;
+}
+
+void Base::SetProgress(float value) {
+    if (auto* image = GetComponent<engine::Image>()) {
+        image->SetFillAmount(value);
+    }
+}
+
+bool Base::IsFlippedX() const { return GetComponent<engine::SpriteRenderer>()->FlipX(); }
+bool Base::IsFlippedY() const { return GetComponent<engine::SpriteRenderer>()->FlipY(); }
+void Base::SetFlipX(bool flip) { GetComponent<engine::SpriteRenderer>()->SetFlipX(flip); }
+void Base::SetFlipY(bool flip) { GetComponent<engine::SpriteRenderer>()->SetFlipY(flip); }
+void Base::SetFlip(bool x, bool y) {
+    SetFlipX(x);
+    SetFlipY(y);
 }
 
 }  // namespace Quoriel::Entities

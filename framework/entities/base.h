@@ -7,6 +7,17 @@
 #include "engine/core/color.h"
 #include "engine/core/component.h"
 
+namespace engine {
+class Camera;
+class CanvasGroup;
+class Image;
+class MeshRenderer;
+class RawImage;
+class SpriteRenderer;
+class TextMesh;
+class UIText;
+}  // namespace engine
+
 namespace Quoriel::Entities {
 
 // The base of every scripted scene object: placement (world and local position, rotation and
@@ -140,6 +151,57 @@ public:
     void LerpScaleX(float target, float factor);
     void LerpScaleY(float target, float factor);
     void LerpScaleZ(float target, float factor);
+
+    // Colour of the first graphic found: UI text, camera (background), UI image, sprite
+    // renderer, mesh renderer (its material's "_BaseColor"), raw image; none: all zero.
+    virtual engine::Color GetColor() const;
+    // Sets the colour on every graphic present: sprite renderer, UI image, mesh renderer, UI
+    // text, 3D text, camera, raw image.
+    virtual void SetColor(float r, float g, float b, float a) { SetColor(engine::Color(r, g, b, a)); }
+    virtual void SetColor(const engine::Color& color);
+    virtual void SetColor(engine::Camera& camera, const engine::Color& color);
+    virtual void SetColor(engine::SpriteRenderer& renderer, const engine::Color& color);
+    virtual void SetColor(engine::Image& image, const engine::Color& color);
+    // The renderer's own material instance gets the colour's red, green and blue with alpha 1.
+    virtual void SetColor(engine::MeshRenderer& renderer, const engine::Color& color);
+    virtual void SetColor(engine::UIText& text, const engine::Color& color);
+    virtual void SetColor(engine::TextMesh& text, const engine::Color& color);
+    virtual void SetColor(engine::RawImage& image, const engine::Color& color);
+
+    // Alpha of the first found: sprite renderer, UI image, mesh renderer, canvas group, UI text,
+    // 3D text, raw image; none: 0.
+    virtual float GetFade() const;
+    virtual float GetFade(const engine::SpriteRenderer& renderer) const;
+    virtual float GetFade(const engine::Image& image) const;
+    virtual float GetFade(const engine::TextMesh& text) const;
+    virtual float GetFade(const engine::UIText& text) const;
+    virtual float GetFade(engine::MeshRenderer& renderer) const;
+    virtual float GetFade(const engine::CanvasGroup& group) const;
+    virtual float GetFade(const engine::RawImage& image) const;
+    // Sets the alpha of the first found: canvas group, sprite renderer, UI image, mesh renderer,
+    // UI text, 3D text, raw image. The per-component forms replace only the alpha.
+    virtual void SetFade(float fade);
+    virtual void SetFade(engine::SpriteRenderer& renderer, float fade);
+    virtual void SetFade(engine::Image& image, float fade);
+    virtual void SetFade(engine::TextMesh& text, float fade);
+    virtual void SetFade(engine::UIText& text, float fade);
+    // Every material instance of the renderer.
+    virtual void SetFade(engine::MeshRenderer& renderer, float fade);
+    virtual void SetFade(engine::CanvasGroup& group, float fade);
+    virtual void SetFade(engine::RawImage& image, float fade);
+
+    // The UI image's fill amount; 0 / nothing without an image.
+    virtual float GetProgress() const;
+    virtual void SetProgress(float value);
+
+    // The sprite renderer's flip flags (the renderer is required).
+    bool IsFlippedX() const;
+    bool IsFlippedY() const;
+    void SetFlipX(bool flip);
+    void SetFlipY(bool flip);
+    void SetFlip(bool x, bool y);
+    bool IsAnyAxesFlipped() const { return IsFlippedX() || IsFlippedY(); }
+    bool IsAllAxesFlipped() const { return IsFlippedX() && IsFlippedY(); }
 
     // Empty hooks; nothing on this platform needs hiding in an editor hierarchy.
     virtual void ShowInHierarchy() {}

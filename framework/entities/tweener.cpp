@@ -7,6 +7,17 @@
 #include "engine/core/layers.h"
 #include "engine/core/random.h"
 #include "engine/core/scene_object.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/camera.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/raw_image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_text.h"
 
 namespace Quoriel::Entities {
 
@@ -167,6 +178,303 @@ Tween Tweener::Shake(float time, const glm::vec3& strength, int vibrate, float r
             *offset = next;
         },
         0.0f, 1.0f, time));
+}
+
+// Component tweens ----------------------------------------------------------------------------
+
+namespace {
+glm::vec4 V(const engine::Color& c) { return c.ToVec4(); }
+engine::Color C(const glm::vec4& v) { return engine::Color(v); }
+
+// A colour tween between a getter and a setter of engine::Color.
+template <class Get, class Set>
+Tween ColorTween(Get get, Set set, const engine::Color& to, float time) {
+    return Tweens::To([get] { return V(get()); }, [set](glm::vec4 v) { set(C(v)); }, V(to), time);
+}
+
+// An alpha tween over a colour: only the alpha moves.
+template <class Get, class Set>
+Tween AlphaTween(Get get, Set set, float to, float time) {
+    return Tweens::To([get] { return get().a; },
+                      [get, set](float a) {
+                          engine::Color c = get();
+                          c.a = a;
+                          set(c);
+                      },
+                      to, time);
+}
+}  // namespace
+
+Tween Tweener::Field(float time, float value) {
+    auto* camera = GetComponent<engine::Camera>();
+    return Add(Tweens::To([camera] { return camera->FieldOfView(); },
+                          [camera](float f) { camera->SetFieldOfView(f); }, value, time));
+}
+
+Tween Tweener::Fade(float time, float fade) {
+    if (auto* c = GetComponent<engine::CanvasGroup>()) {
+        return Fade(time, fade, *c);
+    }
+    if (auto* c = GetComponent<engine::SpriteRenderer>()) {
+        return Fade(time, fade, *c);
+    }
+    if (auto* c = GetComponent<engine::Image>()) {
+        return Fade(time, fade, *c);
+    }
+    if (auto* c = GetComponent<engine::UIText>()) {
+        return Fade(time, fade, *c);
+    }
+    if (auto* c = GetComponent<engine::LineRenderer>()) {
+        return Fade(time, fade, *c);
+    }
+    if (auto* c = GetComponent<engine::Renderer>()) {
+        return Fade(time, fade, *c);
+    }
+    if (auto* c = GetComponent<engine::RawImage>()) {
+        return Fade(time, fade, *c);
+    }
+    return {};
+}
+
+Tween Tweener::Fade(float time, float start, float finish) {
+    auto* line = GetComponent<engine::LineRenderer>();
+    return Add(Tweens::Value(
+        [line](float a) {
+            line->SetStartColor(engine::Color(1, 1, 1, a));
+            line->SetEndColor(engine::Color(1, 1, 1, a));
+        },
+        start, finish, time));
+}
+
+Tween Tweener::Fade(float time, float fade, engine::SpriteRenderer& r) {
+    return Add(AlphaTween([&r] { return r.GetColor(); }, [&r](engine::Color c) { r.SetColor(c); },
+                          fade, time));
+}
+
+Tween Tweener::Fade(float time, float fade, engine::Image& image) {
+    return Add(AlphaTween([&image] { return image.GetColor(); },
+                          [&image](engine::Color c) { image.SetColor(c); }, fade, time));
+}
+
+Tween Tweener::Fade(float time, float fade, engine::UIText& text) {
+    return Add(AlphaTween([&text] { return text.GetColor(); },
+                          [&text](engine::Color c) { text.SetColor(c); }, fade, time));
+}
+
+Tween Tweener::Fade(float time, float fade, engine::CanvasGroup& group) {
+    return Add(Tweens::To([&group] { return group.Alpha(); },
+                          [&group](float a) { group.SetAlpha(a); }, fade, time));
+}
+
+Tween Tweener::Fade(float time, float fade, engine::LineRenderer& line) {
+    return Add(AlphaTween(
+        [&line] { return line.StartColor(); },
+        [&line](engine::Color c) {
+            line.SetStartColor(c);
+            engine::Color end = line.EndColor();
+            end.a = c.a;
+            line.SetEndColor(end);
+        },
+        fade, time));
+}
+
+Tween Tweener::Fade(float time, float fade, engine::Renderer& renderer) {
+    engine::Material* material = renderer.GetMaterial();
+    return Add(AlphaTween([material] { return material->GetColor(materialColorValue); },
+                          [material](engine::Color c) { material->SetColor(materialColorValue, c); },
+                          fade, time));
+}
+
+Tween Tweener::Fade(float time, float fade, engine::RawImage& image) {
+    return Add(AlphaTween([&image] { return image.GetColor(); },
+                          [&image](engine::Color c) { image.SetColor(c); }, fade, time));
+}
+
+Tween Tweener::FadeMaterials(float time, float fade, bool update) {
+    return FadeMaterials(*GetComponent<engine::Renderer>(), time, fade, update);
+}
+
+Tween Tweener::FadeMaterials(engine::Renderer& renderer, float time, float fade, bool update) {
+    engine::Weak<engine::Renderer> weak(renderer);
+    engine::Weak<Tweener> self(*this);
+    GetSequence().AppendCallback([weak, self, time, fade, update] {
+        engine::Renderer* r = weak.Get();
+        if (r == nullptr || !self) {
+            return;
+        }
+        for (engine::Material* material : r->GetMaterials()) {
+            if (material == nullptr) {
+                continue;
+            }
+            AlphaTween([material] { return material->GetColor(materialColorValue); },
+                       [material](engine::Color c) { material->SetColor(materialColorValue, c); },
+                       fade, time)
+                .SetTarget(*self.Get())
+                .SetUpdate(update);
+        }
+    });
+    GetSequence().AppendInterval(time);
+    return tween;
+}
+
+Tween Tweener::Color(float time, const engine::Color& color) {
+    if (auto* c = GetComponent<engine::Camera>()) {
+        return Color(time, color, *c);
+    }
+    if (auto* c = GetComponent<engine::SpriteRenderer>()) {
+        return Color(time, color, *c);
+    }
+    if (auto* c = GetComponent<engine::MeshRenderer>()) {
+        return Color(time, color, *c);
+    }
+    if (auto* c = GetComponent<engine::Image>()) {
+        return Color(time, color, *c);
+    }
+    if (auto* c = GetComponent<engine::UIText>()) {
+        return Color(time, color, *c);
+    }
+    if (auto* c = GetComponent<engine::LineRenderer>()) {
+        return Color(time, color, *c);
+    }
+    if (auto* c = GetComponent<engine::RawImage>()) {
+        return Color(time, color, *c);
+    }
+    return {};
+}
+
+Tween Tweener::Color(float time, const engine::Color& color, engine::Camera& camera) {
+    return Add(ColorTween([&camera] { return camera.BackgroundColor(); },
+                          [&camera](engine::Color c) { camera.SetBackgroundColor(c); }, color,
+                          time));
+}
+
+Tween Tweener::Color(float time, const engine::Color& color, engine::SpriteRenderer& r) {
+    return Add(ColorTween([&r] { return r.GetColor(); }, [&r](engine::Color c) { r.SetColor(c); },
+                          color, time));
+}
+
+Tween Tweener::Color(float time, const engine::Color& color, engine::Material& material) {
+    engine::Material* m = &material;
+    return Add(ColorTween([m] { return m->GetColor(materialColorValue); },
+                          [m](engine::Color c) { m->SetColor(materialColorValue, c); }, color,
+                          time));
+}
+
+Tween Tweener::Color(float time, const engine::Color& color, engine::Image& image) {
+    return Add(ColorTween([&image] { return image.GetColor(); },
+                          [&image](engine::Color c) { image.SetColor(c); }, color, time));
+}
+
+Tween Tweener::Color(float time, const engine::Color& color, engine::UIText& text) {
+    return Add(ColorTween([&text] { return text.GetColor(); },
+                          [&text](engine::Color c) { text.SetColor(c); }, color, time));
+}
+
+Tween Tweener::Color(float time, const engine::Color& color, engine::MeshRenderer& renderer) {
+    return Color(time, color, *renderer.GetMaterial());
+}
+
+Tween Tweener::Color(float time, const engine::Color& color, engine::LineRenderer& line) {
+    return Add(ColorTween(
+        [&line] { return line.StartColor(); },
+        [&line](engine::Color c) {
+            line.SetStartColor(c);
+            line.SetEndColor(c);
+        },
+        color, time));
+}
+
+Tween Tweener::Color(float time, const engine::Color& color, engine::RawImage& image) {
+    return Add(ColorTween([&image] { return image.GetColor(); },
+                          [&image](engine::Color c) { image.SetColor(c); }, color, time));
+}
+
+Tween Tweener::SharedColor(float time, const engine::Color& color) {
+    return Color(time, color, *GetComponent<engine::MeshRenderer>()->SharedMaterial());
+}
+
+Tween Tweener::Progress(float time, float value) {
+    auto* image = GetComponent<engine::Image>();
+    return Add(Tweens::To([image] { return image->FillAmount(); },
+                          [image](float f) { image->SetFillAmount(f); }, value, time));
+}
+
+Tween Tweener::Size(float time, float x, float y) {
+    auto* rect = GetComponent<engine::RectTransform>();
+    return Add(Tweens::To([rect] { return rect->SizeDelta(); },
+                          [rect](glm::vec2 s) { rect->SetSizeDelta(s); }, glm::vec2(x, y), time));
+}
+
+namespace {
+// One component of a rect offset, through a value tween from where it is now.
+template <class Get, class Set>
+Tween OffsetTween(Tweener& self, engine::RectTransform* rect, Get get, Set set, float to,
+                  float time) {
+    return self.Value(time, get(rect), to, [rect, set](float v) { set(rect, v); });
+}
+}  // namespace
+
+Tween Tweener::OffsetMaxX(float time, float value) {
+    return OffsetTween(
+        *this, GetComponent<engine::RectTransform>(),
+        [](engine::RectTransform* r) { return r->OffsetMax().x; },
+        [](engine::RectTransform* r, float v) { r->SetOffsetMax({v, r->OffsetMax().y}); }, value,
+        time);
+}
+
+Tween Tweener::OffsetMaxY(float time, float value) {
+    return OffsetTween(
+        *this, GetComponent<engine::RectTransform>(),
+        [](engine::RectTransform* r) { return r->OffsetMax().y; },
+        [](engine::RectTransform* r, float v) { r->SetOffsetMax({r->OffsetMax().x, v}); }, value,
+        time);
+}
+
+Tween Tweener::OffsetMinX(float time, float value) {
+    return OffsetTween(
+        *this, GetComponent<engine::RectTransform>(),
+        [](engine::RectTransform* r) { return r->OffsetMin().x; },
+        [](engine::RectTransform* r, float v) { r->SetOffsetMin({v, r->OffsetMin().y}); }, value,
+        time);
+}
+
+Tween Tweener::OffsetMinY(float time, float value) {
+    return OffsetTween(
+        *this, GetComponent<engine::RectTransform>(),
+        [](engine::RectTransform* r) { return r->OffsetMin().y; },
+        [](engine::RectTransform* r, float v) { r->SetOffsetMin({r->OffsetMin().x, v}); }, value,
+        time);
+}
+
+Tween Tweener::RBMove(float time, const glm::vec3& position) {
+    auto* body = GetComponent<engine::Rigidbody>();
+    return Add(Tweens::To([body] { return body->Position(); },
+                          [body](glm::vec3 p) { body->MovePosition(p); }, position, time));
+}
+
+Tween Tweener::RBMoveX(float time, float x) {
+    glm::vec3 p = GetComponent<engine::Rigidbody>()->Position();
+    p.x = x;
+    return RBMove(time, p);
+}
+
+Tween Tweener::RBMoveY(float time, float y) {
+    glm::vec3 p = GetComponent<engine::Rigidbody>()->Position();
+    p.y = y;
+    return RBMove(time, p);
+}
+
+Tween Tweener::RBMoveZ(float time, float z) {
+    glm::vec3 p = GetComponent<engine::Rigidbody>()->Position();
+    p.z = z;
+    return RBMove(time, p);
+}
+
+Tween Tweener::RBRotate(float time, const glm::vec3& euler) {
+    auto* body = GetComponent<engine::Rigidbody>();
+    return Add(Tweens::To([body] { return body->Rotation(); },
+                          [body](glm::quat q) { body->MoveRotation(q); },
+                          engine::Transform::FromEuler(euler), time));
 }
 
 // Sequence control ----------------------------------------------------------------------------

@@ -9,6 +9,12 @@
 #include "engine/tween/tweens.h"
 #include "framework/entities/base.h"
 
+namespace engine {
+class LineRenderer;
+class Material;
+class Renderer;
+}  // namespace engine
+
 namespace Quoriel::Entities {
 
 // Builds and controls an entity's animations. Every tween operation makes one tween, stores it in
@@ -86,6 +92,58 @@ public:
         return ScaleBy(time, glm::vec3(x, y, 0));
     }
     engine::Tween ScaleBy(float time, float s) { return ScaleBy(time, glm::vec3(s)); }
+
+    // The camera's field of view.
+    engine::Tween Field(float time, float value);
+    // Alpha of the first found: canvas group, sprite renderer, UI image, UI text, line renderer
+    // or other renderer (material instance "_BaseColor"), raw image; none: returns none.
+    engine::Tween Fade(float time, float fade);
+    // Both colours of the line renderer, white from alpha `start` to `finish`.
+    engine::Tween Fade(float time, float start, float finish);
+    engine::Tween Fade(float time, float fade, engine::SpriteRenderer& renderer);
+    engine::Tween Fade(float time, float fade, engine::Image& image);
+    engine::Tween Fade(float time, float fade, engine::UIText& text);
+    engine::Tween Fade(float time, float fade, engine::CanvasGroup& group);
+    engine::Tween Fade(float time, float fade, engine::LineRenderer& renderer);
+    engine::Tween Fade(float time, float fade, engine::Renderer& renderer);
+    engine::Tween Fade(float time, float fade, engine::RawImage& image);
+    // Appends a callback that fades every material instance of the renderer, then an interval
+    // of `time`; returns `tween` unchanged.
+    engine::Tween FadeMaterials(float time, float fade, bool update = false);
+    engine::Tween FadeMaterials(engine::Renderer& renderer, float time, float fade,
+                                bool update = false);
+    // Colour of the first found: camera (background), sprite renderer, mesh renderer (material
+    // instance "_BaseColor"), UI image, UI text, line renderer (both ends), raw image.
+    engine::Tween Color(float time, float r, float g, float b, float a) {
+        return Color(time, engine::Color(r, g, b, a));
+    }
+    engine::Tween Color(float time, const engine::Color& color);
+    engine::Tween Color(float time, const engine::Color& color, engine::Camera& camera);
+    engine::Tween Color(float time, const engine::Color& color, engine::SpriteRenderer& renderer);
+    engine::Tween Color(float time, const engine::Color& color, engine::Material& material);
+    engine::Tween Color(float time, const engine::Color& color, engine::Image& image);
+    engine::Tween Color(float time, const engine::Color& color, engine::UIText& text);
+    engine::Tween Color(float time, const engine::Color& color, engine::MeshRenderer& renderer);
+    engine::Tween Color(float time, const engine::Color& color, engine::LineRenderer& renderer);
+    engine::Tween Color(float time, const engine::Color& color, engine::RawImage& image);
+    // "_BaseColor" of the mesh renderer's shared material: every object using it changes.
+    engine::Tween SharedColor(float time, const engine::Color& color);
+
+    // UI: the image's fill amount, the rect's size delta and one component of its offsets.
+    engine::Tween Progress(float time, float value);
+    engine::Tween Size(float time, float x, float y);
+    engine::Tween OffsetMaxX(float time, float value);
+    engine::Tween OffsetMaxY(float time, float value);
+    engine::Tween OffsetMinX(float time, float value);
+    engine::Tween OffsetMinY(float time, float value);
+
+    // Position and rotation of the 3D body; each value is handed to the body's move, which
+    // takes effect in the next physics step.
+    engine::Tween RBMove(float time, const glm::vec3& position);
+    engine::Tween RBMoveX(float time, float x);
+    engine::Tween RBMoveY(float time, float y);
+    engine::Tween RBMoveZ(float time, float z);
+    engine::Tween RBRotate(float time, const glm::vec3& euler);
 
     // A float from `start` to `finish`, calling `setter` with each value.
     engine::Tween Value(float time, float start, float finish, std::function<void(float)> setter);
