@@ -471,6 +471,7 @@ TEST_P(EndContactTest, ExitIsDeliveredOnce) {
     mover.AddComponent<Rigidbody>().SetKinematic(true);
     Log(mover);
 
+    const ObjectId moverId = mover.Id();
     StepTo(5);
     c.end(mover, gate);
     StepTo(10);
@@ -492,7 +493,7 @@ TEST_P(EndContactTest, ExitIsDeliveredOnce) {
     moverExpected.insert(moverExpected.end(), c.moverLines.begin(), c.moverLines.end());
     gateExpected.insert(gateExpected.end(), c.gateLines.begin(), c.gateLines.end());
     EXPECT_EQ(Of("gate"), gateExpected);
-    if (Object::IsAlive(mover.Id())) {
+    if (Object::IsAlive(moverId)) {
         EXPECT_EQ(Of("mover"), moverExpected);
     }
 }
