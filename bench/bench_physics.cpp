@@ -444,8 +444,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     if (reporter.raw > 0 && reporter.layer > 0) {
         std::printf(
-            "\nlayer / raw Bullet: %.3f (goal <= 1.15); allocations per step: raw %.2f, "
-            "layer %.2f\n",
+            "\nlayer / raw Bullet: %.3f (goal <= 1.15); allocations per step: raw %.4f, "
+            "layer %.4f\n",
             reporter.layer / reporter.raw, reporter.rawAllocs, reporter.layerAllocs);
     }
     benchmark::Shutdown();

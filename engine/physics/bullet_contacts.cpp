@@ -352,6 +352,14 @@ void BulletWorld::EndContactsOf(uint64_t serial, bool deliver) {
     for (Contact& c : contacts_) {
         if (c.state != Contact::State::Ended && (c.a == serial || c.b == serial)) {
             c.state = Contact::State::Ended;
+            if (!c.trigger) {
+                // What rested on the collider must not sleep on in the air.
+                for (const Weak<Rigidbody>* side : {&c.bodyA, &c.bodyB}) {
+                    if (Rigidbody* rb = side->Get(); rb != nullptr && rb->record_ != nullptr) {
+                        rb->record_->body->activate(true);
+                    }
+                }
+            }
             // Only the sides that were told it began are told it ended; a contact whose enter
             // is being delivered right now ends for the sides reached so far.
             if (deliver && c.seen != 0) {

@@ -214,11 +214,18 @@ TEST_P(DetectionModeTest, FastBallAndThinWall) {
     }
 }
 
+std::string ModeName(const ::testing::TestParamInfo<CollisionDetectionMode>& info) {
+    static const char* const names[] = {"Discrete", "Continuous", "ContinuousDynamic",
+                                        "ContinuousSpeculative"};
+    return names[static_cast<int>(info.param)];
+}
+
 INSTANTIATE_TEST_SUITE_P(Physics, DetectionModeTest,
                          ::testing::Values(CollisionDetectionMode::Discrete,
                                            CollisionDetectionMode::Continuous,
                                            CollisionDetectionMode::ContinuousDynamic,
-                                           CollisionDetectionMode::ContinuousSpeculative));
+                                           CollisionDetectionMode::ContinuousSpeculative),
+                         ModeName);
 
 // Two bodies resting on a floor, colliding with each other according to the layer matrix.
 TEST_F(BodyTest, LayersThatDoNotCollidePassThrough) {

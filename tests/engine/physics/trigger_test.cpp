@@ -397,6 +397,30 @@ TEST_F(ContactDeliveryTest, CollisionsReachThePartAndTheBody) {
     EXPECT_EQ(leave[1], fmt::format("{} foot:leave ground", lifted));
 }
 
+TEST_F(ContactDeliveryTest, DisabledFloorEndsTheCollisionAtOnce) {
+    world->SetGravity({0, -9.81f, 0});
+    SceneObject& ground = Object("ground", {0, -0.5f, 0});
+    auto& floor = ground.AddComponent<BoxCollider>();
+    floor.SetSize({20, 1, 20});
+    SceneObject& ball = Object("ball", {0, 0.6f, 0});
+    ball.AddComponent<SphereCollider>();
+    ball.AddComponent<Rigidbody>();
+    Log(ball);
+
+    StepTo(200);
+    ASSERT_TRUE(ball.GetComponent<Rigidbody>()->IsSleeping());
+    floor.SetEnabled(false);
+    const Lines lines = Of("ball");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("ball:hit ground"), std::string::npos);
+    EXPECT_EQ(lines[1], "200 ball:leave ground");
+
+    // Woken by the loss of what held it, it falls.
+    StepTo(230);
+    EXPECT_EQ(Of("ball").size(), 2u);
+    EXPECT_LT(ball.GetTransform().Position().y, 0.0f);
+}
+
 // Ending a contact by disabling or removing one side, with a capsule standing inside a
 // trigger since the first step; the change is made after step 5 (or during a hook).
 struct EndCase {
@@ -471,6 +495,7 @@ TEST_P(EndContactTest, ExitIsDeliveredOnce) {
     mover.AddComponent<Rigidbody>().SetKinematic(true);
     Log(mover);
 
+    const ObjectId moverId = mover.Id();
     StepTo(5);
     c.end(mover, gate);
     StepTo(10);
@@ -492,7 +517,7 @@ TEST_P(EndContactTest, ExitIsDeliveredOnce) {
     moverExpected.insert(moverExpected.end(), c.moverLines.begin(), c.moverLines.end());
     gateExpected.insert(gateExpected.end(), c.gateLines.begin(), c.gateLines.end());
     EXPECT_EQ(Of("gate"), gateExpected);
-    if (Object::IsAlive(mover.Id())) {
+    if (Object::IsAlive(moverId)) {
         EXPECT_EQ(Of("mover"), moverExpected);
     }
 }
