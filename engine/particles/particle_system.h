@@ -6,7 +6,7 @@
 
 #include "engine/core/component.h"
 #include "engine/particles/particle_curves.h"
-#include "engine/render/bounds.h"
+#include "engine/core/bounds.h"
 
 namespace engine {
 

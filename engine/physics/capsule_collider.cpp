@@ -15,7 +15,7 @@ Bounds CapsuleCollider::WorldBounds() const {
     glm::vec3 unit(0.0f);
     unit[axis] = 1.0f;
     const glm::vec3 along = glm::abs(t.Rotation() * unit) * halfSegment;
-    return Bounds{t.TransformPoint(Center()), along + glm::vec3(radius)};
+    return Bounds::FromCenterExtents(t.TransformPoint(Center()), along + glm::vec3(radius));
 }
 
 void CapsuleCollider::VisitFields(FieldVisitor& v) {

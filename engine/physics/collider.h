@@ -4,7 +4,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/component.h"
-#include "engine/physics/bounds.h"
+#include "engine/core/bounds.h"
 
 namespace engine {
 

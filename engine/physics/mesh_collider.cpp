@@ -35,7 +35,7 @@ void MeshCollider::ClearMesh() {
 Bounds MeshCollider::WorldBounds() const {
     const Transform& t = GetTransform();
     if (!HasMesh()) {
-        return Bounds{t.TransformPoint(Center()), glm::vec3(0.0f)};
+        return Bounds::FromCenterExtents(t.TransformPoint(Center()), glm::vec3(0.0f));
     }
     glm::vec3 min(std::numeric_limits<float>::max());
     glm::vec3 max(std::numeric_limits<float>::lowest());

@@ -5,7 +5,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
-#include "engine/physics/bounds.h"
+#include "engine/core/bounds.h"
 
 namespace engine::detail {
 
@@ -19,7 +19,7 @@ inline Bounds RotatedBoxBounds(const glm::vec3& center, const glm::quat& rotatio
             extents[row] += std::abs(r[col][row]) * half[col];
         }
     }
-    return Bounds{center, extents};
+    return Bounds::FromCenterExtents(center, extents);
 }
 
 inline float MaxComponent(const glm::vec3& v) {

@@ -9,7 +9,7 @@ namespace engine {
 Bounds SphereCollider::WorldBounds() const {
     const Transform& t = GetTransform();
     const float r = std::abs(radius_) * detail::MaxComponent(glm::abs(t.LossyScale()));
-    return Bounds{t.TransformPoint(Center()), glm::vec3(r)};
+    return Bounds::FromCenterExtents(t.TransformPoint(Center()), glm::vec3(r));
 }
 
 void SphereCollider::VisitFields(FieldVisitor& v) {

@@ -10,7 +10,7 @@
 
 #include "engine/assets/asset.h"
 #include "engine/core/color.h"
-#include "engine/render/bounds.h"
+#include "engine/core/bounds.h"
 #include "engine/render/gpu_handle.h"
 
 namespace engine {

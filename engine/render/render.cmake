@@ -7,8 +7,7 @@ pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 
 floss_library(engine_render
   SOURCES
-    render/bounds.cpp
-    render/builtin_resources.cpp
+        render/builtin_resources.cpp
     render/camera.cpp
     render/light.cpp
     render/line_renderer.cpp

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
-#include "engine/render/bounds.h"
+#include "engine/core/bounds.h"
 #include "engine/render/dynamic_geometry.h"
 #include "engine/render/material.h"
 #include "engine/render/material_property_block.h"

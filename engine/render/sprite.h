@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "engine/assets/asset.h"
-#include "engine/render/bounds.h"
+#include "engine/core/bounds.h"
 #include "engine/render/texture.h"
 
 namespace engine {

@@ -385,15 +385,23 @@ void Base::SetColor(engine::Camera& camera, const engine::Color& color) {
 void Base::SetColor(engine::SpriteRenderer& renderer, const engine::Color& color) {
     renderer.SetColor(color);
 }
-void Base::SetColor(engine::Image& image, const engine::Color& color) { image.SetColor(color); }
+void Base::SetColor(engine::Image& image, const engine::Color& color) {
+    image.SetColor(color);
+}
 void Base::SetColor(engine::MeshRenderer& renderer, const engine::Color& color) {
     if (engine::Material* material = renderer.GetMaterial()) {
         material->SetColor(materialColorValue, WithAlpha(color, 1.0f));
     }
 }
-void Base::SetColor(engine::UIText& text, const engine::Color& color) { text.SetColor(color); }
-void Base::SetColor(engine::TextMesh& text, const engine::Color& color) { text.SetColor(color); }
-void Base::SetColor(engine::RawImage& image, const engine::Color& color) { image.SetColor(color); }
+void Base::SetColor(engine::UIText& text, const engine::Color& color) {
+    text.SetColor(color);
+}
+void Base::SetColor(engine::TextMesh& text, const engine::Color& color) {
+    text.SetColor(color);
+}
+void Base::SetColor(engine::RawImage& image, const engine::Color& color) {
+    image.SetColor(color);
+}
 
 // Fade ----------------------------------------------------------------------------------------
 
@@ -422,16 +430,28 @@ float Base::GetFade() const {
     return 0.0f;
 }
 
-float Base::GetFade(const engine::SpriteRenderer& r) const { return r.GetColor().a; }
-float Base::GetFade(const engine::Image& image) const { return image.GetColor().a; }
-float Base::GetFade(const engine::TextMesh& text) const { return text.GetColor().a; }
-float Base::GetFade(const engine::UIText& text) const { return text.GetColor().a; }
+float Base::GetFade(const engine::SpriteRenderer& r) const {
+    return r.GetColor().a;
+}
+float Base::GetFade(const engine::Image& image) const {
+    return image.GetColor().a;
+}
+float Base::GetFade(const engine::TextMesh& text) const {
+    return text.GetColor().a;
+}
+float Base::GetFade(const engine::UIText& text) const {
+    return text.GetColor().a;
+}
 float Base::GetFade(engine::MeshRenderer& renderer) const {
     const engine::Material* material = renderer.GetMaterial();
     return material ? material->GetColor(materialColorValue).a : 0.0f;
 }
-float Base::GetFade(const engine::CanvasGroup& group) const { return group.Alpha(); }
-float Base::GetFade(const engine::RawImage& image) const { return image.GetColor().a; }
+float Base::GetFade(const engine::CanvasGroup& group) const {
+    return group.Alpha();
+}
+float Base::GetFade(const engine::RawImage& image) const {
+    return image.GetColor().a;
+}
 
 void Base::SetFade(float fade) {
     if (auto* c = GetComponent<engine::CanvasGroup>()) {
@@ -471,7 +491,9 @@ void Base::SetFade(engine::MeshRenderer& renderer, float fade) {
         }
     }
 }
-void Base::SetFade(engine::CanvasGroup& group, float fade) { group.SetAlpha(fade); }
+void Base::SetFade(engine::CanvasGroup& group, float fade) {
+    group.SetAlpha(fade);
+}
 void Base::SetFade(engine::RawImage& image, float fade) {
     image.SetColor(WithAlpha(image.GetColor(), fade));
 }
@@ -489,10 +511,18 @@ void Base::SetProgress(float value) {
     }
 }
 
-bool Base::IsFlippedX() const { return GetComponent<engine::SpriteRenderer>()->FlipX(); }
-bool Base::IsFlippedY() const { return GetComponent<engine::SpriteRenderer>()->FlipY(); }
-void Base::SetFlipX(bool flip) { GetComponent<engine::SpriteRenderer>()->SetFlipX(flip); }
-void Base::SetFlipY(bool flip) { GetComponent<engine::SpriteRenderer>()->SetFlipY(flip); }
+bool Base::IsFlippedX() const {
+    return GetComponent<engine::SpriteRenderer>()->FlipX();
+}
+bool Base::IsFlippedY() const {
+    return GetComponent<engine::SpriteRenderer>()->FlipY();
+}
+void Base::SetFlipX(bool flip) {
+    GetComponent<engine::SpriteRenderer>()->SetFlipX(flip);
+}
+void Base::SetFlipY(bool flip) {
+    GetComponent<engine::SpriteRenderer>()->SetFlipY(flip);
+}
 void Base::SetFlip(bool x, bool y) {
     SetFlipX(x);
     SetFlipY(y);

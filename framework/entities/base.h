@@ -157,7 +157,9 @@ public:
     virtual engine::Color GetColor() const;
     // Sets the colour on every graphic present: sprite renderer, UI image, mesh renderer, UI
     // text, 3D text, camera, raw image.
-    virtual void SetColor(float r, float g, float b, float a) { SetColor(engine::Color(r, g, b, a)); }
+    virtual void SetColor(float r, float g, float b, float a) {
+        SetColor(engine::Color(r, g, b, a));
+    }
     virtual void SetColor(const engine::Color& color);
     virtual void SetColor(engine::Camera& camera, const engine::Color& color);
     virtual void SetColor(engine::SpriteRenderer& renderer, const engine::Color& color);

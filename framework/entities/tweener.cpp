@@ -183,8 +183,12 @@ Tween Tweener::Shake(float time, const glm::vec3& strength, int vibrate, float r
 // Component tweens ----------------------------------------------------------------------------
 
 namespace {
-glm::vec4 V(const engine::Color& c) { return c.ToVec4(); }
-engine::Color C(const glm::vec4& v) { return engine::Color(v); }
+glm::vec4 V(const engine::Color& c) {
+    return c.ToVec4();
+}
+engine::Color C(const glm::vec4& v) {
+    return engine::Color(v);
+}
 
 // A colour tween between a getter and a setter of engine::Color.
 template <class Get, class Set>
@@ -267,22 +271,21 @@ Tween Tweener::Fade(float time, float fade, engine::CanvasGroup& group) {
 }
 
 Tween Tweener::Fade(float time, float fade, engine::LineRenderer& line) {
-    return Add(AlphaTween(
-        [&line] { return line.StartColor(); },
-        [&line](engine::Color c) {
-            line.SetStartColor(c);
-            engine::Color end = line.EndColor();
-            end.a = c.a;
-            line.SetEndColor(end);
-        },
-        fade, time));
+    return Add(AlphaTween([&line] { return line.StartColor(); },
+                          [&line](engine::Color c) {
+                              line.SetStartColor(c);
+                              engine::Color end = line.EndColor();
+                              end.a = c.a;
+                              line.SetEndColor(end);
+                          },
+                          fade, time));
 }
 
 Tween Tweener::Fade(float time, float fade, engine::Renderer& renderer) {
     engine::Material* material = renderer.GetMaterial();
-    return Add(AlphaTween([material] { return material->GetColor(materialColorValue); },
-                          [material](engine::Color c) { material->SetColor(materialColorValue, c); },
-                          fade, time));
+    return Add(AlphaTween(
+        [material] { return material->GetColor(materialColorValue); },
+        [material](engine::Color c) { material->SetColor(materialColorValue, c); }, fade, time));
 }
 
 Tween Tweener::Fade(float time, float fade, engine::RawImage& image) {
@@ -375,13 +378,12 @@ Tween Tweener::Color(float time, const engine::Color& color, engine::MeshRendere
 }
 
 Tween Tweener::Color(float time, const engine::Color& color, engine::LineRenderer& line) {
-    return Add(ColorTween(
-        [&line] { return line.StartColor(); },
-        [&line](engine::Color c) {
-            line.SetStartColor(c);
-            line.SetEndColor(c);
-        },
-        color, time));
+    return Add(ColorTween([&line] { return line.StartColor(); },
+                          [&line](engine::Color c) {
+                              line.SetStartColor(c);
+                              line.SetEndColor(c);
+                          },
+                          color, time));
 }
 
 Tween Tweener::Color(float time, const engine::Color& color, engine::RawImage& image) {
@@ -418,32 +420,40 @@ Tween Tweener::OffsetMaxX(float time, float value) {
     return OffsetTween(
         *this, GetComponent<engine::RectTransform>(),
         [](engine::RectTransform* r) { return r->OffsetMax().x; },
-        [](engine::RectTransform* r, float v) { r->SetOffsetMax({v, r->OffsetMax().y}); }, value,
-        time);
+        [](engine::RectTransform* r, float v) {
+            r->SetOffsetMax({v, r->OffsetMax().y});
+        },
+        value, time);
 }
 
 Tween Tweener::OffsetMaxY(float time, float value) {
     return OffsetTween(
         *this, GetComponent<engine::RectTransform>(),
         [](engine::RectTransform* r) { return r->OffsetMax().y; },
-        [](engine::RectTransform* r, float v) { r->SetOffsetMax({r->OffsetMax().x, v}); }, value,
-        time);
+        [](engine::RectTransform* r, float v) {
+            r->SetOffsetMax({r->OffsetMax().x, v});
+        },
+        value, time);
 }
 
 Tween Tweener::OffsetMinX(float time, float value) {
     return OffsetTween(
         *this, GetComponent<engine::RectTransform>(),
         [](engine::RectTransform* r) { return r->OffsetMin().x; },
-        [](engine::RectTransform* r, float v) { r->SetOffsetMin({v, r->OffsetMin().y}); }, value,
-        time);
+        [](engine::RectTransform* r, float v) {
+            r->SetOffsetMin({v, r->OffsetMin().y});
+        },
+        value, time);
 }
 
 Tween Tweener::OffsetMinY(float time, float value) {
     return OffsetTween(
         *this, GetComponent<engine::RectTransform>(),
         [](engine::RectTransform* r) { return r->OffsetMin().y; },
-        [](engine::RectTransform* r, float v) { r->SetOffsetMin({r->OffsetMin().x, v}); }, value,
-        time);
+        [](engine::RectTransform* r, float v) {
+            r->SetOffsetMin({r->OffsetMin().x, v});
+        },
+        value, time);
 }
 
 Tween Tweener::RBMove(float time, const glm::vec3& position) {

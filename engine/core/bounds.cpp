@@ -1,4 +1,4 @@
-#include "engine/render/bounds.h"
+#include "engine/core/bounds.h"
 
 #include <glm/common.hpp>
 
@@ -20,6 +20,12 @@ Bounds Bounds::Enclosing(std::span<const glm::vec3> points) {
 bool Bounds::Contains(const glm::vec3& p) const {
     const glm::vec3 d = glm::abs(p - center);
     return d.x <= extents.x && d.y <= extents.y && d.z <= extents.z;
+}
+
+bool Bounds::Intersects(const Bounds& other) const {
+    const glm::vec3 d = glm::abs(other.center - center);
+    const glm::vec3 e = extents + other.extents;
+    return d.x <= e.x && d.y <= e.y && d.z <= e.z;
 }
 
 void Bounds::Encapsulate(const glm::vec3& p) {

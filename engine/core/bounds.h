@@ -6,7 +6,7 @@
 
 namespace engine {
 
-// An axis-aligned box: centre and half-size.
+// An axis-aligned box, kept as its centre and half size (the renderer, physics, particles).
 struct Bounds {
     glm::vec3 center{0.0f};
     glm::vec3 extents{0.0f};
@@ -14,6 +14,12 @@ struct Bounds {
     Bounds() = default;
     Bounds(const glm::vec3& c, const glm::vec3& size) : center(c), extents(size * 0.5f) {}
 
+    static Bounds FromCenterExtents(const glm::vec3& c, const glm::vec3& halfSize) {
+        Bounds b;
+        b.center = c;
+        b.extents = halfSize;
+        return b;
+    }
     static Bounds FromMinMax(const glm::vec3& min, const glm::vec3& max) {
         return Bounds((min + max) * 0.5f, max - min);
     }
@@ -24,6 +30,7 @@ struct Bounds {
     glm::vec3 Min() const { return center - extents; }
     glm::vec3 Max() const { return center + extents; }
     bool Contains(const glm::vec3& p) const;
+    bool Intersects(const Bounds& other) const;
     void Encapsulate(const glm::vec3& p);
     void Encapsulate(const Bounds& other);
     // The axis-aligned box around this box after the transform.
