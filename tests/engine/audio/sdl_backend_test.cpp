@@ -35,8 +35,10 @@ TEST_F(SdlAudioBackendTest, TheDeviceThreadMixesWhatTheMainThreadPublished) {
     const uint64_t before = audio().RenderedBlocks();
     ASSERT_TRUE(audio().StartBackend(std::make_unique<SdlAudioBackend>(256)));
     EXPECT_STREQ(audio().Backend()->Name(), "sdl");
-    // Wait for a few blocks; the bound only keeps a broken driver from hanging the test.
+    // Keep publishing, as frames do, while the device thread mixes a few blocks; the bound
+    // only keeps a broken driver from hanging the test.
     for (int i = 0; i < 5000 && audio().RenderedBlocks() < before + 8; ++i) {
+        audio().Update(0.001f);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     audio().StopBackend();
@@ -53,9 +55,14 @@ TEST_F(SdlAudioBackendTest, TheDeviceThreadMixesWhatTheMainThreadPublished) {
         samples.push_back(s);
     }
     std::filesystem::remove(file);
-    ASSERT_GE(samples.size(), 8u * 256 * 2);
+    // SDL plays silence while the device is still paused, before the first block is asked for.
+    size_t first = 0;
+    while (first + 1 < samples.size() && samples[first] == 0.0f && samples[first + 1] == 0.0f) {
+        first += 2;
+    }
+    ASSERT_GE((samples.size() - first) / 2, blocks * 256);
     // The source is to the listener's left: all of it in the left channel.
-    for (size_t i = 0; i + 1 < samples.size(); i += 2) {
+    for (size_t i = first; i + 1 < samples.size(); i += 2) {
         ASSERT_FLOAT_EQ(samples[i], 0.5f) << "frame " << i / 2;
         ASSERT_FLOAT_EQ(samples[i + 1], 0.0f) << "frame " << i / 2;
     }
