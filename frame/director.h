@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/component.h"
+#include "framework/entities/base.h"
 #include "engine/core/routine.h"
 
 namespace Quoriel::Directors {
@@ -28,8 +28,8 @@ struct InitializationEntry {
 // per two frames so a preloader can show progress, then declares the application loaded and
 // started and runs the first reset. Afterwards it turns frames into the bus's per-frame events
 // and the platform's focus, pause and quit notifications into lifecycle events.
-class Director : public engine::Component {
-    FLOSS_OBJECT(Director, engine::Component, "Quoriel.Directors.Director")
+class Director : public Entities::Base {
+    FLOSS_OBJECT(Director, Entities::Base, "Quoriel.Directors.Director")
 
 public:
     static constexpr std::string_view instanceName = "director";
@@ -72,9 +72,6 @@ public:
     void OnPauseChanged(bool paused) override { OnApplicationPause(paused); }
     void OnQuit() override { OnApplicationQuit(); }
     void OnDestroyed() override;
-
-    // Called when the director's object is created; nothing to hide on this platform.
-    virtual void HideInHierarchy() {}
 
 private:
     static inline engine::Weak<Director> instance{};

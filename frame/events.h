@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/component.h"
+#include "framework/entities/base.h"
 #include "frame/event.h"
 #include "frame/i_event.h"
 #include "frame/item_data.h"
@@ -119,8 +119,8 @@ using EventMap = std::map<std::string, IEvent*, std::less<>>;
 
 // The framework's registry of events. The game's registry derives from it and adds its own
 // members through AddMembers at start-up; both are built together on first use.
-class Events : public engine::Component {
-    FLOSS_OBJECT(Events, engine::Component, "Quoriel.Events")
+class Events : public Entities::Base {
+    FLOSS_OBJECT(Events, Entities::Base, "Quoriel.Events")
 
 public:
     static constexpr std::string_view instanceName = "events";

@@ -21,3 +21,15 @@ public:
 };
 
 }  // namespace Quoriel
+
+namespace Quoriel {
+
+// A position outside a list.
+class IndexOutOfRangeException : public Exception {
+public:
+    IndexOutOfRangeException()
+        : Exception("Index was out of range. Must be non-negative and less than the size of the "
+                    "collection. (Parameter 'index')") {}
+};
+
+}  // namespace Quoriel

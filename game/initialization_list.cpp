@@ -1,6 +1,9 @@
 #include "game/initialization_list.h"
 
+#include "framework/managers/pools_manager.h"
+#include "framework/managers/prefabs_manager.h"
 #include "framework/managers/settings_manager.h"
+#include "framework/managers/tweens_manager.h"
 
 namespace Quoriel::Application {
 
@@ -8,8 +11,11 @@ namespace {
 // clang-format off
 constexpr Directors::InitializationEntry kEntries[] = {
     {"DependenciesManager"},
+    {"PoolsManager", Managers::PoolsManager::Initialize},
+    {"PrefabsManager", Managers::PrefabsManager::Initialize},
     {"SettingsManager", Managers::SettingsManager::Initialize},
     {"StorageManager"},
+    {"TweensManager", Managers::TweensManager::Initialize},
     // The game's managers.
     {"SettingsManager"},
 };

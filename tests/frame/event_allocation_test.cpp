@@ -6,7 +6,9 @@
 #include <new>
 #include <string>
 
+#include "frame/base_global_state_machine.h"
 #include "frame/event.h"
+#include "frame/events.h"
 
 namespace {
 
@@ -146,6 +148,35 @@ TEST_P(DispatchAllocationTest, RemovingDuringCallAllocatesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Event, DispatchAllocationTest, testing::Values(0, 1, 16));
+
+class Ticker : public Quoriel::BaseGlobalStateMachine {
+    FLOSS_OBJECT(Ticker, Quoriel::BaseGlobalStateMachine, "Tests.Ticker")
+
+public:
+    class Run : public Quoriel::GlobalState {
+        FLOSS_OBJECT(Run, Quoriel::GlobalState, "Tests.Ticker.Run")
+    };
+    static std::span<const Quoriel::StateClass> NestedStates() {
+        return Quoriel::StateClasses<Run>();
+    }
+};
+
+TEST(StateUpdateAllocationTest, TheBusUpdateReachesTheStateWithoutAllocating) {
+    auto machine = Quoriel::MakeStateMachine<Ticker>();
+    Counter counter;
+    Ticker::Run& run = machine->GetState<Ticker::Run>();
+    run.update += {&counter, &Counter::Hit};
+    run.update += [&counter] { counter.Hit(); };
+    machine->Init<Ticker::Run>();
+
+    EXPECT_EQ(AllocationsDuring([] {
+                  for (int frame = 0; frame < 3; ++frame) {
+                      Quoriel::Events::Update.Call();
+                  }
+              }),
+              0);
+    EXPECT_EQ(counter.hits, 6);
+}
 
 TEST(AllocationCounterTest, CountsAllocations) {
     // Guards the counter itself: a test of "none" proves nothing if nothing is ever counted.

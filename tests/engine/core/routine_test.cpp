@@ -1,4 +1,5 @@
 #include "engine/core/routine.h"
+#include "engine/core/generator.h"
 
 #include <gtest/gtest.h>
 
@@ -153,6 +154,36 @@ TEST(RandomTest, SeededSequencesRepeatAndStayInRange) {
         EXPECT_GT(count, 800);
     }
     EXPECT_EQ(Random::Range(5, 5), 5);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+Generator<int> CountTo(int n, int& steps) {
+    for (int i = 0; i < n; ++i) {
+        ++steps;
+        co_yield i;
+    }
+}
+
+TEST(GeneratorTest, YieldsLazilyOnceAndKeepsItsPosition) {
+    int steps = 0;
+    Generator<int> g = CountTo(4, steps);
+    EXPECT_EQ(steps, 0) << "nothing runs before the first step";
+    int value = -1;
+    ASSERT_TRUE(g.Next(value));
+    EXPECT_EQ(value, 0);
+    EXPECT_EQ(steps, 1);
+    std::vector<int> rest;
+    for (int v : g) {
+        rest.push_back(v);
+    }
+    EXPECT_EQ(rest, (std::vector<int>{1, 2, 3})) << "a walk continues where the last one stopped";
+    EXPECT_FALSE(g.Next(value));
+    EXPECT_EQ(steps, 4);
 }
 
 }  // namespace

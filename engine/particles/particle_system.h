@@ -1,0 +1,176 @@
+#pragma once
+
+#include <glm/vec3.hpp>
+#include <span>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/particles/particle_curves.h"
+#include "engine/render/bounds.h"
+
+namespace engine {
+
+class Mesh;
+
+enum class ParticleSystemSimulationSpace : int32_t { Local = 0, World = 1 };
+
+// Shapes particles start from (numbered as the game's data stores them). Cone and hemisphere
+// open along the shape's +Z; the edge runs along X from -radius to +radius and emits along +Y.
+enum class ParticleSystemShapeType : int32_t {
+    Sphere = 0,
+    Hemisphere = 2,
+    Cone = 4,
+    Box = 5,
+    Mesh = 6,
+    ConeVolume = 7,
+    SingleSidedEdge = 12
+};
+
+enum class ParticleSystemStopBehavior : int32_t { StopEmittingAndClear = 0, StopEmitting = 1 };
+
+// One particle as the simulation keeps it (positions in the system's simulation space).
+struct Particle {
+    glm::vec3 position{0.0f};
+    glm::vec3 velocity{0.0f};
+    float age = 0.0f;
+    float lifetime = 1.0f;
+    float startSize = 1.0f;
+    float size = 1.0f;
+    float rotation = 0.0f;  // degrees
+    Color startColor = Color::White();
+    Color color = Color::White();
+    float random = 0.0f;  // a per-particle pick in [0, 1] for the over-life random modes
+};
+
+// Emits and simulates particles on the CPU each frame (after the frame hooks, at its place among
+// the late-frame hooks) and hands them to its object's ParticleSystemRenderer as camera-facing
+// quads. The particle store is allocated when the system first plays (maxParticles of them) and
+// reused, so a running system allocates nothing per frame. Randomness comes from engine::Random.
+class ParticleSystem : public Component {
+    FLOSS_OBJECT(ParticleSystem, Component, "Engine.ParticleSystem")
+
+public:
+    struct MainModule {
+        float duration = 5.0f;
+        bool looping = true;
+        MinMaxCurve startDelay{0.0f};
+        MinMaxCurve startLifetime{5.0f};
+        MinMaxCurve startSpeed{5.0f};
+        MinMaxCurve startSize{1.0f};
+        MinMaxCurve startRotation{0.0f};  // degrees
+        MinMaxGradient startColor;
+        float gravityModifier = 0.0f;
+        ParticleSystemSimulationSpace simulationSpace = ParticleSystemSimulationSpace::Local;
+        float simulationSpeed = 1.0f;
+        bool useUnscaledTime = false;
+        bool playOnAwake = true;
+        int32_t maxParticles = 1000;
+        void VisitFields(FieldVisitor& v);
+    };
+    struct Burst {
+        float time = 0.0f;
+        int32_t count = 30;
+        void VisitFields(FieldVisitor& v);
+    };
+    struct EmissionModule {
+        bool enabled = true;
+        MinMaxCurve rateOverTime{10.0f};  // particles per second
+        std::vector<Burst> bursts;
+        void VisitFields(FieldVisitor& v);
+    };
+    struct ShapeModule {
+        bool enabled = true;
+        ParticleSystemShapeType shapeType = ParticleSystemShapeType::Cone;
+        float radius = 1.0f;
+        float radiusThickness = 1.0f;  // 1: from the whole volume, 0: from the surface
+        float angle = 25.0f;           // cone opening, degrees
+        float length = 5.0f;           // cone volume length
+        glm::vec3 position{0.0f};
+        glm::vec3 rotation{0.0f};  // Euler degrees
+        glm::vec3 scale{1.0f};
+        Mesh* mesh = nullptr;
+        float randomDirectionAmount = 0.0f;
+        void VisitFields(FieldVisitor& v);
+    };
+    struct ColorOverLifetimeModule {
+        bool enabled = false;
+        MinMaxGradient color;
+        void VisitFields(FieldVisitor& v);
+    };
+    struct SizeOverLifetimeModule {
+        bool enabled = false;
+        MinMaxCurve size{1.0f};
+        void VisitFields(FieldVisitor& v);
+    };
+    struct ExternalForcesModule {
+        bool enabled = false;
+        float multiplier = 1.0f;
+        void VisitFields(FieldVisitor& v);
+    };
+
+    ParticleSystem() = default;
+
+    MainModule& Main() { return main_; }
+    EmissionModule& Emission() { return emission_; }
+    ShapeModule& Shape() { return shape_; }
+    ColorOverLifetimeModule& ColorOverLifetime() { return colorOverLifetime_; }
+    SizeOverLifetimeModule& SizeOverLifetime() { return sizeOverLifetime_; }
+    ExternalForcesModule& ExternalForces() { return externalForces_; }
+    const MainModule& Main() const { return main_; }
+
+    // Starts (or resumes) emitting; with children, every particle system below too.
+    void Play(bool withChildren = true);
+    void Stop(bool withChildren = true,
+              ParticleSystemStopBehavior behavior = ParticleSystemStopBehavior::StopEmitting);
+    void Pause(bool withChildren = true);
+    void Clear(bool withChildren = true);
+    // Emits `count` particles now, playing or not.
+    void Emit(int count);
+    // Advances the simulation by `seconds` (what the frame does with the frame time).
+    void Simulate(float seconds);
+
+    bool IsPlaying() const { return playing_; }
+    bool IsEmitting() const { return playing_ && emitting_; }
+    bool IsPaused() const { return paused_; }
+    // Playing, or particles still alive.
+    bool IsAlive() const { return playing_ || !particles_.empty(); }
+    int ParticleCount() const { return static_cast<int>(particles_.size()); }
+    // Seconds into the current cycle.
+    float Time() const { return time_; }
+    std::span<const Particle> Particles() const { return particles_; }
+    // Where particles are, in world space (the renderer's bounds).
+    const Bounds& WorldBounds() const { return bounds_; }
+    // From simulation space to world space (identity for world-space systems).
+    glm::mat4 SimulationToWorld() const;
+
+    void VisitFields(FieldVisitor& v) override;
+    void OnObjectCreated() override;
+    void OnEnabled() override;
+    void OnLateFrame() override;
+
+private:
+    template <class F>
+    void ForSelfAndChildren(bool withChildren, F&& f);
+    void EnsureStorage();
+    void EmitOne(const glm::mat4& toSimulation);
+    void SampleShape(glm::vec3& position, glm::vec3& direction) const;
+    void UpdateBounds();
+
+    MainModule main_;
+    EmissionModule emission_;
+    ShapeModule shape_;
+    ColorOverLifetimeModule colorOverLifetime_;
+    SizeOverLifetimeModule sizeOverLifetime_;
+    ExternalForcesModule externalForces_;
+
+    std::vector<Particle> particles_;
+    bool playing_ = false;
+    bool emitting_ = false;
+    bool paused_ = false;
+    float time_ = 0.0f;
+    float delay_ = 0.0f;
+    float emitDebt_ = 0.0f;
+    Bounds bounds_;
+};
+
+}  // namespace engine

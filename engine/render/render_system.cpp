@@ -1,0 +1,383 @@
+#include "engine/render/render_system.h"
+
+#include <algorithm>
+#include <cstring>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/render_texture.h"
+#include "engine/render/renderer.h"
+#include "engine/render/screen.h"
+#include "engine/render/texture.h"
+
+namespace engine {
+
+namespace {
+
+// Draws nothing; reads back transparent black.
+class NullBackend final : public RenderBackend {
+public:
+    const char* Name() const override { return "null"; }
+    bool HasGpu() const override { return false; }
+    void ReadPixels(const RenderTexture*, int, int, int width, int height, uint8_t* rgba) override {
+        std::memset(rgba, 0, static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    }
+    void ReleaseMesh(const GpuHandle&) override {}
+    void ReleaseTexture(const GpuHandle&) override {}
+};
+
+std::unique_ptr<RenderBackend>& BackendSlot() {
+    static auto* slot = new std::unique_ptr<RenderBackend>(std::make_unique<NullBackend>());
+    return *slot;
+}
+
+// The six planes of a view's frustum (inside: dot(plane.xyz, p) + plane.w >= 0).
+struct Frustum {
+    glm::vec4 planes[6];
+
+    explicit Frustum(const glm::mat4& m) {
+        const glm::vec4 row0(m[0][0], m[1][0], m[2][0], m[3][0]);
+        const glm::vec4 row1(m[0][1], m[1][1], m[2][1], m[3][1]);
+        const glm::vec4 row2(m[0][2], m[1][2], m[2][2], m[3][2]);
+        const glm::vec4 row3(m[0][3], m[1][3], m[2][3], m[3][3]);
+        planes[0] = row3 + row0;
+        planes[1] = row3 - row0;
+        planes[2] = row3 + row1;
+        planes[3] = row3 - row1;
+        planes[4] = row3 + row2;
+        planes[5] = row3 - row2;
+    }
+
+    bool Intersects(const Bounds& b) const {
+        for (const glm::vec4& p : planes) {
+            const float r = b.extents.x * std::abs(p.x) + b.extents.y * std::abs(p.y) +
+                            b.extents.z * std::abs(p.z);
+            if (p.x * b.center.x + p.y * b.center.y + p.z * b.center.z + p.w < -r) {
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
+bool DrawsBefore(const DrawItem& a, const DrawItem& b) {
+    if (a.queue != b.queue) {
+        return a.queue < b.queue;
+    }
+    if (a.queue >= RenderQueue::kTransparentQueueStart) {
+        if (a.sortingOrder != b.sortingOrder) {
+            return a.sortingOrder < b.sortingOrder;
+        }
+        if (a.distance != b.distance) {
+            return a.distance > b.distance;  // back to front
+        }
+    } else if (a.distance != b.distance) {
+        return a.distance < b.distance;  // front to back
+    }
+    return a.order < b.order;
+}
+
+glm::vec3 Rgb(const Color& c) {
+    return {c.r, c.g, c.b};
+}
+
+}  // namespace
+
+RenderSystem& RenderSystem::Instance() {
+    static auto* system = new RenderSystem();
+    return *system;
+}
+
+void RenderSystem::Install() {
+    PlayerLoop::AddSystem(Instance());
+}
+
+void RenderSystem::Uninstall() {
+    PlayerLoop::RemoveSystem(Instance());
+}
+
+RenderBackend& RenderSystem::Backend() {
+    return *BackendSlot();
+}
+
+void RenderSystem::SetBackend(std::unique_ptr<RenderBackend> backend) {
+    auto& slot = BackendSlot();
+    GpuResourceOwner::SetCurrent(nullptr);
+    slot = backend ? std::move(backend) : std::make_unique<NullBackend>();
+    GpuResourceOwner::SetCurrent(slot.get());
+    Log::Info("Renderer: {} backend", slot->Name());
+}
+
+void RenderSystem::AddUiLayer(UiLayer& layer, Camera* camera, int order) {
+    RemoveUiLayer(layer);
+    layers_.push_back({&layer, Weak<Camera>(camera), camera == nullptr, order, ++layerSequence_});
+    std::stable_sort(layers_.begin(), layers_.end(), [](const Layer& a, const Layer& b) {
+        return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
+    });
+}
+
+void RenderSystem::RemoveUiLayer(UiLayer& layer) {
+    std::erase_if(layers_, [&](const Layer& l) { return l.layer == &layer; });
+}
+
+void RenderSystem::UpdateLighting() {
+    lighting_.hasLight = false;
+    if (const Light* light = Light::Main()) {
+        lighting_.hasLight = true;
+        lighting_.direction = light->GetTransform().Forward();
+        lighting_.color = Rgb(light->GetColor()) * light->Intensity();
+    }
+    if (RenderSettings::GetAmbientMode() == AmbientMode::Flat) {
+        const glm::vec3 flat = Rgb(RenderSettings::AmbientLight());
+        lighting_.ambientSky = lighting_.ambientEquator = lighting_.ambientGround = flat;
+    } else {
+        lighting_.ambientSky = Rgb(RenderSettings::AmbientSkyColor());
+        lighting_.ambientEquator = Rgb(RenderSettings::AmbientEquatorColor());
+        lighting_.ambientGround = Rgb(RenderSettings::AmbientGroundColor());
+    }
+}
+
+void RenderSystem::Render() {
+    for (Renderer* r : Renderer::Active()) {
+        r->PrepareFrame();
+    }
+    stats_ = {};
+    RenderBackend& backend = Backend();
+    if (!backend.HasGpu()) {
+        return;
+    }
+    backend.BeginFrame(Screen::Width(), Screen::Height());
+    UpdateLighting();
+
+    cameras_.clear();
+    for (Camera* c : Camera::AllCameras()) {
+        if (c->RenderType() == CameraRenderType::Base) {
+            cameras_.push_back(c);
+        }
+    }
+    std::sort(cameras_.begin(), cameras_.end(), [](const Camera* a, const Camera* b) {
+        return a->Depth() != b->Depth() ? a->Depth() < b->Depth()
+                                        : a->EnableOrder() < b->EnableOrder();
+    });
+    bool screenDrawn = false;
+    for (Camera* c : cameras_) {
+        screenDrawn = screenDrawn || c->TargetTexture() == nullptr;
+        RenderStack(*c);
+    }
+
+    // Screen layers, over everything, in pixels.
+    RenderView screenView;
+    screenView.pixelWidth = Screen::Width();
+    screenView.pixelHeight = Screen::Height();
+    screenView.projection = glm::orthoLH_NO(0.0f, static_cast<float>(Screen::Width()), 0.0f,
+                                            static_cast<float>(Screen::Height()), -1.0f, 1.0f);
+    screenView.viewProjection = screenView.projection;
+    screenView.orthographic = true;
+    geometry_.Clear();
+    items_.clear();
+    CollectUi(nullptr, screenView);
+    if (!overlay_.empty() || !screenDrawn) {
+        CameraPass pass;
+        pass.targetWidth = Screen::Width();
+        pass.targetHeight = Screen::Height();
+        pass.viewport = {0, 0, Screen::Width(), Screen::Height()};
+        // No camera drew the screen: show black rather than the previous frame.
+        pass.clearColor = !screenDrawn;
+        pass.clearDepth = !screenDrawn;
+        pass.clearColorValue = Color::Black();
+        pass.view = screenView;
+        pass.overlay = overlay_;
+        pass.geometry = &geometry_;
+        pass.lighting = &lighting_;
+        backend.RenderPass(pass);
+    }
+    backend.EndFrame();
+}
+
+void RenderSystem::RenderCamera(Camera& camera) {
+    if (!Backend().HasGpu()) {
+        return;
+    }
+    UpdateLighting();
+    RenderStack(camera);
+}
+
+void RenderSystem::RenderStack(Camera& base) {
+    const RenderTexture* target = base.TargetTexture();
+    const int tw = target ? target->Width() : Screen::Width();
+    const int th = target ? target->Height() : Screen::Height();
+    RenderOne(base, false, target, tw, th);
+    for (const Weak<Camera>& w : base.Stack()) {
+        Camera* overlay = w.Get();
+        if (overlay != nullptr && overlay != &base && overlay->IsActiveAndEnabled() &&
+            overlay->RenderType() == CameraRenderType::Overlay) {
+            RenderOne(*overlay, true, target, tw, th);
+        }
+    }
+}
+
+void RenderSystem::RenderOne(Camera& camera, bool isOverlay, const RenderTexture* target,
+                             int targetWidth, int targetHeight) {
+    ++stats_.cameras;
+    const RenderView view = camera.MakeView();
+    CameraPass pass;
+    pass.target = target;
+    pass.targetWidth = targetWidth;
+    pass.targetHeight = targetHeight;
+    const glm::vec4& r = camera.Rect();
+    pass.viewport = {static_cast<int>(r.x * static_cast<float>(targetWidth) + 0.5f),
+                     static_cast<int>(r.y * static_cast<float>(targetHeight) + 0.5f),
+                     std::max(1, static_cast<int>(r.z * static_cast<float>(targetWidth) + 0.5f)),
+                     std::max(1, static_cast<int>(r.w * static_cast<float>(targetHeight) + 0.5f))};
+    if (isOverlay) {
+        pass.clearDepth = camera.ClearDepth();
+    } else {
+        switch (camera.ClearFlags()) {
+            case CameraClearFlags::Skybox:
+                pass.clearColor = true;
+                pass.clearDepth = true;
+                pass.skybox = RenderSettings::Skybox();
+                break;
+            case CameraClearFlags::SolidColor:
+                pass.clearColor = true;
+                pass.clearDepth = true;
+                break;
+            case CameraClearFlags::Depth:
+                pass.clearDepth = true;
+                break;
+            case CameraClearFlags::Nothing:
+                break;
+        }
+    }
+    pass.clearColorValue = camera.BackgroundColor();
+    pass.view = view;
+    geometry_.Clear();
+    CollectDraws(camera, view);
+    CollectUi(&camera, view);
+    pass.items = items_;
+    pass.overlay = overlay_;
+    pass.geometry = &geometry_;
+    pass.lighting = &lighting_;
+    stats_.drawItems += static_cast<int>(items_.size() + overlay_.size());
+    stats_.dynamicVertices += geometry_.VertexCount();
+    Backend().RenderPass(pass);
+}
+
+void RenderSystem::CollectDraws(const Camera& camera, const RenderView& view) {
+    items_.clear();
+    const Frustum frustum(view.viewProjection);
+    const uint32_t mask = camera.CullingMask();
+    for (Renderer* renderer : Renderer::Active()) {
+        const SceneObject& owner = renderer->Owner();
+        const int layer = owner.Layer();
+        if (layer < 0 || layer > 31 || ((mask >> layer) & 1u) == 0) {
+            continue;
+        }
+        const Renderer::DrawKind kind = renderer->GetDrawKind();
+        if (kind == Renderer::DrawKind::None) {
+            continue;
+        }
+        const Bounds bounds = renderer->GetBounds();
+        if (!frustum.Intersects(bounds)) {
+            ++stats_.culled;
+            continue;
+        }
+        const glm::vec3 d = bounds.center - view.position;
+        const float distance = glm::dot(d, d);
+        const int slots = std::max(renderer->MaterialCount(), 1);
+
+        if (kind == Renderer::DrawKind::Mesh) {
+            const Mesh* mesh = renderer->GetDrawMesh();
+            if (mesh == nullptr || mesh->Indices().empty()) {
+                continue;
+            }
+            const glm::mat4 model = renderer->GetDrawMatrix();
+            for (int slot = 0; slot < slots; ++slot) {
+                const Material* material = renderer->MaterialAt(slot);
+                if (material == nullptr) {
+                    material = renderer->FallbackMaterial();
+                }
+                if (material == nullptr) {
+                    continue;
+                }
+                DrawItem& item = items_.emplace_back();
+                item.renderer = renderer;
+                item.material = material;
+                item.rendererBlock = renderer->RendererBlock();
+                item.slotBlock = renderer->SlotBlock(slot);
+                item.mesh = mesh;
+                item.subMesh = std::min(slot, mesh->SubMeshCount() - 1);
+                item.model = model;
+                item.queue = material->RenderQueue();
+                item.sortingOrder = renderer->SortingOrder();
+                item.distance = distance;
+                item.order = (renderer->EnableOrder() << 8) | static_cast<uint64_t>(slot & 0xFF);
+            }
+            continue;
+        }
+
+        const Material* material = renderer->MaterialAt(0);
+        if (material == nullptr) {
+            material = renderer->FallbackMaterial();
+        }
+        if (material == nullptr) {
+            continue;
+        }
+        GeometryWriter writer{geometry_};
+        const uint32_t first = geometry_.IndexCount();
+        renderer->WriteGeometry(view, writer);
+        const uint32_t count = geometry_.IndexCount() - first;
+        if (count == 0) {
+            continue;
+        }
+        DrawItem& item = items_.emplace_back();
+        item.renderer = renderer;
+        item.material = material;
+        item.rendererBlock = renderer->RendererBlock();
+        item.slotBlock = renderer->SlotBlock(0);
+        item.mainTexture = writer.mainTexture;
+        item.firstIndex = first;
+        item.indexCount = count;
+        item.queue = material->RenderQueue();
+        item.sortingOrder = renderer->SortingOrder();
+        item.distance = distance;
+        item.order = renderer->EnableOrder() << 8;
+    }
+    std::sort(items_.begin(), items_.end(), DrawsBefore);
+}
+
+void RenderSystem::CollectUi(const Camera* camera, const RenderView& view) {
+    overlay_.clear();
+    for (const Layer& l : layers_) {
+        if (camera == nullptr ? !l.onScreen : l.onScreen || l.camera.Get() != camera) {
+            continue;
+        }
+        uiList_.Begin(geometry_);
+        l.layer->BuildUi(view, uiList_);
+        uiList_.End();
+        for (const UiDrawList::Batch& b : uiList_.Batches()) {
+            DrawItem& item = overlay_.emplace_back();
+            item.material = nullptr;  // the built-in UI material
+            item.mainTexture = b.texture;
+            item.firstIndex = b.firstIndex;
+            item.indexCount = b.indexCount;
+        }
+    }
+}
+
+void RenderSystem::CaptureScreen(Texture2D& out) {
+    if (out.Width() != Screen::Width() || out.Height() != Screen::Height()) {
+        out.Reinitialize(Screen::Width(), Screen::Height());
+    }
+    Backend().ReadPixels(nullptr, 0, 0, Screen::Width(), Screen::Height(),
+                         out.MutablePixels().data());
+    out.Apply();
+}
+
+}  // namespace engine

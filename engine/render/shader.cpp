@@ -1,0 +1,146 @@
+#include "engine/render/shader.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace engine {
+
+namespace {
+
+struct Names {
+    std::unordered_map<std::string, int> ids;
+    std::vector<std::string> names{""};  // id 0 is no name
+};
+
+Names& GetNames() {
+    static Names* names = new Names();
+    return *names;
+}
+
+struct GlobalState {
+    PropertySheet values;
+    std::vector<int> keywords;
+};
+
+GlobalState& State() {
+    static GlobalState* state = new GlobalState();
+    return *state;
+}
+
+}  // namespace
+
+int Shader::DefaultRenderQueue(std::string_view shaderName) {
+    if (shaderName == kSkybox) {
+        return RenderQueue::Background;
+    }
+    if (shaderName == kSprite) {
+        return RenderQueue::Transparent;
+    }
+    return RenderQueue::Geometry;
+}
+
+bool Shader::IsKnown(std::string_view shaderName) {
+    return shaderName == kLit || shaderName == kSkybox || shaderName == kSprite;
+}
+
+int Shader::PropertyToID(std::string_view name) {
+    Names& n = GetNames();
+    const std::string key(name);
+    if (auto it = n.ids.find(key); it != n.ids.end()) {
+        return it->second;
+    }
+    const int id = static_cast<int>(n.names.size());
+    n.names.push_back(key);
+    n.ids.emplace(key, id);
+    return id;
+}
+
+const std::string& Shader::PropertyName(int id) {
+    const Names& n = GetNames();
+    if (id <= 0 || static_cast<size_t>(id) >= n.names.size()) {
+        return n.names[0];
+    }
+    return n.names[static_cast<size_t>(id)];
+}
+
+void Shader::SetGlobalFloat(std::string_view name, float value) {
+    SetGlobalFloat(PropertyToID(name), value);
+}
+void Shader::SetGlobalFloat(int id, float value) {
+    State().values.SetFloat(id, value);
+}
+void Shader::SetGlobalColor(std::string_view name, const Color& value) {
+    SetGlobalColor(PropertyToID(name), value);
+}
+void Shader::SetGlobalColor(int id, const Color& value) {
+    State().values.SetColor(id, value);
+}
+void Shader::SetGlobalVector(std::string_view name, const glm::vec4& value) {
+    SetGlobalVector(PropertyToID(name), value);
+}
+void Shader::SetGlobalVector(int id, const glm::vec4& value) {
+    State().values.SetVector(id, value);
+}
+void Shader::SetGlobalTexture(std::string_view name, Texture* texture) {
+    SetGlobalTexture(PropertyToID(name), texture);
+}
+void Shader::SetGlobalTexture(int id, Texture* texture) {
+    State().values.SetTexture(id, texture);
+}
+
+float Shader::GetGlobalFloat(std::string_view name) {
+    float v = 0.0f;
+    State().values.GetFloat(PropertyToID(name), v);
+    return v;
+}
+Color Shader::GetGlobalColor(std::string_view name) {
+    Color c(0, 0, 0, 0);
+    State().values.GetColor(PropertyToID(name), c);
+    return c;
+}
+glm::vec4 Shader::GetGlobalVector(std::string_view name) {
+    glm::vec4 v(0.0f);
+    State().values.GetVector(PropertyToID(name), v);
+    return v;
+}
+Texture* Shader::GetGlobalTexture(std::string_view name) {
+    Texture* t = nullptr;
+    State().values.GetTexture(PropertyToID(name), t);
+    return t;
+}
+const PropertySheet& Shader::Globals() {
+    return State().values;
+}
+
+void Shader::EnableKeyword(std::string_view keyword) {
+    const int id = PropertyToID(keyword);
+    auto& k = State().keywords;
+    if (std::find(k.begin(), k.end(), id) == k.end()) {
+        k.push_back(id);
+    }
+}
+
+void Shader::DisableKeyword(std::string_view keyword) {
+    const int id = PropertyToID(keyword);
+    std::erase(State().keywords, id);
+}
+
+bool Shader::IsKeywordEnabled(std::string_view keyword) {
+    return IsKeywordEnabled(PropertyToID(keyword));
+}
+
+bool Shader::IsKeywordEnabled(int id) {
+    const auto& k = State().keywords;
+    return std::find(k.begin(), k.end(), id) != k.end();
+}
+
+const std::vector<int>& Shader::GlobalKeywords() {
+    return State().keywords;
+}
+
+void Shader::ResetGlobals() {
+    State().values.Clear();
+    State().keywords.clear();
+}
+
+}  // namespace engine

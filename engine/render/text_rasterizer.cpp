@@ -1,0 +1,126 @@
+#include "engine/render/text_rasterizer.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <set>
+
+#include "engine/core/log.h"
+#include "engine/render/texture.h"
+
+namespace engine {
+
+namespace {
+
+struct Fonts {
+    std::string defaultPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    std::map<std::pair<std::string, int>, TTF_Font*> open;
+    std::set<std::string> reported;
+    bool initialised = false;
+};
+
+Fonts& GetFonts() {
+    static Fonts* fonts = new Fonts();
+    return *fonts;
+}
+
+TTF_Font* OpenFont(const std::string& path, int size) {
+    Fonts& f = GetFonts();
+    if (!f.initialised) {
+        if (TTF_Init() != 0) {
+            Log::Error("Text: the font library cannot start: {}", TTF_GetError());
+            return nullptr;
+        }
+        f.initialised = true;
+    }
+    const auto key = std::make_pair(path, size);
+    if (auto it = f.open.find(key); it != f.open.end()) {
+        return it->second;
+    }
+    TTF_Font* font = TTF_OpenFont(path.c_str(), size);
+    if (font == nullptr) {
+        if (f.reported.insert(path).second) {
+            Log::Error("Text: cannot open the font {}: {}", path, TTF_GetError());
+        }
+        return nullptr;
+    }
+    f.open.emplace(key, font);
+    return font;
+}
+
+}  // namespace
+
+const std::string& TextRasterizer::DefaultFontPath() {
+    return GetFonts().defaultPath;
+}
+
+void TextRasterizer::SetDefaultFontPath(std::string path) {
+    GetFonts().defaultPath = std::move(path);
+}
+
+TextRasterizer::Result TextRasterizer::Render(std::string_view text, int pixelSize, Texture2D& out,
+                                              TextAlignment alignment,
+                                              const std::string& fontPath) {
+    Result result;
+    TTF_Font* font =
+        OpenFont(fontPath.empty() ? DefaultFontPath() : fontPath, std::clamp(pixelSize, 1, 512));
+    if (font == nullptr) {
+        out.Reinitialize(1, 1);
+        out.Apply();
+        return result;
+    }
+    result.lineSkip = TTF_FontLineSkip(font);
+    result.lines = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+    result.ok = true;
+    if (text.empty()) {
+        out.Reinitialize(1, 1);
+        out.Apply();
+        return result;
+    }
+    TTF_SetFontWrappedAlign(font, alignment == TextAlignment::Center  ? TTF_WRAPPED_ALIGN_CENTER
+                                  : alignment == TextAlignment::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                                      : TTF_WRAPPED_ALIGN_LEFT);
+    const std::string copy(text);
+    SDL_Surface* rendered =
+        TTF_RenderUTF8_Blended_Wrapped(font, copy.c_str(), SDL_Color{255, 255, 255, 255}, 0);
+    if (rendered == nullptr) {
+        Log::Error("Text: cannot render '{}': {}", copy, TTF_GetError());
+        out.Reinitialize(1, 1);
+        out.Apply();
+        result.ok = false;
+        return result;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(rendered);
+    if (rgba == nullptr) {
+        out.Reinitialize(1, 1);
+        out.Apply();
+        result.ok = false;
+        return result;
+    }
+    out.Reinitialize(rgba->w, rgba->h);
+    // Surfaces list the top row first; textures the bottom row first.
+    const auto* src = static_cast<const uint8_t*>(rgba->pixels);
+    auto dst = out.MutablePixels();
+    const size_t row = static_cast<size_t>(rgba->w) * 4;
+    for (int y = 0; y < rgba->h; ++y) {
+        std::memcpy(&dst[static_cast<size_t>(rgba->h - 1 - y) * row],
+                    src + static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch), row);
+    }
+    SDL_FreeSurface(rgba);
+    out.Apply();
+    return result;
+}
+
+void TextRasterizer::CloseFonts() {
+    Fonts& f = GetFonts();
+    for (auto& [key, font] : f.open) {
+        TTF_CloseFont(font);
+    }
+    f.open.clear();
+}
+
+}  // namespace engine

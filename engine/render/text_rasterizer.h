@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class Texture2D;
+
+enum class TextAlignment : int32_t { Left = 0, Center = 1, Right = 2 };
+
+// Turns text into an image through the TrueType font library: white glyphs whose coverage is the
+// alpha, so one image can be tinted to any colour when drawn. Newlines break lines. Fonts are
+// opened once per file and size. Used by TextMesh and by the UI's texts.
+class TextRasterizer {
+public:
+    struct Result {
+        bool ok = false;
+        int lines = 0;
+        int lineSkip = 0;  // pixels from one line to the next
+    };
+
+    // The font used when none is named: a setting (the default is DejaVu Sans from the system).
+    static const std::string& DefaultFontPath();
+    static void SetDefaultFontPath(std::string path);
+
+    // Renders `text` (UTF-8) at `pixelSize` into `out` (resized to fit, then Apply'd). An empty
+    // text gives a 1 x 1 transparent image. ok is false (and logged once per font) when the font
+    // cannot be opened.
+    static Result Render(std::string_view text, int pixelSize, Texture2D& out,
+                         TextAlignment alignment = TextAlignment::Left,
+                         const std::string& fontPath = {});
+
+    // Closes every font (tests, shutdown).
+    static void CloseFonts();
+};
+
+}  // namespace engine

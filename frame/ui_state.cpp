@@ -1,0 +1,9 @@
+#include "frame/ui_state.h"
+
+namespace Quoriel {
+
+void UIState::CloseState() {
+    machine->BackToPreviousState();
+}
+
+}  // namespace Quoriel

@@ -1,0 +1,55 @@
+#include "framework/managers/prefabs_manager.h"
+
+#include <algorithm>
+
+#include "engine/assets/resources.h"
+#include "engine/assets/template_asset.h"
+#include "engine/core/instantiate.h"
+
+namespace Quoriel::Managers {
+
+using Entities::Node;
+
+Node& PrefabsManager::InstantiateNode(Node& reference) {
+    Node& copy = engine::Instantiate(reference);
+    std::string name = copy.GetName();
+    for (size_t at; (at = name.find("(Clone)")) != std::string::npos;) {
+        name.erase(at, 7);
+    }
+    copy.SetName(std::move(name));
+    copy.Create(true);
+    copy.Subscribe();
+    instances.emplace_back(copy);
+    return copy;
+}
+
+void PrefabsManager::DestroyElement(Node& element) {
+    element.Unsubscribe();
+    element.Dispose();
+    const engine::Weak<Node> weak(element);
+    instances.erase(std::remove(instances.begin(), instances.end(), weak), instances.end());
+    engine::Destroy(element.Owner());
+}
+
+Node* PrefabsManager::TemplateAt(std::string_view path, const engine::Type& type) {
+    auto* asset = engine::Resources::Load<engine::TemplateAsset>(path);
+    if (asset == nullptr || asset->Root() == nullptr) {
+        return nullptr;
+    }
+    return dynamic_cast<Node*>(asset->Root()->GetComponent(type));
+}
+
+std::vector<Node*> PrefabsManager::TemplatesIn(const std::string& where, const engine::Type& type) {
+    std::vector<Node*> found;
+    for (engine::TemplateAsset* asset : engine::Resources::LoadAll<engine::TemplateAsset>(where)) {
+        if (asset->Root() == nullptr) {
+            continue;
+        }
+        if (auto* node = dynamic_cast<Node*>(asset->Root()->GetComponent(type))) {
+            found.push_back(node);
+        }
+    }
+    return found;
+}
+
+}  // namespace Quoriel::Managers

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/generator.h"
+#include "frame/exception.h"
+#include "framework/entities/node.h"
+
+namespace Quoriel::Managers {
+
+// Object templates under "Prefabs" and the single copies made of them (the level, the cameras,
+// the canvas, the screens, the input control).
+class PrefabsManager {
+public:
+    static constexpr std::string_view folder = "Prefabs";
+
+    static void Initialize() {}
+
+    // A single copy of the template, named as the template, created and subscribed.
+    template <class T>
+    static T& Instantiate(T& reference) {
+        return static_cast<T&>(InstantiateNode(reference));
+    }
+    // The first template of class T under "Prefabs"; an index error when there is none.
+    template <class T>
+    static T& Instantiate();
+    // The template at "Prefabs/" + path.
+    template <class T>
+    static T& Instantiate(std::string_view path);
+
+    // Templates of class T (their root's entity) under "Prefabs/" + each entry, lazily.
+    template <class T = Entities::Node>
+    static engine::Generator<T*> GetPrefabs(std::vector<std::string> pathes = {""});
+
+    // Destroys every single copy of class T or a subclass.
+    template <class T>
+    static void ClearPrefabs();
+    static void DestroyElement(Entities::Node& element);
+
+    static const std::vector<engine::Weak<Entities::Node>>& Instances() { return instances; }
+    static void ResetForTests() { instances.clear(); }
+
+private:
+    static Entities::Node& InstantiateNode(Entities::Node& reference);
+    static Entities::Node* TemplateAt(std::string_view path, const engine::Type& type);
+    static std::vector<Entities::Node*> TemplatesIn(const std::string& folder,
+                                                    const engine::Type& type);
+
+    static inline std::vector<engine::Weak<Entities::Node>> instances{};
+};
+
+template <class T>
+engine::Generator<T*> PrefabsManager::GetPrefabs(std::vector<std::string> pathes) {
+    for (const std::string& path : pathes) {
+        const std::string where =
+            path.empty() ? std::string(folder) : std::string(folder) + "/" + path;
+        for (Entities::Node* node : TemplatesIn(where, T::StaticType())) {
+            co_yield static_cast<T*>(node);
+        }
+    }
+}
+
+template <class T>
+T& PrefabsManager::Instantiate() {
+    auto prefabs = GetPrefabs<T>();
+    T* first = nullptr;
+    if (!prefabs.Next(first)) {
+        throw IndexOutOfRangeException();
+    }
+    return Instantiate(*first);
+}
+
+template <class T>
+T& PrefabsManager::Instantiate(std::string_view path) {
+    Entities::Node* node =
+        TemplateAt(std::string(folder) + "/" + std::string(path), T::StaticType());
+    if (node == nullptr) {
+        throw Exception("The template <b>" + std::string(folder) + "/" + std::string(path) +
+                        "</b> does not exist");
+    }
+    return Instantiate(*static_cast<T*>(node));
+}
+
+template <class T>
+void PrefabsManager::ClearPrefabs() {
+    const std::vector<engine::Weak<Entities::Node>> copies = instances;
+    for (const auto& weak : copies) {
+        if (auto* node = weak.Get(); node != nullptr && dynamic_cast<T*>(node) != nullptr) {
+            DestroyElement(*node);
+        }
+    }
+}
+
+}  // namespace Quoriel::Managers

@@ -1,0 +1,43 @@
+#include "framework/managers/tweens_manager.h"
+
+#include "engine/tween/tweens.h"
+#include "frame/events.h"
+
+namespace Quoriel::Managers {
+
+void TweensManager::Initialize() {
+    if (initialized_) {
+        return;
+    }
+    initialized_ = true;
+    engine::TweensSettings settings;
+    settings.recycle = false;
+    settings.safeMode = false;
+    settings.logBehaviour = engine::LogBehaviour::ErrorsOnly;
+    settings.tweenCapacity = 500;
+    settings.sequenceCapacity = 100;
+    settings.defaultEase = engine::Ease::Linear;
+    settings.defaultUpdateType = engine::UpdateType::Normal;
+    engine::Tweens::Init(settings);
+    engine::Tweens::SetSafeMode(false);
+    Events::ApplicationPaused += &TweensManager::OnApplicationPaused;
+    Events::ApplicationResumed += &TweensManager::OnApplicationResumed;
+}
+
+void TweensManager::OnApplicationPaused(bool) {
+    engine::Tweens::PauseAll();
+}
+
+void TweensManager::OnApplicationResumed() {
+    engine::Tweens::PlayAll();
+}
+
+void TweensManager::ResetForTests() {
+    if (initialized_) {
+        Events::ApplicationPaused -= &TweensManager::OnApplicationPaused;
+        Events::ApplicationResumed -= &TweensManager::OnApplicationResumed;
+    }
+    initialized_ = false;
+}
+
+}  // namespace Quoriel::Managers

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "frame/exception.h"
+#include "framework/entities/node.h"
+
+namespace Quoriel {
+
+// Copies of one template, made ahead of time or on demand and reused: the active elements
+// occupy positions 0..index of `elements`, the rest wait inactive. The element disposed last is
+// the first one handed out again.
+class Pool {
+public:
+    explicit Pool(Entities::Node& reference);
+    virtual ~Pool() = default;
+    Pool(const Pool&) = delete;
+    Pool& operator=(const Pool&) = delete;
+
+    virtual void CreateStartElements();
+
+    // Hands out the next element: `preCreate` sees it, still inactive, before it is activated.
+    Entities::Node& Create(const std::function<void(Entities::Node&)>& preCreate = nullptr);
+    template <class T>
+    T& Create(const std::function<void(T&)>& preCreate = nullptr);
+    // Hands out the next element inactive, not created and not subscribed.
+    Entities::Node& CreateWithoutEvents();
+    // Takes back the element at `i` (called by Node::Dispose).
+    void Dispose(int i);
+    // Makes one more inactive copy.
+    Entities::Node& CreateElement();
+
+    Entities::Node& Element() const { return Element(index); }
+    Entities::Node& Element(int i) const;
+    const std::vector<Entities::Node*>& GetElements() const { return elements; }
+    const std::vector<Entities::Node*>& GetActiveElements() const { return activeElements; }
+    Entities::Node& GetReference() const { return *reference; }
+    int Count() const { return count; }
+    int Index() const { return index; }
+    int Capacity() const { return capacity; }
+
+    void Clear();
+    void Swap(int i, int j);
+    virtual void Pause();
+    virtual void Resume();
+
+    Entities::Node* parent = nullptr;  // free for users; no pool operation reads it
+
+private:
+    Entities::Node& Next();
+
+    Entities::Node* reference;
+    int count = 0;
+    int index = -1;
+    int capacity = 0;
+    std::vector<Entities::Node*> elements;
+    std::vector<Entities::Node*> activeElements;
+};
+
+template <class T>
+T& Pool::Create(const std::function<void(T&)>& preCreate) {
+    Entities::Node& element = Next();
+    if (preCreate) {
+        T* typed = dynamic_cast<T*>(&element);
+        if (typed == nullptr) {
+            --count;
+            --index;
+            throw Exception("Specified cast is not valid.");
+        }
+        preCreate(*typed);
+    }
+    element.Create(true);
+    element.SetPool(this);
+    activeElements.push_back(&element);
+    element.Subscribe();
+    return static_cast<T&>(element);
+}
+
+}  // namespace Quoriel
