@@ -1,8 +1,12 @@
 #include "app/startup_table.h"
 
+#include "engine/anim/animation_system.h"
 #include "engine/app/player_loop.h"
 #include "engine/app/startup.h"
+#include "engine/audio/audio_system.h"
 #include "engine/tween/tween_system.h"
+#include "engine/ui/pointer_router.h"
+#include "engine/ui/ui_types.h"
 #include "frame/director.h"
 #include "frame/events.h"
 #include "framework/managers/settings_manager.h"
@@ -16,12 +20,21 @@ namespace FlossRun {
 namespace {
 
 void RegisterTypes() {
+    engine::RegisterUITypes();
+    engine::RegisterAudioTypes();
+    engine::RegisterAnimationTypes();
     Quoriel::RegisterFrameworkTypes();
     Quoriel::Application::RegisterGameTypes();
 }
 
 void AddEngineSystems() {
+    // In frame order: pointer events after input; animation after the frame hooks, before the
+    // tweens; audio after the late frame hooks. Sound has no output until a window backend
+    // starts the device; sources keep time regardless.
+    engine::PlayerLoop::AddSystem(engine::PointerRouter::Instance());
+    engine::PlayerLoop::AddSystem(engine::AnimationSystem::Instance());
     engine::PlayerLoop::AddSystem(engine::TweenSystem::Instance());
+    engine::PlayerLoop::AddSystem(engine::AudioSystem::Instance());
 }
 
 void BuildEventRegistries() {

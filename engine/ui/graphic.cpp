@@ -5,10 +5,20 @@
 
 #include "engine/core/fields.h"
 #include "engine/core/scene_object.h"
+#include "engine/render/asset_fields.h"
+#include "engine/render/material.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_canvas.h"
 
 namespace engine {
+
+Material* Graphic::GetMaterial() const {
+    return material_.Get();
+}
+
+void Graphic::SetMaterial(Material* material) {
+    material_ = material;
+}
 
 RectTransform* Graphic::GetRectTransform() const {
     return GetComponent<RectTransform>();
@@ -44,6 +54,7 @@ void Graphic::VisitFields(FieldVisitor& v) {
     Super::VisitFields(v);
     Field(v, "color", color_);
     Field(v, "raycastTarget", raycastTarget_);
+    AssetField(v, "material", material_);
 }
 
 }  // namespace engine

@@ -25,8 +25,8 @@ public:
     bool RaycastTarget() const { return raycastTarget_; }
     void SetRaycastTarget(bool on) { raycastTarget_ = on; }
     // Null draws with the canvas's default material.
-    Material* GetMaterial() const { return material_; }
-    void SetMaterial(Material* material) { material_ = material; }
+    Material* GetMaterial() const;
+    void SetMaterial(Material* material);
 
     RectTransform* GetRectTransform() const;
 
@@ -57,8 +57,7 @@ private:
 
     Color color_ = Color::White();
     bool raycastTarget_ = true;
-    // Joins the field list once the material type is linked in.
-    Material* material_ = nullptr;
+    Weak<Material> material_;
 
     ObjectId canvas_;
     glm::mat3 screenMatrix_{1.0f};

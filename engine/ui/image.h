@@ -23,13 +23,16 @@ public:
 
     Image() = default;
 
-    Sprite* GetSprite() const { return sprite_; }
-    void SetSprite(Sprite* sprite) { sprite_ = sprite; }
+    // Canvas units per sprite pixel at a sprite's own pixels-per-unit of this value.
+    static constexpr float kReferencePixelsPerUnit = 100.0f;
+
+    Sprite* GetSprite() const;
+    void SetSprite(Sprite* sprite);
     // Shown instead of the sprite while set (the sprite itself is kept).
-    Sprite* OverrideSprite() const { return overrideSprite_; }
-    void SetOverrideSprite(Sprite* sprite) { overrideSprite_ = sprite; }
+    Sprite* OverrideSprite() const;
+    void SetOverrideSprite(Sprite* sprite);
     // What is drawn: the override sprite if set, else the sprite.
-    Sprite* ActiveSprite() const { return overrideSprite_ != nullptr ? overrideSprite_ : sprite_; }
+    Sprite* ActiveSprite() const;
 
     ImageType GetImageType() const { return type_; }
     void SetImageType(ImageType type) { type_ = type; }
@@ -45,31 +48,24 @@ public:
     bool PreserveAspect() const { return preserveAspect_; }
     void SetPreserveAspect(bool on) { preserveAspect_ = on; }
 
-    // Resizes the rectangle to the active sprite's native size (anchors collapsed onto the lower
-    // anchor so the size is the size). Does nothing without a sprite, a RectTransform or a source
-    // of sprite sizes.
+    // The active sprite's size in canvas units: its pixels, scaled by the reference over its
+    // own pixels per unit. Zero without a sprite.
+    glm::vec2 NativeSize() const;
+    // Resizes the rectangle to the native size (anchors collapsed onto the lower anchor, so the
+    // size delta is the size). Does nothing without a sprite or a RectTransform.
     void SetNativeSize();
-
-    // How the canvas learns a sprite's native size in canvas units; installed by the module that
-    // defines sprites.
-    using SpriteSizeSource = glm::vec2 (*)(const Sprite&);
-    static void SetSpriteSizeSource(SpriteSizeSource source) { spriteSize_ = source; }
-    static SpriteSizeSource GetSpriteSizeSource() { return spriteSize_; }
 
     void VisitFields(FieldVisitor& v) override;
 
 private:
-    // The sprites join the field list once the sprite type is linked in.
-    Sprite* sprite_ = nullptr;
-    Sprite* overrideSprite_ = nullptr;
+    Weak<Sprite> sprite_;
+    Weak<Sprite> overrideSprite_;
     ImageType type_ = ImageType::Simple;
     FillMethod fillMethod_ = FillMethod::Radial360;
     int fillOrigin_ = 0;
     float fillAmount_ = 1;
     bool fillClockwise_ = true;
     bool preserveAspect_ = false;
-
-    static inline SpriteSizeSource spriteSize_ = nullptr;
 };
 
 }  // namespace engine

@@ -171,15 +171,15 @@ void PointerRouter::Route(const InputEvent& event) {
     if (!Input::MultiTouchEnabled() && primaryPointer_ >= 0 && event.touchId != primaryPointer_) {
         return;
     }
+    const bool known = SlotFor(event.touchId, false) != nullptr;
     Slot* slot = SlotFor(event.touchId, true);
     if (slot == nullptr) {
         return;  // more fingers than slots: the extra ones are not seen
     }
     PointerEventData& d = slot->data;
-    d.delta = event.position - d.position;
-    if (event.kind == K::PointerDown && !d.pressed) {
-        d.delta = glm::vec2(0.0f);
-    }
+    // Movement counts from this pointer's previous event; a new press starts afresh.
+    d.delta = known && !(event.kind == K::PointerDown && !d.pressed) ? event.position - d.position
+                                                                     : glm::vec2(0.0f);
     d.position = event.position;
 
     const Hit hit = Raycast(event.position);

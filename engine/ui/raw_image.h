@@ -15,16 +15,15 @@ class RawImage final : public Graphic {
 public:
     RawImage() = default;
 
-    Texture* GetTexture() const { return texture_; }
-    void SetTexture(Texture* texture) { texture_ = texture; }
+    Texture* GetTexture() const;
+    void SetTexture(Texture* texture);
     const Rect& UvRect() const { return uvRect_; }
     void SetUvRect(const Rect& r) { uvRect_ = r; }
 
     void VisitFields(FieldVisitor& v) override;
 
 private:
-    // Joins the field list once the texture type is linked in.
-    Texture* texture_ = nullptr;
+    Weak<Texture> texture_;
     Rect uvRect_{0, 0, 1, 1};
 };
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/fields.h"
 #include "engine/core/scene_object.h"
+#include "engine/render/screen.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 
@@ -14,12 +15,21 @@ UICanvas::~UICanvas() {
     Unregister();
 }
 
+glm::vec2 UICanvas::ScreenSize() {
+    return {static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
+}
+
+void UICanvas::SetScreenSize(glm::vec2 pixels) {
+    Screen::SetSize(static_cast<int>(std::lround(pixels.x)),
+                    static_cast<int>(std::lround(pixels.y)));
+}
+
 void UICanvas::SetMatchWidthOrHeight(float match) {
     matchWidthOrHeight_ = std::clamp(match, 0.0f, 1.0f);
 }
 
 float UICanvas::ScaleFactor() const {
-    const glm::vec2 screen = screenSize_;
+    const glm::vec2 screen = ScreenSize();
     const glm::vec2 reference = referenceResolution_;
     if (screen.x <= 0 || screen.y <= 0 || reference.x <= 0 || reference.y <= 0) {
         return 1.0f;
@@ -33,7 +43,7 @@ float UICanvas::ScaleFactor() const {
 }
 
 glm::vec2 UICanvas::CanvasSize() const {
-    return screenSize_ / ScaleFactor();
+    return ScreenSize() / ScaleFactor();
 }
 
 Rect UICanvas::CanvasRect() const {
@@ -46,7 +56,7 @@ glm::mat3 UICanvas::CanvasToScreen() const {
     glm::mat3 m(1.0f);
     m[0] = {s, 0, 0};
     m[1] = {0, s, 0};
-    m[2] = {screenSize_.x * 0.5f, screenSize_.y * 0.5f, 1};
+    m[2] = {ScreenSize().x * 0.5f, ScreenSize().y * 0.5f, 1};
     return m;
 }
 

@@ -29,9 +29,10 @@ public:
     UICanvas() = default;
     ~UICanvas() override;
 
-    // The size in pixels of the screen every canvas fills; the window backend sets it.
-    static glm::vec2 ScreenSize() { return screenSize_; }
-    static void SetScreenSize(glm::vec2 pixels) { screenSize_ = pixels; }
+    // The size in pixels of the screen every canvas fills (engine::Screen, which the window
+    // backend sets).
+    static glm::vec2 ScreenSize();
+    static void SetScreenSize(glm::vec2 pixels);
 
     const glm::vec2& ReferenceResolution() const { return referenceResolution_; }
     void SetReferenceResolution(const glm::vec2& r) { referenceResolution_ = r; }
@@ -87,7 +88,6 @@ private:
     std::vector<Graphic*> graphics_;
     uint64_t enableSerial_ = 0;
 
-    static inline glm::vec2 screenSize_ = kDefaultReferenceResolution;
     static inline std::vector<UICanvas*> enabled_{};
     static inline std::vector<UICanvas*> sorted_{};
     static inline uint64_t nextSerial_ = 0;

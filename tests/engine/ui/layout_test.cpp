@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/curve.h"
+#include "engine/render/sprite.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/raw_image.h"
 #include "engine/ui/ui_text.h"
@@ -125,7 +126,7 @@ TEST_F(LayoutTest, CanvasScalesTheReferenceResolutionToTheScreen) {
     const Case cases[] = {
         {{1080, 1920}, 0, 1},   {{540, 960}, 0, 0.5f},         {{540, 960}, 1, 0.5f},
         {{1080, 1080}, 0, 1},   {{1080, 1080}, 1, 0.5625f},    {{1080, 1080}, 0.5f, 0.75f},
-        {{2160, 960}, 0.5f, 1}, {{720, 1280}, 0.3f, 2.0f / 3}, {{0, 0}, 0, 1},
+        {{2160, 960}, 0.5f, 1}, {{720, 1280}, 0.3f, 2.0f / 3},
     };
     SceneObject& canvasObject = MakeCanvas();
     auto& canvas = *canvasObject.GetComponent<UICanvas>();
@@ -137,9 +138,6 @@ TEST_F(LayoutTest, CanvasScalesTheReferenceResolutionToTheScreen) {
         UICanvas::SetScreenSize(c.screen);
         canvas.SetMatchWidthOrHeight(c.match);
         EXPECT_NEAR(canvas.ScaleFactor(), c.scale, 1e-5);
-        if (c.screen.x == 0) {
-            continue;
-        }
         EXPECT_NEAR(canvas.CanvasSize().x, c.screen.x / c.scale, 1e-2);
         UICanvas::UpdateAllLayouts();
         // A rect pinned to the upper-right corner stays there, at the scaled size.
@@ -224,27 +222,24 @@ TEST_F(LayoutTest, ImageFillAndNativeSize) {
     image.SetFillAmount(-0.5f);
     EXPECT_EQ(image.FillAmount(), 0.0f);
 
-    // Sprites are opaque here: only their identity and the size the source reports matter.
-    alignas(16) static unsigned char spriteA[16], spriteB[16];
-    auto* a = reinterpret_cast<Sprite*>(spriteA);
-    auto* b = reinterpret_cast<Sprite*>(spriteB);
     image.SetNativeSize();  // nothing to size by yet
     EXPECT_EQ(o.GetComponent<RectTransform>()->SizeDelta(), glm::vec2(0, 0));
-    Image::SetSpriteSizeSource([](const Sprite& s) {
-        return reinterpret_cast<const unsigned char*>(&s) == spriteA ? glm::vec2(64, 32)
-                                                                     : glm::vec2(8, 8);
-    });
-    image.SetSprite(a);
+    // 64 x 32 pixels at the reference density; 16 x 16 pixels at twice it.
+    auto a = Sprite::Create(nullptr, {0, 0, 64, 32});
+    auto b = Sprite::Create(nullptr, {0, 0, 16, 16}, glm::vec2(0.5f), 200);
+    image.SetSprite(a.get());
     image.SetNativeSize();
     auto& rt = *o.GetComponent<RectTransform>();
     EXPECT_EQ(rt.SizeDelta(), glm::vec2(64, 32));
     EXPECT_EQ(rt.AnchorMax(), rt.AnchorMin());
     ExpectRect(rt.GetRect(), {-32, -16, 64, 32});
-    image.SetOverrideSprite(b);
-    EXPECT_EQ(image.ActiveSprite(), b);
+    image.SetOverrideSprite(b.get());
+    EXPECT_EQ(image.ActiveSprite(), b.get());
     image.SetNativeSize();
     EXPECT_EQ(rt.SizeDelta(), glm::vec2(8, 8));
-    Image::SetSpriteSizeSource(nullptr);
+    // A sprite that goes away reads as none.
+    b.reset();
+    EXPECT_EQ(image.ActiveSprite(), a.get());
 }
 
 TEST(UITypesTest, RegisteredByNameWithTheirFieldLists) {

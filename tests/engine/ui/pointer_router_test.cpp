@@ -306,6 +306,31 @@ TEST_F(PointerRouterTest, FingersAreRoutedSeparatelyUnlessMultiTouchIsOff) {
               (Lines{"a:enter", "b:deselect", "a:select", "a:down", "a:up", "a:click", "a:exit"}));
 }
 
+// Keeps a copy of what it was handed at the up.
+class UpWatcher : public Component, public IPointerDownHandler, public IPointerUpHandler {
+    FLOSS_OBJECT(UpWatcher, Component, "Tests.UI.UpWatcher")
+
+public:
+    void OnPointerDown(PointerEventData&) override {}
+    void OnPointerUp(PointerEventData& data) override { seen = data; }
+    PointerEventData seen;
+};
+
+TEST_F(PointerRouterTest, HandlersSeeWhereThePointerIsAndWasPressed) {
+    SceneObject& a = MakeBox(*canvas, "a", {0, 0}, {100, 100});
+    auto& watcher = a.AddComponent<UpWatcher>();
+    Down({10, 10}, 3);
+    Move({40, 30}, 3);
+    Up({250, 60}, 3);
+    EXPECT_EQ(watcher.seen.pointerId, 3);
+    EXPECT_EQ(watcher.seen.position, glm::vec2(250, 60));
+    EXPECT_EQ(watcher.seen.pressPosition, glm::vec2(10, 10));
+    EXPECT_EQ(watcher.seen.delta, glm::vec2(210, 30));
+    EXPECT_EQ(watcher.seen.pointerPress.Get(), &a);
+    EXPECT_EQ(watcher.seen.hit.Get(), nullptr) << "released over nothing";
+    EXPECT_EQ(PointerRouter::Instance().Pointer(3), nullptr) << "a lifted touch is forgotten";
+}
+
 // Destroys its own object on the down, as a button that closes its popup might.
 class SelfDestroying : public Component, public IPointerDownHandler {
     FLOSS_OBJECT(SelfDestroying, Component, "Tests.UI.SelfDestroying")
