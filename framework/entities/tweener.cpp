@@ -4,6 +4,7 @@
 #include <cmath>
 #include <glm/gtc/constants.hpp>
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/layers.h"
 #include "engine/core/random.h"
 #include "engine/core/scene_object.h"
@@ -485,6 +486,26 @@ Tween Tweener::RBRotate(float time, const glm::vec3& euler) {
     return Add(Tweens::To([body] { return body->Rotation(); },
                           [body](glm::quat q) { body->MoveRotation(q); },
                           engine::Transform::FromEuler(euler), time));
+}
+
+Tween Tweener::Volume(float time, float volume) {
+    return Volume(*GetComponent<engine::AudioSource>(), time, volume);
+}
+
+Tween Tweener::Volume(engine::AudioSource& source, float time, float volume) {
+    engine::AudioSource* a = &source;
+    return Add(
+        Tweens::To([a] { return a->Volume(); }, [a](float v) { a->SetVolume(v); }, volume, time));
+}
+
+Tween Tweener::Pitch(float time, float pitch) {
+    return Pitch(*GetComponent<engine::AudioSource>(), time, pitch);
+}
+
+Tween Tweener::Pitch(engine::AudioSource& source, float time, float pitch) {
+    engine::AudioSource* a = &source;
+    return Add(
+        Tweens::To([a] { return a->Pitch(); }, [a](float v) { a->SetPitch(v); }, pitch, time));
 }
 
 // Sequence control ----------------------------------------------------------------------------

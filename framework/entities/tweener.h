@@ -10,6 +10,7 @@
 #include "framework/entities/base.h"
 
 namespace engine {
+class AudioSource;
 class LineRenderer;
 class Material;
 class Renderer;
@@ -144,6 +145,12 @@ public:
     engine::Tween RBMoveY(float time, float y);
     engine::Tween RBMoveZ(float time, float z);
     engine::Tween RBRotate(float time, const glm::vec3& euler);
+
+    // The audio source's volume and pitch.
+    engine::Tween Volume(float time, float volume);
+    engine::Tween Volume(engine::AudioSource& source, float time, float volume);
+    engine::Tween Pitch(float time, float pitch);
+    engine::Tween Pitch(engine::AudioSource& source, float time, float pitch);
 
     // A float from `start` to `finish`, calling `setter` with each value.
     engine::Tween Value(float time, float start, float finish, std::function<void(float)> setter);
