@@ -4,11 +4,16 @@
 #include "engine/app/player_loop.h"
 #include "engine/app/startup.h"
 #include "engine/audio/audio_system.h"
+#include "engine/particles/particle_types.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/register_types.h"
+#include "engine/render/render_types.h"
 #include "engine/tween/tween_system.h"
 #include "engine/ui/pointer_router.h"
 #include "engine/ui/ui_types.h"
 #include "frame/director.h"
 #include "frame/events.h"
+#include "framework/managers/scenes_manager.h"
 #include "framework/managers/settings_manager.h"
 #include "framework/types.h"
 #include "game/events.h"
@@ -20,6 +25,9 @@ namespace FlossRun {
 namespace {
 
 void RegisterTypes() {
+    engine::RegisterRenderTypes();
+    engine::RegisterParticleTypes();
+    engine::RegisterPhysicsTypes();
     engine::RegisterUITypes();
     engine::RegisterAudioTypes();
     engine::RegisterAnimationTypes();
@@ -31,6 +39,8 @@ void AddEngineSystems() {
     // In frame order: pointer events after input; animation after the frame hooks, before the
     // tweens; audio after the late frame hooks. Sound has no output until a window backend
     // starts the device; sources keep time regardless.
+    static engine::PhysicsWorld physics;
+    engine::PlayerLoop::AddSystem(physics);
     engine::PlayerLoop::AddSystem(engine::PointerRouter::Instance());
     engine::PlayerLoop::AddSystem(engine::AnimationSystem::Instance());
     engine::PlayerLoop::AddSystem(engine::TweenSystem::Instance());
@@ -60,6 +70,7 @@ void RegisterStartupHooks() {
     Startup::Add(StartupPhase::AfterCodeLoad, "initialisation list", SetInitializationList);
     // After the first scene has loaded.
     Startup::Add(StartupPhase::AfterSceneLoad, "events object", Quoriel::Events::CreateSceneObject);
+    Startup::Add(StartupPhase::AfterSceneLoad, "scene", Quoriel::Managers::ScenesManager::Initialize);
     Startup::Add(StartupPhase::AfterSceneLoad, "settings",
                  Quoriel::Managers::SettingsManager::Initialize);
 }

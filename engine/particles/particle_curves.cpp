@@ -28,16 +28,16 @@ float Sample(const std::vector<K>& keys, float t, float none, Get get) {
 
 }  // namespace
 
-void Curve::Key::VisitFields(FieldVisitor& v) {
+void ParticleCurve::Key::VisitFields(FieldVisitor& v) {
     Field(v, "time", time);
     Field(v, "value", value);
 }
 
-float Curve::Evaluate(float t) const {
+float ParticleCurve::Evaluate(float t) const {
     return Sample(keys, t, 1.0f, [](const Key& k) { return k.value; });
 }
 
-void Curve::VisitFields(FieldVisitor& v) {
+void ParticleCurve::VisitFields(FieldVisitor& v) {
     Field(v, "keys", keys);
 }
 

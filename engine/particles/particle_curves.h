@@ -10,7 +10,7 @@ namespace engine {
 class FieldVisitor;
 
 // A value over normalised time as straight segments between keys (sorted by time). No keys: 1.
-struct Curve {
+struct ParticleCurve {
     struct Key {
         float time = 0.0f;
         float value = 0.0f;
@@ -48,7 +48,7 @@ struct MinMaxCurve {
     Mode mode = Mode::Constant;
     float constantMin = 0.0f;
     float constantMax = 0.0f;  // the constant in Constant mode
-    Curve curve;
+    ParticleCurve curve;
     float curveMultiplier = 1.0f;
 
     MinMaxCurve() = default;

@@ -1,0 +1,111 @@
+#include "framework/managers/scenes_manager.h"
+
+#include <algorithm>
+
+#include "engine/render/camera.h"
+#include "engine/ui/ui_canvas.h"
+#include "frame/director.h"
+#include "frame/events.h"
+#include "frame/presentation.h"
+#include "framework/managers/prefabs_manager.h"
+
+namespace Quoriel::Managers {
+
+using Entities::Node;
+
+void CanvasManager::Initialize() {
+    if (initialized_) {
+        return;
+    }
+    initialized_ = true;
+    Events::DirectorStarted += &CanvasManager::OnDirectorStarted;
+}
+
+void CanvasManager::OnDirectorStarted() {
+    if (canvas == nullptr || CameraManager::ui == nullptr) {
+        return;
+    }
+    if (auto* engineCanvas = canvas->Owner().GetComponentInChildren<engine::UICanvas>(true)) {
+        engineCanvas->SetWorldCamera(CameraManager::ui->GetCamera());
+    }
+}
+
+void CanvasManager::ResetForTests() {
+    if (initialized_) {
+        Events::DirectorStarted -= &CanvasManager::OnDirectorStarted;
+    }
+    initialized_ = false;
+    canvas = nullptr;
+}
+
+void ScenesManager::Initialize() {
+    if (initialized_) {
+        return;
+    }
+    initialized_ = true;
+    // The scene set-up uses the canvas and template managers before their turn in the boot.
+    CanvasManager::Initialize();
+    PrefabsManager::Initialize();
+    Events::ApplicationLoaded += &ScenesManager::OnApplicationLoaded;
+    if (Directors::Director::IsDefaultInitialisationNeeded()) {
+        InstantiateBaseScenePrefabs();
+    }
+}
+
+void ScenesManager::InstantiateBaseScenePrefabs() {
+    InstantiateCamera();
+    InstantiateCanvas();
+    InstantiatePrefabs("Misc");
+    InstantiatePresentations();
+}
+
+void ScenesManager::InstantiateCamera() {
+    CameraManager::camera = &PrefabsManager::Instantiate<Entities::Camera>("Cameras/camera.main");
+    CreateCameraStack();
+}
+
+void ScenesManager::CreateCameraStack() {
+    CameraManager::ui = &PrefabsManager::Instantiate<Entities::Camera>("Cameras/camera.ui");
+    engine::Camera* main = CameraManager::camera->GetCamera();
+    engine::Camera* overlay = CameraManager::ui->GetCamera();
+    if (main != nullptr && overlay != nullptr) {
+        main->AddToStack(*overlay);
+    }
+}
+
+void ScenesManager::InstantiateCanvas() {
+    CanvasManager::canvas = &PrefabsManager::Instantiate<Entities::Canvas>();
+}
+
+void ScenesManager::InstantiatePrefabs(std::string_view folder) {
+    for (Node* reference : PrefabsManager::GetPrefabs<Node>({std::string(folder)})) {
+        PrefabsManager::Instantiate(*reference);
+    }
+}
+
+void ScenesManager::InstantiatePresentations() {
+    std::vector<Presentations::Presentation*> references;
+    for (auto* reference : PrefabsManager::GetPrefabs<Presentations::Presentation>()) {
+        references.push_back(reference);
+    }
+    std::stable_sort(references.begin(), references.end(), [](auto* a, auto* b) {
+        return a->OrderInParent() < b->OrderInParent();
+    });
+    for (Presentations::Presentation* reference : references) {
+        Presentations::Presentation& copy = PrefabsManager::Instantiate(*reference);
+        copy.SetParent(CanvasManager::canvas, false);
+    }
+}
+
+void ScenesManager::OnApplicationLoaded() { InstantiatePrefabs("Auto"); }
+
+void ScenesManager::ResetForTests() {
+    if (initialized_) {
+        Events::ApplicationLoaded -= &ScenesManager::OnApplicationLoaded;
+    }
+    initialized_ = false;
+    CameraManager::camera = nullptr;
+    CameraManager::ui = nullptr;
+}
+
+}  // namespace Quoriel::Managers
