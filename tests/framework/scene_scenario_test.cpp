@@ -197,5 +197,15 @@ TEST_F(SceneScenarioTest, ScreensPanelsAndAButtonFromTemplates) {
     EXPECT_NE(scene().Find("note"), nullptr);
 }
 
+TEST_F(SceneScenarioTest, OutsideTheFirstSceneOnlyTheAutoTemplatesAreMade) {
+    engine::Scene::Load("Level", 1);
+    Managers::ScenesManager::Initialize();
+    EXPECT_EQ(Managers::CameraManager::camera, nullptr);
+    EXPECT_EQ(Managers::CanvasManager::canvas, nullptr);
+    EXPECT_EQ(scene().ObjectCount(), 0u);
+    Events::ApplicationLoaded.Call();
+    EXPECT_NE(scene().Find("note"), nullptr);
+}
+
 }  // namespace
 }  // namespace Quoriel
