@@ -9,59 +9,17 @@
 #include "frame/base_global_state_machine.h"
 #include "frame/event.h"
 #include "frame/events.h"
+#include "support/allocation_counter.h"
 
-namespace {
-
-std::atomic<long> allocations{0};
-
-void* Allocate(std::size_t size, std::size_t alignment) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (size == 0) {
-        size = 1;
-    }
-    void* memory =
-        alignment <= alignof(std::max_align_t)
-            ? std::malloc(size)
-            : std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
-    if (memory == nullptr) {
-        throw std::bad_alloc();
-    }
-    return memory;
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    return Allocate(size, alignof(std::max_align_t));
-}
-void* operator new(std::size_t size, std::align_val_t alignment) {
-    return Allocate(size, static_cast<std::size_t>(alignment));
-}
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::align_val_t) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t, std::align_val_t) noexcept {
-    std::free(memory);
-}
+using engine::testing::allocations;
+using engine::testing::counting;
 
 namespace {
 
 using Quoriel::Event;
 using Quoriel::IEvent;
 
-// Allocations made while `f` runs.
-template <class F>
-long AllocationsDuring(F&& f) {
-    const long before = allocations.load();
-    f();
-    return allocations.load() - before;
-}
+using engine::testing::AllocationsDuring;
 
 long total = 0;
 void CountFree() {
@@ -180,7 +138,11 @@ TEST(StateUpdateAllocationTest, TheBusUpdateReachesTheStateWithoutAllocating) {
 
 TEST(AllocationCounterTest, CountsAllocations) {
     // Guards the counter itself: a test of "none" proves nothing if nothing is ever counted.
-    EXPECT_GE(AllocationsDuring([] { delete new int(1); }), 1);
+    EXPECT_GE(AllocationsDuring([] {
+                  int* volatile made = new int(1);  // volatile: the pair cannot be elided
+                  delete made;
+              }),
+              1);
 }
 
 }  // namespace

@@ -9,55 +9,21 @@
 #include <new>
 
 #include "physics_fixture.h"
+#include "support/allocation_counter.h"
+
+using engine::testing::allocations;
+using engine::testing::counting;
 
 namespace {
-
-std::atomic<long> allocations{0};
-
-void* Allocate(std::size_t size, std::size_t alignment) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (size == 0) {
-        size = 1;
-    }
-    void* memory =
-        alignment <= alignof(std::max_align_t)
-            ? std::malloc(size)
-            : std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
-    if (memory == nullptr) {
-        throw std::bad_alloc();
-    }
-    return memory;
-}
-
+// Bullet's own allocator, counted the same way.
 void* BulletAllocate(std::size_t size) {
     allocations.fetch_add(1, std::memory_order_relaxed);
     return std::malloc(size);
 }
-
 void BulletFree(void* memory) {
     std::free(memory);
 }
-
 }  // namespace
-
-void* operator new(std::size_t size) {
-    return Allocate(size, alignof(std::max_align_t));
-}
-void* operator new(std::size_t size, std::align_val_t alignment) {
-    return Allocate(size, static_cast<std::size_t>(alignment));
-}
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::align_val_t) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t, std::align_val_t) noexcept {
-    std::free(memory);
-}
 
 namespace engine {
 namespace {
@@ -160,7 +126,8 @@ TEST_F(StepAllocationTest, SteadyStepsAllocateNothing) {
 TEST(AllocationCounterTest, CountsAllocations) {
     // Guards the counter itself: a test of "none" proves nothing if nothing is ever counted.
     const long before = allocations.load();
-    delete new int(1);
+    int* volatile made = new int(1);  // volatile: the pair cannot be elided
+    delete made;
     btAlignedAllocSetCustom(&BulletAllocate, &BulletFree);
     btAlignedFree(btAlignedAlloc(16, 16));
     EXPECT_GE(allocations.load() - before, 2);

@@ -10,38 +10,11 @@
 
 #include "engine/core/object.h"
 #include "engine/tween/tweens.h"
+#include "support/allocation_counter.h"
 #include "tests/engine/tween/tween_fixture.h"
 
-namespace {
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (counting.load(std::memory_order_relaxed)) {
-        allocations.fetch_add(1, std::memory_order_relaxed);
-    }
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-// Not inlined, so the compiler never pairs a `new` at a call site with the `free` in here.
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    operator delete(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    operator delete(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    operator delete(p);
-}
+using engine::testing::allocations;
+using engine::testing::counting;
 
 namespace engine::testing {
 namespace {
