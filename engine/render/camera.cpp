@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
-#include <glm/gtx/quaternion.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/fields.h"
 #include "engine/core/scene_object.h"
@@ -99,7 +99,7 @@ glm::mat4 Camera::WorldToCameraMatrix() const {
     const Transform& t = GetTransform();
     // The camera's placement without its scale: view space is its local space, +Z forward.
     const glm::mat4 placement =
-        glm::translate(glm::mat4(1.0f), t.Position()) * glm::toMat4(t.Rotation());
+        glm::translate(glm::mat4(1.0f), t.Position()) * glm::mat4_cast(t.Rotation());
     return glm::inverse(placement);
 }
 
