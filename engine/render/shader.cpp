@@ -1,14 +1,22 @@
 #include "engine/render/shader.h"
 
 #include <algorithm>
+#include <functional>
+#include <string_view>
 #include <unordered_map>
 
 namespace engine {
 
 namespace {
 
+// Looked up by string_view without making a string, so name lookups every frame allocate nothing.
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+};
+
 struct Names {
-    std::unordered_map<std::string, int> ids;
+    std::unordered_map<std::string, int, NameHash, std::equal_to<>> ids;
     std::vector<std::string> names{""};  // id 0 is no name
 };
 
@@ -45,13 +53,12 @@ bool Shader::IsKnown(std::string_view shaderName) {
 
 int Shader::PropertyToID(std::string_view name) {
     Names& n = GetNames();
-    const std::string key(name);
-    if (auto it = n.ids.find(key); it != n.ids.end()) {
+    if (auto it = n.ids.find(name); it != n.ids.end()) {
         return it->second;
     }
     const int id = static_cast<int>(n.names.size());
-    n.names.push_back(key);
-    n.ids.emplace(key, id);
+    n.names.emplace_back(name);
+    n.ids.emplace(std::string(name), id);
     return id;
 }
 
