@@ -1,6 +1,6 @@
-// Counts every heap allocation of this test binary, so a running particle system can be shown to
-// make none.
-#include "allocation_counter.h"
+// Counts every heap allocation of the test binary it is linked into (it replaces operator new),
+// so per-frame paths can be shown to make none.
+#include "support/allocation_counter.h"
 
 #include <atomic>
 #include <cstddef>

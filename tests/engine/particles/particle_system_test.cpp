@@ -5,12 +5,12 @@
 #include <functional>
 #include <glm/geometric.hpp>
 
-#include "allocation_counter.h"
 #include "engine/core/random.h"
 #include "engine/particles/particle_system_force_field.h"
 #include "engine/particles/particle_system_renderer.h"
 #include "engine/particles/particle_types.h"
 #include "engine/render/mesh.h"
+#include "support/allocation_counter.h"
 #include "support/scene_fixture.h"
 
 namespace engine {
