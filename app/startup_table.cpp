@@ -1,6 +1,9 @@
 #include "app/startup_table.h"
 
 #include "engine/app/startup.h"
+#include "engine/particles/particle_types.h"
+#include "engine/render/render_system.h"
+#include "engine/render/render_types.h"
 #include "frame/director.h"
 #include "frame/events.h"
 #include "game/events.h"
@@ -9,6 +12,13 @@
 namespace FlossRun {
 
 namespace {
+
+// Engine modules: their types by name (for templates and data assets) and their frame steps.
+void RegisterEngineModules() {
+    engine::RegisterRenderTypes();
+    engine::RegisterParticleTypes();
+    engine::RenderSystem::Install();
+}
 
 void BuildEventRegistries() {
     Quoriel::Application::Events::Register();
@@ -24,7 +34,8 @@ void SetInitializationList() {
 void RegisterStartupHooks() {
     using engine::Startup;
     using engine::StartupPhase;
-    // Before anything else: nothing yet (the platform plug-ins install their hooks here).
+    // Before anything else: the engine's modules (the platform plug-ins install their hooks here).
+    Startup::Add(StartupPhase::SubsystemRegistration, "engine modules", RegisterEngineModules);
     // After the code has loaded: the bus, and the boot's list.
     Startup::Add(StartupPhase::AfterCodeLoad, "event registries", BuildEventRegistries);
     Startup::Add(StartupPhase::AfterCodeLoad, "initialisation list", SetInitializationList);
