@@ -77,6 +77,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
         return fail("the renderer cannot start: " + backendError);  // the destructor closes up
     }
     RenderSystem::SetBackend(std::move(backend));
+    self->UpdateSize();
     Log::Info("Window: {} x {} ({} video driver)", self->drawableWidth_, self->drawableHeight_,
               self->driver_);
     return self;
@@ -109,6 +110,7 @@ void SdlWindow::UpdateSize() {
     pixelScaleX_ = w > 0 ? static_cast<float>(drawableWidth_) / static_cast<float>(w) : 1.0f;
     pixelScaleY_ = h > 0 ? static_cast<float>(drawableHeight_) / static_cast<float>(h) : 1.0f;
     Screen::SetSize(drawableWidth_, drawableHeight_);
+    RenderSystem::Backend().SetWindowSize(drawableWidth_, drawableHeight_);
 }
 
 bool SdlWindow::PumpEvents() {
@@ -250,9 +252,10 @@ long SdlWindow::Run(long frames, float fixedFrameTime,
         }
         last = now;
         PlayerLoop::Tick(dt);
-        Present();
         ++done;
-        if (afterFrame && !afterFrame(static_cast<long>(Time::FrameCount()))) {
+        const bool more = !afterFrame || afterFrame(static_cast<long>(Time::FrameCount()));
+        Present();
+        if (!more) {
             break;
         }
         // Frame pacing: vsync does most of it; a target frame rate caps it further.

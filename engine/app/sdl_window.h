@@ -34,8 +34,9 @@ public:
 
     // Plays frames until the application quits or `frames` have run (negative: no limit).
     // Real time, paced to Application::TargetFrameRate() (and vsync); with `fixedFrameTime` > 0
-    // every frame lasts that long instead, as in a headless run. `afterFrame` is called after
-    // each frame is shown with its number; returning false stops. Returns the frames run.
+    // every frame lasts that long instead, as in a headless run. `afterFrame` is called with the
+    // frame's number once it is drawn, before it is shown (so the screen can be read back);
+    // returning false stops. Returns the frames run.
     long Run(long frames, float fixedFrameTime = 0.0f,
              const std::function<bool(long)>& afterFrame = {});
 

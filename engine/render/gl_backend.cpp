@@ -66,6 +66,9 @@ struct MaterialUniform {
     ShaderPropertyType type = ShaderPropertyType::Float;
     glm::vec4 fallback{0.0f};
     int unit = -1;  // textures
+    // What the program was last given, so unchanged values are not sent again.
+    glm::vec4 last{0.0f};
+    bool sent = false;
 };
 
 struct Program {
@@ -85,6 +88,13 @@ struct Program {
     GLint hasTexture = -1;
     GLint skyFog = -1;
     std::vector<MaterialUniform> uniforms;
+    // Values a program keeps between draws: the pass whose view and lights it has, and the last
+    // per-draw values sent.
+    uint64_t pass = 0;
+    glm::mat4 lastModel{0.0f};
+    int lastMode = -1;
+    int lastFog = -1;
+    int lastHasTexture = -1;
 };
 
 struct RenderState {
@@ -127,6 +137,10 @@ public:
 
     const char* Name() const override { return "OpenGL"; }
     bool HasGpu() const override { return true; }
+    void SetWindowSize(int width, int height) override {
+        windowWidth_ = width;
+        windowHeight_ = height;
+    }
     void BeginFrame(int screenWidth, int screenHeight) override;
     void RenderPass(const CameraPass& pass) override;
     void EndFrame() override;
@@ -152,7 +166,11 @@ private:
 
     void ApplyState(const RenderState& s);
     RenderState StateFor(const Material& material, ProgramKind kind, bool overlay) const;
-    void SetMaterialUniforms(const Program& p, const DrawItem& item, const Material& material);
+    void SetMaterialUniforms(Program& p, const DrawItem& item, const Material& material);
+    void BindTexture(int unit, GLuint texture);
+    void BindVertexArray(GLuint vao);
+    // Something bound textures or vertex arrays behind the caches' back (uploads).
+    void ForgetBindings();
     bool Keyword(const Material& material, int id) const {
         return material.IsKeywordEnabled(id) || Shader::IsKeywordEnabled(id);
     }
@@ -171,6 +189,12 @@ private:
     GLuint dynEbo_ = 0;
     GLsizeiptr dynVboSize_ = 0;
     GLsizeiptr dynEboSize_ = 0;
+    // The screen is the window's own framebuffer when their sizes agree (no copy to show it);
+    // otherwise a framebuffer of the screen's size, copied into the window at the end.
+    bool direct_ = false;
+    int windowWidth_ = 0;
+    int windowHeight_ = 0;
+    GLuint ScreenFramebuffer() const { return direct_ ? 0 : screenFbo_; }
     GLuint screenFbo_ = 0;
     GLuint screenColor_ = 0;
     GLuint screenDepth_ = 0;
@@ -187,6 +211,11 @@ private:
     const RenderTexture* currentTarget_ = nullptr;
     RenderState state_;
     GLuint currentProgram_ = 0;
+    uint64_t passSerial_ = 0;
+    static constexpr GLuint kUnknown = 0xFFFFFFFFu;
+    GLuint bound_[4] = {kUnknown, kUnknown, kUnknown, kUnknown};
+    GLenum activeUnit_ = kUnknown;
+    GLuint boundVao_ = kUnknown;
 
     int idMainTex_ = Shader::PropertyToID("_MainTex");
     int idSrcBlend_ = Shader::PropertyToID("_SrcBlend");
@@ -449,19 +478,30 @@ void GlBackend::EnsureScreen(int width, int height) {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
                               screenDepth_);
     currentTarget_ = nullptr;
+    ForgetBindings();
 }
 
 void GlBackend::BeginFrame(int screenWidth, int screenHeight) {
-    EnsureScreen(std::max(screenWidth, 1), std::max(screenHeight, 1));
+    screenWidth = std::max(screenWidth, 1);
+    screenHeight = std::max(screenHeight, 1);
+    direct_ = screenWidth == windowWidth_ && screenHeight == windowHeight_;
+    if (direct_) {
+        screenWidth_ = screenWidth;
+        screenHeight_ = screenHeight;
+    } else {
+        EnsureScreen(screenWidth, screenHeight);
+    }
 }
 
 void GlBackend::EndFrame() {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, screenFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glDisable(GL_SCISSOR_TEST);
-    glBlitFramebuffer(0, 0, screenWidth_, screenHeight_, 0, 0, screenWidth_, screenHeight_,
-                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
+    if (!direct_) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, screenFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glDisable(GL_SCISSOR_TEST);
+        glBlitFramebuffer(0, 0, screenWidth_, screenHeight_, 0, 0, screenWidth_, screenHeight_,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, ScreenFramebuffer());
     currentTarget_ = nullptr;
     if (const GLenum e = glGetError(); e != GL_NO_ERROR) {
         static bool reported = false;
@@ -494,6 +534,7 @@ TextureEntry* GlBackend::TextureFor(const Texture& texture) {
     TextureEntry& e = textures_[h.id];
     if (h.uploadedVersion != texture.Version()) {
         h.uploadedVersion = texture.Version();
+        ForgetBindings();
         glBindTexture(GL_TEXTURE_2D, e.texture);
         const bool trilinear = texture.Filter() == FilterMode::Trilinear;
         if (const auto* image = dynamic_cast<const Texture2D*>(&texture)) {
@@ -528,6 +569,7 @@ void GlBackend::EnsureFramebuffer(TextureEntry& e, const RenderTexture& rt) {
     if (e.fbo && e.width == rt.Width() && e.height == rt.Height()) {
         return;
     }
+    ForgetBindings();
     e.width = rt.Width();
     e.height = rt.Height();
     glBindTexture(GL_TEXTURE_2D, e.texture);
@@ -560,7 +602,7 @@ GLuint GlBackend::TextureId(const Texture* texture) {
 
 void GlBackend::BindTarget(const RenderTexture* target) {
     if (target == nullptr) {
-        glBindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, ScreenFramebuffer());
     } else {
         TextureEntry* e = TextureFor(*target);
         EnsureFramebuffer(*e, *target);
@@ -582,6 +624,7 @@ MeshEntry* GlBackend::MeshFor(const Mesh& mesh) {
         }
         MeshEntry& e = meshes_[id];
         e = MeshEntry{};
+        ForgetBindings();
         glGenVertexArrays(1, &e.vao);
         glGenBuffers(1, &e.vbo);
         glGenBuffers(1, &e.ebo);
@@ -635,6 +678,7 @@ MeshEntry* GlBackend::MeshFor(const Mesh& mesh) {
         const auto vboBytes = static_cast<GLsizeiptr>(staging_.size() * sizeof(float));
         const auto idx = mesh.Indices();
         const auto eboBytes = static_cast<GLsizeiptr>(idx.size() * sizeof(int32_t));
+        ForgetBindings();
         glBindVertexArray(e.vao);
         glBindBuffer(GL_ARRAY_BUFFER, e.vbo);
         if (vboBytes > e.vboSize) {
@@ -660,6 +704,7 @@ void GlBackend::UploadDynamic(const DynamicGeometry& geometry) {
     if (vboBytes == 0 || eboBytes == 0) {
         return;
     }
+    ForgetBindings();
     glBindVertexArray(dynVao_);
     glBindBuffer(GL_ARRAY_BUFFER, dynVbo_);
     if (vboBytes > dynVboSize_) {
@@ -688,6 +733,7 @@ void GlBackend::ReleaseMesh(const GpuHandle& handle) {
     glDeleteBuffers(1, &e.ebo);
     e = MeshEntry{};
     freeMeshes_.push_back(handle.id);
+    ForgetBindings();  // a deleted name may come back for something else
 }
 
 void GlBackend::ReleaseTexture(const GpuHandle& handle) {
@@ -705,6 +751,7 @@ void GlBackend::ReleaseTexture(const GpuHandle& handle) {
     }
     e = TextureEntry{};
     freeTextures_.push_back(handle.id);
+    ForgetBindings();
 }
 
 ProgramKind GlBackend::KindOf(const Material& material) {
@@ -774,15 +821,42 @@ void GlBackend::ApplyState(const RenderState& s) {
     state_ = s;
 }
 
-void GlBackend::SetMaterialUniforms(const Program& p, const DrawItem& item,
-                                    const Material& material) {
+void GlBackend::BindTexture(int unit, GLuint texture) {
+    const auto u = static_cast<size_t>(unit);
+    if (bound_[u] == texture) {
+        return;
+    }
+    if (activeUnit_ != static_cast<GLenum>(unit)) {
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+        activeUnit_ = static_cast<GLenum>(unit);
+    }
+    glBindTexture(GL_TEXTURE_2D, texture);
+    bound_[u] = texture;
+}
+
+void GlBackend::BindVertexArray(GLuint vao) {
+    if (boundVao_ != vao) {
+        glBindVertexArray(vao);
+        boundVao_ = vao;
+    }
+}
+
+void GlBackend::ForgetBindings() {
+    for (GLuint& b : bound_) {
+        b = kUnknown;
+    }
+    activeUnit_ = kUnknown;
+    boundVao_ = kUnknown;
+}
+
+void GlBackend::SetMaterialUniforms(Program& p, const DrawItem& item, const Material& material) {
     const PropertySheet* sheets[4] = {
         item.slotBlock ? &item.slotBlock->Sheet() : nullptr,
         item.rendererBlock ? &item.rendererBlock->Sheet() : nullptr,
         &material.Properties(),
         &Shader::Globals(),
     };
-    for (const MaterialUniform& u : p.uniforms) {
+    for (MaterialUniform& u : p.uniforms) {
         if (u.location < 0) {
             continue;
         }
@@ -802,10 +876,14 @@ void GlBackend::SetMaterialUniforms(const Program& p, const DrawItem& item,
             if (u.property == idMainTex_ && item.mainTexture != nullptr) {
                 texture = item.mainTexture;
             }
-            glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(u.unit));
-            glBindTexture(GL_TEXTURE_2D, TextureId(texture));
+            const GLuint id = TextureId(texture);  // may upload, before the binding is cached
+            BindTexture(u.unit, id);
             if (p.hasTexture >= 0 && u.property == idMainTex_) {
-                glUniform1i(p.hasTexture, texture != nullptr ? 1 : 0);
+                const int has = texture != nullptr ? 1 : 0;
+                if (has != p.lastHasTexture) {
+                    glUniform1i(p.hasTexture, has);
+                    p.lastHasTexture = has;
+                }
             }
             continue;
         }
@@ -813,19 +891,25 @@ void GlBackend::SetMaterialUniforms(const Program& p, const DrawItem& item,
         if (found != nullptr && found->type != ShaderPropertyType::Texture) {
             value = found->value;
         }
+        if (u.sent && u.last == value) {
+            continue;
+        }
+        u.last = value;
+        u.sent = true;
         if (u.type == ShaderPropertyType::Float || u.type == ShaderPropertyType::Range) {
             glUniform1f(u.location, value.x);
         } else {
             glUniform4fv(u.location, 1, glm::value_ptr(value));
         }
     }
-    glActiveTexture(GL_TEXTURE0);
 }
 
 void GlBackend::DrawSkybox(const Material& material, const CameraPass& pass) {
-    const Program& p = skybox_;
-    glUseProgram(p.id);
-    currentProgram_ = p.id;
+    Program& p = skybox_;
+    if (p.id != currentProgram_) {
+        glUseProgram(p.id);
+        currentProgram_ = p.id;
+    }
     RenderState s;
     s.depthTest = false;
     s.depthWrite = false;
@@ -838,18 +922,17 @@ void GlBackend::DrawSkybox(const Material& material, const CameraPass& pass) {
     glUniform1i(p.skyFog, Keyword(material, kwSkyFog_) ? 1 : 0);
     DrawItem item;
     SetMaterialUniforms(p, item, material);
-    glBindVertexArray(skyVao_);
+    BindVertexArray(skyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindVertexArray(0);
 }
 
 void GlBackend::DrawItemNow(const DrawItem& item, const CameraPass& pass, bool overlay) {
     const Material& material =
         item.material != nullptr ? *item.material : BuiltinResources::UiMaterial();
     const ProgramKind kind = overlay ? ProgramKind::Sprite : KindOf(material);
-    const Program& p = kind == ProgramKind::Sprite   ? sprite_
-                       : kind == ProgramKind::Skybox ? skybox_
-                                                     : lit_;
+    Program& p = kind == ProgramKind::Sprite   ? sprite_
+                 : kind == ProgramKind::Skybox ? skybox_
+                                               : lit_;
     if (kind == ProgramKind::Skybox) {
         return;  // skybox materials draw only as the sky
     }
@@ -865,21 +948,39 @@ void GlBackend::DrawItemNow(const DrawItem& item, const CameraPass& pass, bool o
         currentProgram_ = p.id;
     }
     ApplyState(StateFor(material, kind, overlay));
-    glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(pass.view.viewProjection));
-    glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(item.model));
+    if (p.pass != passSerial_) {
+        // What every draw of this pass shares: the view and the lights.
+        p.pass = passSerial_;
+        glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(pass.view.viewProjection));
+        if (kind == ProgramKind::Lit) {
+            const LightingState& l = *pass.lighting;
+            glUniform1i(p.hasLight, l.hasLight ? 1 : 0);
+            glUniform3fv(p.lightDirection, 1, glm::value_ptr(l.direction));
+            glUniform3fv(p.lightColor, 1, glm::value_ptr(l.color));
+            glUniform3fv(p.ambientSky, 1, glm::value_ptr(l.ambientSky));
+            glUniform3fv(p.ambientEquator, 1, glm::value_ptr(l.ambientEquator));
+            glUniform3fv(p.ambientGround, 1, glm::value_ptr(l.ambientGround));
+        }
+    }
+    if (item.model != p.lastModel) {
+        p.lastModel = item.model;
+        glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(item.model));
+        if (kind == ProgramKind::Lit) {
+            const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(item.model)));
+            glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
+        }
+    }
     if (kind == ProgramKind::Lit) {
-        const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(item.model)));
-        glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
         const int mode = Keyword(material, kwUnlit_) ? 1 : Keyword(material, kwToon_) ? 2 : 0;
-        glUniform1i(p.lightMode, mode);
-        glUniform1i(p.fog, Keyword(material, kwFog_) && Keyword(material, kwFogGlobal_) ? 1 : 0);
-        const LightingState& l = *pass.lighting;
-        glUniform1i(p.hasLight, l.hasLight ? 1 : 0);
-        glUniform3fv(p.lightDirection, 1, glm::value_ptr(l.direction));
-        glUniform3fv(p.lightColor, 1, glm::value_ptr(l.color));
-        glUniform3fv(p.ambientSky, 1, glm::value_ptr(l.ambientSky));
-        glUniform3fv(p.ambientEquator, 1, glm::value_ptr(l.ambientEquator));
-        glUniform3fv(p.ambientGround, 1, glm::value_ptr(l.ambientGround));
+        if (mode != p.lastMode) {
+            glUniform1i(p.lightMode, mode);
+            p.lastMode = mode;
+        }
+        const int fog = Keyword(material, kwFog_) && Keyword(material, kwFogGlobal_) ? 1 : 0;
+        if (fog != p.lastFog) {
+            glUniform1i(p.fog, fog);
+            p.lastFog = fog;
+        }
     }
     SetMaterialUniforms(p, item, material);
     if (mesh != nullptr) {
@@ -887,12 +988,12 @@ void GlBackend::DrawItemNow(const DrawItem& item, const CameraPass& pass, bool o
         if (s.indexCount <= 0) {
             return;
         }
-        glBindVertexArray(mesh->vao);
+        BindVertexArray(mesh->vao);
         glDrawElements(
             GL_TRIANGLES, s.indexCount, GL_UNSIGNED_INT,
             reinterpret_cast<void*>(static_cast<size_t>(s.indexStart) * sizeof(int32_t)));
     } else {
-        glBindVertexArray(dynVao_);
+        BindVertexArray(dynVao_);
         glDrawElements(
             GL_TRIANGLES, static_cast<GLsizei>(item.indexCount), GL_UNSIGNED_INT,
             reinterpret_cast<void*>(static_cast<size_t>(item.firstIndex) * sizeof(uint32_t)));
@@ -900,6 +1001,7 @@ void GlBackend::DrawItemNow(const DrawItem& item, const CameraPass& pass, bool o
 }
 
 void GlBackend::RenderPass(const CameraPass& pass) {
+    ++passSerial_;
     BindTarget(pass.target);
     glViewport(pass.viewport.x, pass.viewport.y, pass.viewport.z, pass.viewport.w);
     glScissor(pass.viewport.x, pass.viewport.y, pass.viewport.z, pass.viewport.w);
@@ -930,18 +1032,17 @@ void GlBackend::RenderPass(const CameraPass& pass) {
     for (const DrawItem& item : pass.overlay) {
         DrawItemNow(item, pass, true);
     }
-    glBindVertexArray(0);
     glDisable(GL_SCISSOR_TEST);
 }
 
 void GlBackend::ReadPixels(const RenderTexture* source, int x, int y, int width, int height,
                            uint8_t* rgba) {
-    GLuint fbo = screenFbo_;
+    GLuint fbo = ScreenFramebuffer();
     if (source != nullptr) {
         TextureEntry* e = TextureFor(*source);
         EnsureFramebuffer(*e, *source);
         fbo = e->fbo;
-    } else if (!screenFbo_) {
+    } else if (!direct_ && !screenFbo_) {
         EnsureScreen(1, 1);
         fbo = screenFbo_;
     }

@@ -375,8 +375,12 @@ void RenderSystem::CaptureScreen(Texture2D& out) {
     if (out.Width() != Screen::Width() || out.Height() != Screen::Height()) {
         out.Reinitialize(Screen::Width(), Screen::Height());
     }
-    Backend().ReadPixels(nullptr, 0, 0, Screen::Width(), Screen::Height(),
-                         out.MutablePixels().data());
+    auto pixels = out.MutablePixels();
+    Backend().ReadPixels(nullptr, 0, 0, Screen::Width(), Screen::Height(), pixels.data());
+    // A screen shows no transparency, whatever alpha the frame left behind.
+    for (size_t i = 3; i < pixels.size(); i += 4) {
+        pixels[i] = 255;
+    }
     out.Apply();
 }
 

@@ -453,3 +453,33 @@ INSTANTIATE_TEST_SUITE_P(Backends, RenderAllocationTest, ::testing::Values(true,
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// When the screen has the window's size the frame is drawn straight into the window (nothing to
+// copy); otherwise into a framebuffer of its own. Both give the same picture to read back.
+TEST_F(GlSceneTest, TheWindowAndAnOwnScreenBufferGiveTheSamePicture) {
+    Ambient();
+    AddSun({40, -20, 0});
+    Camera& camera = MakeCamera({0, 0, -4}, {0, 0, 0});
+    camera.SetBackgroundColor(Color(0, 0, 1, 1));
+    MakeObject("box", Keep(Mesh::CreateBox()), MakeMaterial(Color(1, 0.5f, 0, 1)), {0, 0, 0},
+               {20, 30, 0});
+    Screen::SetSize(64, 64);  // the test window's size
+    Texture2D direct;
+    RenderSystem::Backend().SetWindowSize(64, 64);
+    RenderSystem::Instance().Render();
+    RenderSystem::Instance().CaptureScreen(direct);
+    Texture2D own;
+    RenderSystem::Backend().SetWindowSize(0, 0);
+    RenderSystem::Instance().Render();
+    RenderSystem::Instance().CaptureScreen(own);
+    ASSERT_EQ(direct.Width(), 64);
+    EXPECT_EQ(direct.GetPixel(1, 1), Color(0, 0, 1, 1));
+    EXPECT_NE(direct.GetPixel(32, 32), Color(0, 0, 1, 1));
+    EXPECT_TRUE(std::equal(direct.Pixels().begin(), direct.Pixels().end(), own.Pixels().begin()));
+}
+
+}  // namespace
+}  // namespace engine
