@@ -114,6 +114,7 @@ void SdlWindow::UpdateSize() {
 }
 
 bool SdlWindow::PumpEvents() {
+    bool quit = false;
     SDL_Event e;
     const auto height = static_cast<float>(drawableHeight_);
     auto mouse = [&](float x, float y) {
@@ -131,7 +132,7 @@ bool SdlWindow::PumpEvents() {
     while (SDL_PollEvent(&e) != 0) {
         switch (e.type) {
             case SDL_QUIT:
-                quit_ = true;
+                quit = true;
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
@@ -217,7 +218,7 @@ bool SdlWindow::PumpEvents() {
                 break;
         }
     }
-    return !quit_;
+    return !quit;
 }
 
 void SdlWindow::Poll(long /*frame*/, std::vector<InputEvent>& out) {

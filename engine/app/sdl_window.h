@@ -40,7 +40,7 @@ public:
     long Run(long frames, float fixedFrameTime = 0.0f,
              const std::function<bool(long)>& afterFrame = {});
 
-    // Handles pending window events; false once the window was asked to close.
+    // Handles pending window events; false when they include a request to close the window.
     bool PumpEvents();
     void Poll(long frame, std::vector<InputEvent>& out) override;
     // Shows the frame the renderer drew.
@@ -62,7 +62,6 @@ private:
     int drawableHeight_ = 0;
     float pixelScaleX_ = 1.0f;
     float pixelScaleY_ = 1.0f;
-    bool quit_ = false;
     std::vector<InputEvent> pending_;
 };
 

@@ -155,10 +155,15 @@ TEST_F(RendererMaterialsTest, PropertyBlocksAreCopiedPerRendererAndPerSlot) {
     renderer->SetPropertyBlock(MaterialPropertyBlock());
     renderer->SetPropertyBlock(MaterialPropertyBlock(), 1);
     EXPECT_FALSE(renderer->HasPropertyBlock());
-    // A block for a slot beyond the materials waits for the slot.
+    // A block for a slot the renderer does not have is refused.
+    LogCapture log;
     renderer->SetPropertyBlock(block, 3);
-    EXPECT_EQ(renderer->MaterialCount(), 4);
-    EXPECT_NE(renderer->SlotBlock(3), nullptr);
+    EXPECT_EQ(renderer->MaterialCount(), 2);
+    EXPECT_EQ(renderer->SlotBlock(3), nullptr);
+    EXPECT_TRUE(log.Contains("material slot 3 does not exist (it has 2)"));
+    // Slot -1 means every slot.
+    renderer->SetPropertyBlock(block, -1);
+    EXPECT_NE(renderer->RendererBlock(), nullptr);
 }
 
 TEST_F(MaterialTest, GlobalsAndGlobalKeywords) {
