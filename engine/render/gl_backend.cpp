@@ -296,38 +296,13 @@ bool GlBackend::Build(Program& p, ProgramKind kind, const char* vertex, const ch
     p.hasTexture = at("u_hasTexture");
     p.skyFog = at("u_skyFog");
 
-    const glm::vec4 white(1.0f);
-    const glm::vec4 zero(0.0f);
-    switch (kind) {
-        case ProgramKind::Lit:
-            AddUniform(p, "_BaseColor", ShaderPropertyType::Color, white);
-            AddUniform(p, "_Color", ShaderPropertyType::Color, white);
-            AddUniform(p, "_FinalColor", ShaderPropertyType::Color, zero);
-            AddUniform(p, "_BaseMap_ST", ShaderPropertyType::Vector, {1, 1, 0, 0});
-            AddUniform(p, "_GlobalLinearFogCenter", ShaderPropertyType::Vector, zero);
-            AddUniform(p, "_GlobalLinearFogStart", ShaderPropertyType::Vector, zero);
-            AddUniform(p, "_GlobalLinearFogExtend", ShaderPropertyType::Vector, zero);
-            AddUniform(p, "_GlobalLinearFogColor", ShaderPropertyType::Color, {0, 0, 0, 1});
-            AddUniform(p, "_BaseMap", ShaderPropertyType::Texture, zero, 0);
-            AddUniform(p, "_MainTex", ShaderPropertyType::Texture, zero, 1);
-            break;
-        case ProgramKind::Skybox:
-            AddUniform(p, "_Tint", ShaderPropertyType::Color, {0.5f, 0.5f, 0.5f, 0.5f});
-            AddUniform(p, "_Exposure", ShaderPropertyType::Float, {1, 0, 0, 0});
-            AddUniform(p, "_Rotation", ShaderPropertyType::Float, zero);
-            AddUniform(p, "_SkyColor", ShaderPropertyType::Color, {0.36f, 0.58f, 0.92f, 1});
-            AddUniform(p, "_HorizonColor", ShaderPropertyType::Color, {0.82f, 0.88f, 0.96f, 1});
-            AddUniform(p, "_GroundColor", ShaderPropertyType::Color, {0.34f, 0.32f, 0.30f, 1});
-            AddUniform(p, "_FogPower", ShaderPropertyType::Float, {1, 0, 0, 0});
-            AddUniform(p, "_GlobalLinearFogColor", ShaderPropertyType::Color, {0, 0, 0, 1});
-            AddUniform(p, "_MainTex", ShaderPropertyType::Texture, zero, 0);
-            break;
-        case ProgramKind::Sprite:
-            AddUniform(p, "_BaseColor", ShaderPropertyType::Color, white);
-            AddUniform(p, "_Color", ShaderPropertyType::Color, white);
-            AddUniform(p, "_MainTex", ShaderPropertyType::Texture, zero, 0);
-            AddUniform(p, "_BaseMap", ShaderPropertyType::Texture, zero, 1);
-            break;
+    const char* shader = kind == ProgramKind::Skybox   ? Shader::kSkybox
+                         : kind == ProgramKind::Sprite ? Shader::kSprite
+                                                       : Shader::kLit;
+    int unit = 0;
+    for (const Shader::Property& property : Shader::Properties(shader)) {
+        const bool texture = property.type == ShaderPropertyType::Texture;
+        AddUniform(p, property.name, property.type, property.defaultValue, texture ? unit++ : -1);
     }
     glUseProgram(p.id);
     for (const MaterialUniform& u : p.uniforms) {

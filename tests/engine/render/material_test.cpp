@@ -52,6 +52,22 @@ TEST_F(MaterialTest, FieldListWritesAndReadsBackTheSameMaterial) {
     EXPECT_EQ(copy.Properties(), red->Properties());
 }
 
+// What a level's environment captures from a skybox material before changing it (and writes back
+// at the end) must be the values the sky is drawn with, set or not.
+TEST_F(MaterialTest, UnsetPropertiesReadAsTheShadersDefaults) {
+    Material sky(Shader::kSkybox);
+    EXPECT_EQ(sky.GetColor("_Tint"), Color(0.5f, 0.5f, 0.5f, 0.5f));
+    EXPECT_FLOAT_EQ(sky.GetFloat("_Exposure"), 1.0f);
+    EXPECT_FLOAT_EQ(sky.GetFloat("_Rotation"), 0.0f);
+    sky.SetFloat("_Exposure", 0.5f);
+    EXPECT_FLOAT_EQ(sky.GetFloat("_Exposure"), 0.5f);
+    Material lit;
+    EXPECT_EQ(lit.GetVector("_BaseMap_ST"), glm::vec4(1, 1, 0, 0));
+    EXPECT_EQ(lit.GetColor("_Tint"), Color(0, 0, 0, 0));  // not a property of this shader
+    EXPECT_FALSE(lit.HasProperty("_BaseColor"));
+    EXPECT_EQ(lit.MainColor(), Color::White());
+}
+
 TEST_F(MaterialTest, KeywordsAndValuesChangeInPlace) {
     Material m;
     m.EnableKeyword("A");
