@@ -36,9 +36,11 @@ protected:
         options.height = 200;
         options.visible = false;
         options.vsync = false;
-        window_ = SdlWindow::Open(options, &why_);
+        window_ = SdlWindow::Open(options, &why_).release();
     }
-    static void TearDownTestSuite() { window_.reset(); }
+    static void TearDownTestSuite() {
+        // Kept until the process ends, so the GL driver stays loaded (see gl_test_support.cpp).
+    }
     void SetUp() override {
         SceneTest::SetUp();
         if (!window_) {
@@ -90,11 +92,11 @@ protected:
         return e;
     }
 
-    static std::unique_ptr<SdlWindow> window_;
+    static SdlWindow* window_;  // never closed, see TearDownTestSuite
     static std::string why_;
 };
 
-std::unique_ptr<SdlWindow> SdlWindowTest::window_;
+SdlWindow* SdlWindowTest::window_ = nullptr;
 std::string SdlWindowTest::why_;
 
 TEST_F(SdlWindowTest, OpensWithAGlRendererAndSetsTheScreenSize) {

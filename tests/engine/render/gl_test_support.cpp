@@ -10,7 +10,7 @@
 
 namespace engine::testing {
 
-std::unique_ptr<SdlWindow> GlRenderTest::window_;
+SdlWindow* GlRenderTest::window_ = nullptr;
 std::string GlRenderTest::why_;
 
 void GlRenderTest::SetUpTestSuite() {
@@ -25,11 +25,12 @@ void GlRenderTest::SetUpTestSuite() {
     options.height = 64;
     options.visible = false;
     options.vsync = false;
-    window_ = SdlWindow::Open(options, &why_);
+    window_ = SdlWindow::Open(options, &why_).release();
 }
 
 void GlRenderTest::TearDownTestSuite() {
-    window_.reset();
+    // The window (with the GL driver) stays until the process ends: unloading the driver would
+    // leave its internal allocations looking leaked to the leak checker of sanitizer builds.
 }
 
 void GlRenderTest::SetUp() {

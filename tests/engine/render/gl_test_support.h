@@ -23,7 +23,7 @@ protected:
     // Draws a frame with `camera` rendering into a `width` x `height` texture and reads it back.
     std::unique_ptr<Texture2D> RenderToImage(Camera& camera, int width, int height);
 
-    static std::unique_ptr<SdlWindow> window_;
+    static SdlWindow* window_;  // never closed, see TearDownTestSuite
     static std::string why_;
 };
 
