@@ -103,20 +103,27 @@ glm::mat4 Camera::WorldToCameraMatrix() const {
     return glm::inverse(placement);
 }
 
-glm::mat4 Camera::ProjectionMatrix() const {
+glm::mat4 Camera::ProjectionMatrix(float aspect) const {
     if (orthographic_) {
         const float h = orthographicSize_;
-        const float w = h * Aspect();
+        const float w = h * aspect;
         return glm::orthoLH_NO(-w, w, -h, h, near_, far_);
     }
-    return glm::perspectiveLH_NO(glm::radians(fieldOfView_), Aspect(), near_, far_);
+    return glm::perspectiveLH_NO(glm::radians(fieldOfView_), aspect, near_, far_);
 }
 
 RenderView Camera::MakeView() const {
+    return MakeView(PixelWidth(), PixelHeight());
+}
+
+RenderView Camera::MakeView(int pixelWidth, int pixelHeight) const {
+    pixelWidth = std::max(pixelWidth, 1);
+    pixelHeight = std::max(pixelHeight, 1);
     RenderView v;
     v.camera = this;
     v.view = WorldToCameraMatrix();
-    v.projection = ProjectionMatrix();
+    v.projection =
+        ProjectionMatrix(static_cast<float>(pixelWidth) / static_cast<float>(pixelHeight));
     v.viewProjection = v.projection * v.view;
     const Transform& t = GetTransform();
     v.position = t.Position();
@@ -125,8 +132,8 @@ RenderView Camera::MakeView() const {
     v.right = r * glm::vec3(1, 0, 0);
     v.up = r * glm::vec3(0, 1, 0);
     v.orthographic = orthographic_;
-    v.pixelWidth = PixelWidth();
-    v.pixelHeight = PixelHeight();
+    v.pixelWidth = pixelWidth;
+    v.pixelHeight = pixelHeight;
     return v;
 }
 

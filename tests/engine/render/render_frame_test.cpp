@@ -350,3 +350,25 @@ TEST_F(RenderFrameTest, RenderComponentsLoadFromTemplates) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST_F(RenderFrameTest, OverlayCamerasTakeTheShapeOfTheirBaseCamerasTarget) {
+    RenderTexture wide(400, 100);
+    Camera& base = MakeCamera("base");
+    base.SetTargetTexture(&wide);
+    Camera& ui = MakeCamera("ui");
+    ui.SetRenderType(CameraRenderType::Overlay);
+    base.AddToStack(ui);
+    Material& m = MakeMaterial(-1);
+    // Seen by a 4:1 view, not by the portrait screen's.
+    MakeBox("aside", {3, 0, 5}, m);
+    Render();
+    ASSERT_EQ(recorder->passes.size(), 3u);  // and the screen, cleared
+    EXPECT_EQ(recorder->passes[1].camera, &ui);
+    EXPECT_EQ(Drawn(recorder->passes[1].items), (std::vector<std::string>{"aside"}));
+}
+
+}  // namespace
+}  // namespace engine
