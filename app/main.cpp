@@ -1,10 +1,13 @@
 // flossrun: the game. With a display it opens a window; with --headless (or without a display)
-// it plays a fixed number of frames with a fixed frame time and prints what happened.
+// it plays a fixed number of frames with a fixed frame time and prints what happened. With
+// --screenshot it draws offscreen when there is no display (or with --headless) and writes the
+// last frame as a PNG.
 
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,11 +16,14 @@
 #include "engine/app/application.h"
 #include "engine/app/headless.h"
 #include "engine/app/player_loop.h"
+#include "engine/app/sdl_window.h"
 #include "engine/app/startup.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "engine/render/render_system.h"
+#include "engine/render/texture.h"
 #include "frame/director.h"
 #include "frame/events.h"
 
@@ -30,7 +36,9 @@ constexpr const char* kUsage =
     "  --help            show this help and exit\n"
     "  --version         show the version and exit\n"
     "  --headless        run without a window (the default when there is no display)\n"
-    "  --frames N        stop after N frames (headless default: 600)\n"
+    "  --frames N        stop after N frames (headless default: 600; window: no limit)\n"
+    "  --screenshot FILE write frame N (of --frames, default 1) as a PNG image and stop;\n"
+    "                    frames then have the fixed headless frame time\n"
     "  --seed S          seed of the random source (default: 1)\n"
     "  --data-dir DIR    where the game keeps its files (default: $XDG_DATA_HOME/<package>)\n"
     "  --log-level L     trace, debug, info, warning, error or off (default: info)\n";
@@ -38,6 +46,7 @@ constexpr const char* kUsage =
 struct Options {
     bool headless = false;
     long frames = -1;
+    std::string screenshot;
     uint64_t seed = 1;
     std::string dataDir;
     engine::LogLevel logLevel = engine::LogLevel::Info;
@@ -77,6 +86,14 @@ std::optional<int> Parse(int argc, char** argv, Options& options) {
             if (!ParseNumber(v, options.frames) || options.frames < 0) {
                 std::fprintf(stderr, "flossrun: --frames wants a whole number >= 0, not '%.*s'\n",
                              static_cast<int>(v.size()), v.data());
+                return 2;
+            }
+        } else if (arg == "--screenshot") {
+            if (!value(v))
+                return 2;
+            options.screenshot = std::string(v);
+            if (options.screenshot.empty()) {
+                std::fprintf(stderr, "flossrun: --screenshot needs a file name\n");
                 return 2;
             }
         } else if (arg == "--seed") {
@@ -148,16 +165,16 @@ int main(int argc, char** argv) {
         return *status;
     }
     const bool hasDisplay = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+    const bool screenshot = !options.screenshot.empty();
     if (!options.headless && !hasDisplay) {
         options.headless = true;
     }
-    if (!options.headless) {
-        // The window backend is not part of this build yet: play the headless run instead.
-        std::fprintf(stderr, "flossrun: no window backend in this build; running headless\n");
-        options.headless = true;
-    }
     if (options.frames < 0) {
-        options.frames = 600;
+        options.frames = screenshot ? 1 : options.headless ? 600 : -1;
+    }
+    if (screenshot && options.frames < 1) {
+        std::fprintf(stderr, "flossrun: --screenshot needs at least one frame\n");
+        return 2;
     }
 
     engine::Log::SetLevel(options.logLevel);
@@ -191,9 +208,56 @@ int main(int argc, char** argv) {
                     name.c_str());
     });
 
-    engine::HeadlessRunner runner;
-    const long frames = runner.Run(options.frames);
+    // The window draws; a plain headless run needs no GL at all. A screenshot without a display
+    // draws through the same window code on SDL's offscreen driver.
+    std::unique_ptr<engine::SdlWindow> window;
+    if (!options.headless || screenshot) {
+        if (options.headless || !hasDisplay) {
+            setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        }
+        engine::WindowOptions windowOptions;
+        windowOptions.title = engine::Application::ProductName();
+        windowOptions.visible = !options.headless && hasDisplay;
+        windowOptions.vsync = !screenshot;
+        std::string error;
+        window = engine::SdlWindow::Open(windowOptions, &error);
+        if (!window) {
+            if (screenshot) {
+                std::fprintf(stderr, "flossrun: cannot draw the screenshot: %s\n", error.c_str());
+                return 1;
+            }
+            std::fprintf(stderr, "flossrun: no window (%s); running headless\n", error.c_str());
+            options.headless = true;
+            if (options.frames < 0) {
+                options.frames = 600;
+            }
+        }
+    }
+
+    long frames = 0;
+    bool saved = true;
+    if (window) {
+        // Screenshots are reproducible: every frame lasts the headless frame time.
+        const float frameTime = screenshot ? 1.0f / 60.0f : 0.0f;
+        frames = window->Run(options.frames, frameTime, [&](long frame) {
+            if (screenshot && frame >= options.frames) {
+                engine::Texture2D image;
+                engine::RenderSystem::Instance().CaptureScreen(image);
+                saved = image.WritePNG(options.screenshot);
+                if (saved) {
+                    std::printf("frame %4ld  screenshot %s (%d x %d)\n", frame,
+                                options.screenshot.c_str(), image.Width(), image.Height());
+                }
+                return false;
+            }
+            return true;
+        });
+    } else {
+        engine::HeadlessRunner runner;
+        frames = runner.Run(options.frames);
+    }
     engine::PlayerLoop::NotifyQuit();
+    window.reset();
 
     std::printf("ran %ld frames", frames);
     if (report.updates > 0) {
@@ -204,6 +268,10 @@ int main(int argc, char** argv) {
         std::printf("; Update never raised (the boot did not finish)");
     }
     std::printf("\n");
+    if (!saved) {
+        std::fprintf(stderr, "flossrun: the screenshot could not be written\n");
+        return 1;
+    }
     const int errors = engine::Log::UnhandledCount();
     if (errors > 0) {
         std::fprintf(stderr, "flossrun: %d error(s) stopped an operation (see the log)\n", errors);

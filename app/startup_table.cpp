@@ -7,6 +7,7 @@
 #include "engine/particles/particle_types.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/register_types.h"
+#include "engine/render/render_system.h"
 #include "engine/render/render_types.h"
 #include "engine/tween/tween_system.h"
 #include "engine/ui/pointer_router.h"
@@ -45,6 +46,7 @@ void AddEngineSystems() {
     engine::PlayerLoop::AddSystem(engine::AnimationSystem::Instance());
     engine::PlayerLoop::AddSystem(engine::TweenSystem::Instance());
     engine::PlayerLoop::AddSystem(engine::AudioSystem::Instance());
+    engine::RenderSystem::Install();
 }
 
 void BuildEventRegistries() {

@@ -5,7 +5,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
-#include <glm/gtx/quaternion.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/fields.h"
 #include "engine/core/random.h"
@@ -324,7 +324,7 @@ void ParticleSystem::EmitOne(const glm::mat4& toSimulation) {
 void ParticleSystem::Emit(int count) {
     EnsureStorage();
     const glm::mat4 shapeMatrix = glm::translate(glm::mat4(1.0f), shape_.position) *
-                                  glm::toMat4(Transform::FromEuler(shape_.rotation)) *
+                                  glm::mat4_cast(Transform::FromEuler(shape_.rotation)) *
                                   glm::scale(glm::mat4(1.0f), shape_.scale);
     const glm::mat4 toSimulation = main_.simulationSpace == ParticleSystemSimulationSpace::World
                                        ? GetTransform().LocalToWorldMatrix() * shapeMatrix

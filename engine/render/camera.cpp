@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
-#include <glm/gtx/quaternion.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/fields.h"
 #include "engine/core/scene_object.h"
@@ -99,24 +99,31 @@ glm::mat4 Camera::WorldToCameraMatrix() const {
     const Transform& t = GetTransform();
     // The camera's placement without its scale: view space is its local space, +Z forward.
     const glm::mat4 placement =
-        glm::translate(glm::mat4(1.0f), t.Position()) * glm::toMat4(t.Rotation());
+        glm::translate(glm::mat4(1.0f), t.Position()) * glm::mat4_cast(t.Rotation());
     return glm::inverse(placement);
 }
 
-glm::mat4 Camera::ProjectionMatrix() const {
+glm::mat4 Camera::ProjectionMatrix(float aspect) const {
     if (orthographic_) {
         const float h = orthographicSize_;
-        const float w = h * Aspect();
+        const float w = h * aspect;
         return glm::orthoLH_NO(-w, w, -h, h, near_, far_);
     }
-    return glm::perspectiveLH_NO(glm::radians(fieldOfView_), Aspect(), near_, far_);
+    return glm::perspectiveLH_NO(glm::radians(fieldOfView_), aspect, near_, far_);
 }
 
 RenderView Camera::MakeView() const {
+    return MakeView(PixelWidth(), PixelHeight());
+}
+
+RenderView Camera::MakeView(int pixelWidth, int pixelHeight) const {
+    pixelWidth = std::max(pixelWidth, 1);
+    pixelHeight = std::max(pixelHeight, 1);
     RenderView v;
     v.camera = this;
     v.view = WorldToCameraMatrix();
-    v.projection = ProjectionMatrix();
+    v.projection =
+        ProjectionMatrix(static_cast<float>(pixelWidth) / static_cast<float>(pixelHeight));
     v.viewProjection = v.projection * v.view;
     const Transform& t = GetTransform();
     v.position = t.Position();
@@ -125,8 +132,8 @@ RenderView Camera::MakeView() const {
     v.right = r * glm::vec3(1, 0, 0);
     v.up = r * glm::vec3(0, 1, 0);
     v.orthographic = orthographic_;
-    v.pixelWidth = PixelWidth();
-    v.pixelHeight = PixelHeight();
+    v.pixelWidth = pixelWidth;
+    v.pixelHeight = pixelHeight;
     return v;
 }
 

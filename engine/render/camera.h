@@ -87,8 +87,12 @@ public:
     float Aspect() const;
 
     glm::mat4 WorldToCameraMatrix() const;
-    glm::mat4 ProjectionMatrix() const;
+    glm::mat4 ProjectionMatrix() const { return ProjectionMatrix(Aspect()); }
+    glm::mat4 ProjectionMatrix(float aspect) const;
     RenderView MakeView() const;
+    // The view for drawing into a target of this many pixels (an overlay camera draws into its
+    // base camera's target).
+    RenderView MakeView(int pixelWidth, int pixelHeight) const;
 
     // Corners of the view's cross-section at distance `z` for a normalised viewport rectangle,
     // in the camera's local space, in the order bottom-left, top-left, top-right, bottom-right.

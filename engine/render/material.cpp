@@ -70,7 +70,12 @@ Color Material::GetColor(std::string_view name) const {
 }
 Color Material::GetColor(int id) const {
     Color c(0, 0, 0, 0);
-    values_.GetColor(id, c);
+    if (!values_.GetColor(id, c)) {
+        glm::vec4 d;
+        if (Shader::DefaultValue(shader_, id, d)) {
+            c = Color(d);
+        }
+    }
     return c;
 }
 float Material::GetFloat(std::string_view name) const {
@@ -78,12 +83,20 @@ float Material::GetFloat(std::string_view name) const {
 }
 float Material::GetFloat(int id) const {
     float f = 0.0f;
-    values_.GetFloat(id, f);
+    if (!values_.GetFloat(id, f)) {
+        glm::vec4 d;
+        if (Shader::DefaultValue(shader_, id, d)) {
+            f = d.x;
+        }
+    }
     return f;
 }
 glm::vec4 Material::GetVector(std::string_view name) const {
     glm::vec4 v(0.0f);
-    values_.GetVector(Shader::PropertyToID(name), v);
+    const int id = Shader::PropertyToID(name);
+    if (!values_.GetVector(id, v)) {
+        Shader::DefaultValue(shader_, id, v);
+    }
     return v;
 }
 Texture* Material::GetTexture(std::string_view name) const {
@@ -100,9 +113,7 @@ bool Material::HasProperty(std::string_view name) const {
 
 Color Material::MainColor() const {
     static const int id = Shader::PropertyToID("_BaseColor");
-    Color c = Color::White();
-    values_.GetColor(id, c);
-    return c;
+    return GetColor(id);
 }
 
 void Material::EnableKeyword(std::string_view keyword) {

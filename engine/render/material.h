@@ -56,7 +56,8 @@ public:
     void SetTexture(std::string_view name, Texture* texture);
     void SetTexture(int id, Texture* texture) { values_.SetTexture(id, texture); }
 
-    // Absent properties read as: colour (0, 0, 0, 0), float 0, vector zero, texture null.
+    // Properties the material does not set read as its shader's defaults (Shader::Properties),
+    // or else as colour (0, 0, 0, 0), float 0, vector zero; textures as null.
     Color GetColor(std::string_view name) const;
     Color GetColor(int id) const;
     float GetFloat(std::string_view name) const;
@@ -67,7 +68,8 @@ public:
     bool HasProperty(std::string_view name) const;
     bool HasProperty(int id) const { return values_.Has(id); }
 
-    // "_BaseColor" (the material colour the entity operations use), white when unset.
+    // "_BaseColor" (the material colour the entity operations use); white for the built-in
+    // shaders when unset.
     Color MainColor() const;
 
     void EnableKeyword(std::string_view keyword);

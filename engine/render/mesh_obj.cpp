@@ -1,6 +1,6 @@
 // Wavefront OBJ meshes. OBJ files are right-handed: X is mirrored into this engine's left-handed
 // space, which also turns the triangles' winding around. Each OBJ material becomes a sub-mesh,
-// in the order the materials first appear; material files are not read.
+// in the order the faces first use them; material files are not read.
 #include <tiny_obj_loader.h>
 
 #include <fstream>
@@ -25,11 +25,35 @@ Asset* LoadObj(Resources::LoadRequest& request) {
     std::ostringstream text;
     text << in.rdbuf();
 
+    // Material files are not read, but each material named by "usemtl" is declared (through one
+    // material library read from memory, in place of the file's own) so that its faces keep their
+    // own material id and sub-mesh.
+    std::string obj = "mtllib declared\n";
+    std::string declared;
+    {
+        std::istringstream lines(text.str());
+        std::string line;
+        while (std::getline(lines, line)) {
+            std::istringstream words(line);
+            std::string keyword;
+            std::string name;
+            words >> keyword >> name;
+            if (keyword == "mtllib") {
+                continue;
+            }
+            if (keyword == "usemtl" &&
+                declared.find("newmtl " + name + "\n") == std::string::npos) {
+                declared += "newmtl " + name + "\n";
+            }
+            obj += line;
+            obj += '\n';
+        }
+    }
     tinyobj::ObjReaderConfig config;
     config.triangulate = true;
     config.vertex_color = true;
     tinyobj::ObjReader reader;
-    if (!reader.ParseFromString(text.str(), "", config)) {
+    if (!reader.ParseFromString(obj, declared, config)) {
         Log::Error("{}: not a readable OBJ file: {}", request.SourceFile(), reader.Error());
         return nullptr;
     }

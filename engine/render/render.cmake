@@ -1,4 +1,4 @@
-# engine_render: the rendering data model, the render step, the null backend, text.
+# engine_render: the rendering data model, the render step, the GL and null backends, text.
 find_package(SDL2 CONFIG REQUIRED)
 find_package(SDL2_ttf CONFIG REQUIRED)
 find_package(tinyobjloader CONFIG REQUIRED)
@@ -9,6 +9,7 @@ floss_library(engine_render
   SOURCES
         render/builtin_resources.cpp
     render/camera.cpp
+    render/gl_backend.cpp
     render/light.cpp
     render/line_renderer.cpp
     render/material.cpp

@@ -72,11 +72,14 @@ class RenderBackend : public GpuResourceOwner {
 public:
     virtual const char* Name() const = 0;
     virtual bool HasGpu() const = 0;
+    // The size of the window's drawable area, when there is a window (the screen can be drawn
+    // straight into it when the sizes agree).
+    virtual void SetWindowSize(int /*width*/, int /*height*/) {}
     virtual void BeginFrame(int /*screenWidth*/, int /*screenHeight*/) {}
     virtual void RenderPass(const CameraPass& /*pass*/) {}
     // Shows the frame in the window (the window swaps buffers afterwards).
     virtual void EndFrame() {}
-    // RGBA, the bottom row first; `source` null reads the screen.
+    // RGBA, the bottom row first; `source` null reads the screen (before the window shows it).
     virtual void ReadPixels(const RenderTexture* source, int x, int y, int width, int height,
                             uint8_t* rgba) = 0;
 };

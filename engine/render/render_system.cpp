@@ -225,7 +225,6 @@ void RenderSystem::RenderStack(Camera& base) {
 void RenderSystem::RenderOne(Camera& camera, bool isOverlay, const RenderTexture* target,
                              int targetWidth, int targetHeight) {
     ++stats_.cameras;
-    const RenderView view = camera.MakeView();
     CameraPass pass;
     pass.target = target;
     pass.targetWidth = targetWidth;
@@ -235,6 +234,7 @@ void RenderSystem::RenderOne(Camera& camera, bool isOverlay, const RenderTexture
                      static_cast<int>(r.y * static_cast<float>(targetHeight) + 0.5f),
                      std::max(1, static_cast<int>(r.z * static_cast<float>(targetWidth) + 0.5f)),
                      std::max(1, static_cast<int>(r.w * static_cast<float>(targetHeight) + 0.5f))};
+    const RenderView view = camera.MakeView(pass.viewport.z, pass.viewport.w);
     if (isOverlay) {
         pass.clearDepth = camera.ClearDepth();
     } else {
@@ -375,8 +375,12 @@ void RenderSystem::CaptureScreen(Texture2D& out) {
     if (out.Width() != Screen::Width() || out.Height() != Screen::Height()) {
         out.Reinitialize(Screen::Width(), Screen::Height());
     }
-    Backend().ReadPixels(nullptr, 0, 0, Screen::Width(), Screen::Height(),
-                         out.MutablePixels().data());
+    auto pixels = out.MutablePixels();
+    Backend().ReadPixels(nullptr, 0, 0, Screen::Width(), Screen::Height(), pixels.data());
+    // A screen shows no transparency, whatever alpha the frame left behind.
+    for (size_t i = 3; i < pixels.size(); i += 4) {
+        pixels[i] = 255;
+    }
     out.Apply();
 }
 

@@ -38,7 +38,8 @@ public:
     // Draws one camera (with its stack) into its target now, outside the frame.
     void RenderCamera(Camera& camera);
 
-    // The screen's pixels as the last frame left them (transparent black without a GPU).
+    // The screen's pixels as the last frame drew them (opaque: a screen has no transparency;
+    // black without a GPU). Read it before the window shows the frame.
     void CaptureScreen(Texture2D& out);
 
     // UI layers: on a camera (drawn with it, after its renderers) or, with camera null, on the

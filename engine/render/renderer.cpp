@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/asset_fields.h"
 
@@ -130,8 +131,9 @@ void Renderer::SetPropertyBlock(const MaterialPropertyBlock& block, int material
         return;
     }
     if (static_cast<size_t>(materialIndex) >= slots_.size()) {
-        // A block for a slot the renderer does not have yet still applies once the slot exists.
-        Resize(static_cast<size_t>(materialIndex) + 1);
+        Log::Error("Renderer on '{}': material slot {} does not exist (it has {})", Name(),
+                   materialIndex, slots_.size());
+        return;
     }
     Slot& s = slots_[static_cast<size_t>(materialIndex)];
     s.block = block;

@@ -27,7 +27,8 @@ enum class ShadowCastingMode : int32_t { Off = 0, On = 1, TwoSided = 2, ShadowsO
 // instance, and SharedMaterial(s) report it too. The field list stores the shared assets.
 //
 // Property blocks: values applied over the slot's material without changing it. A block given
-// without a slot applies to every slot; a slot's own block applies over that.
+// without a slot (or slot -1) applies to every slot; a slot's own block applies over that. A
+// block for a slot the renderer does not have is an error (logged, nothing changes).
 class Renderer : public Component {
     FLOSS_OBJECT(Renderer, Component, "Engine.Renderer")
 

@@ -1,14 +1,22 @@
 #include "engine/render/shader.h"
 
 #include <algorithm>
+#include <functional>
+#include <string_view>
 #include <unordered_map>
 
 namespace engine {
 
 namespace {
 
+// Looked up by string_view without making a string, so name lookups every frame allocate nothing.
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+};
+
 struct Names {
-    std::unordered_map<std::string, int> ids;
+    std::unordered_map<std::string, int, NameHash, std::equal_to<>> ids;
     std::vector<std::string> names{""};  // id 0 is no name
 };
 
@@ -29,6 +37,66 @@ GlobalState& State() {
 
 }  // namespace
 
+namespace {
+
+using T = ShaderPropertyType;
+constexpr glm::vec4 kWhite(1.0f);
+constexpr glm::vec4 kZero(0.0f);
+
+const Shader::Property kLitProperties[] = {
+    {"_BaseColor", T::Color, kWhite},
+    {"_Color", T::Color, kWhite},
+    {"_FinalColor", T::Color, kZero},          // laid over the result by its alpha
+    {"_BaseMap_ST", T::Vector, {1, 1, 0, 0}},  // tiling and offset of _BaseMap
+    {"_GlobalLinearFogCenter", T::Vector, kZero},
+    {"_GlobalLinearFogStart", T::Vector, kZero},
+    {"_GlobalLinearFogExtend", T::Vector, kZero},
+    {"_GlobalLinearFogColor", T::Color, {0, 0, 0, 1}},
+    {"_BaseMap", T::Texture, kZero},
+    {"_MainTex", T::Texture, kZero},
+};
+
+const Shader::Property kSkyboxProperties[] = {
+    {"_Tint", T::Color, {0.5f, 0.5f, 0.5f, 0.5f}},
+    {"_Exposure", T::Float, {1, 0, 0, 0}},
+    {"_Rotation", T::Float, kZero},  // degrees about the vertical axis
+    {"_SkyColor", T::Color, {0.36f, 0.58f, 0.92f, 1}},
+    {"_HorizonColor", T::Color, {0.82f, 0.88f, 0.96f, 1}},
+    {"_GroundColor", T::Color, {0.34f, 0.32f, 0.30f, 1}},
+    {"_FogPower", T::Float, {1, 0, 0, 0}},
+    {"_GlobalLinearFogColor", T::Color, {0, 0, 0, 1}},
+    {"_MainTex", T::Texture, kZero},  // a panorama: longitude across, latitude up
+};
+
+const Shader::Property kSpriteProperties[] = {
+    {"_BaseColor", T::Color, kWhite},
+    {"_Color", T::Color, kWhite},
+    {"_MainTex", T::Texture, kZero},
+    {"_BaseMap", T::Texture, kZero},
+};
+
+}  // namespace
+
+std::span<const Shader::Property> Shader::Properties(std::string_view shaderName) {
+    if (shaderName == kSkybox) {
+        return kSkyboxProperties;
+    }
+    if (shaderName == kSprite) {
+        return kSpriteProperties;
+    }
+    return kLitProperties;
+}
+
+bool Shader::DefaultValue(std::string_view shaderName, int id, glm::vec4& out) {
+    for (const Property& p : Properties(shaderName)) {
+        if (p.type != ShaderPropertyType::Texture && PropertyToID(p.name) == id) {
+            out = p.defaultValue;
+            return true;
+        }
+    }
+    return false;
+}
+
 int Shader::DefaultRenderQueue(std::string_view shaderName) {
     if (shaderName == kSkybox) {
         return RenderQueue::Background;
@@ -45,13 +113,12 @@ bool Shader::IsKnown(std::string_view shaderName) {
 
 int Shader::PropertyToID(std::string_view name) {
     Names& n = GetNames();
-    const std::string key(name);
-    if (auto it = n.ids.find(key); it != n.ids.end()) {
+    if (auto it = n.ids.find(name); it != n.ids.end()) {
         return it->second;
     }
     const int id = static_cast<int>(n.names.size());
-    n.names.push_back(key);
-    n.ids.emplace(key, id);
+    n.names.emplace_back(name);
+    n.ids.emplace(std::string(name), id);
     return id;
 }
 

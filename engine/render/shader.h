@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,12 @@ constexpr int kTransparentQueueStart = 2500;
 //   "Floss/Sprite"  sprites, lines, trails, particles, 3D text and UI: unlit, blended
 class Shader {
 public:
+    // A property a built-in shader reads, with the value it has when nothing sets it.
+    struct Property {
+        const char* name;
+        ShaderPropertyType type;
+        glm::vec4 defaultValue;
+    };
     static constexpr const char* kLit = "Floss/Lit";
     static constexpr const char* kSkybox = "Floss/Skybox";
     static constexpr const char* kSprite = "Floss/Sprite";
@@ -38,6 +45,10 @@ public:
     // The queue a material of this shader draws in unless it sets its own.
     static int DefaultRenderQueue(std::string_view shaderName);
     static bool IsKnown(std::string_view shaderName);
+    // The properties a built-in shader reads (an unknown name: Lit's), in a fixed order.
+    static std::span<const Property> Properties(std::string_view shaderName);
+    // A shader property's default; false when the shader does not read it.
+    static bool DefaultValue(std::string_view shaderName, int id, glm::vec4& out);
 
     // Ids of property and keyword names: the same name always gives the same id in a run.
     static int PropertyToID(std::string_view name);

@@ -41,7 +41,7 @@ void TextMesh::SetFont(std::string path) {
     }
 }
 
-const Texture2D& TextMesh::Image() {
+const Texture2D& TextMesh::Image() const {
     if (!image_) {
         image_ = std::make_unique<Texture2D>();
     }
@@ -54,7 +54,11 @@ const Texture2D& TextMesh::Image() {
 }
 
 glm::vec4 TextMesh::LocalRect() const {
-    if (!image_ || metrics_.lineSkip <= 0 || text_.empty()) {
+    if (text_.empty()) {
+        return glm::vec4(0.0f);
+    }
+    Image();  // the size comes from the rasterised text
+    if (metrics_.lineSkip <= 0) {
         return glm::vec4(0.0f);
     }
     const float lineHeight = characterSize_ * static_cast<float>(EffectiveFontSize()) * 0.1f;

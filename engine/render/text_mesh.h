@@ -42,8 +42,8 @@ public:
     void WriteGeometry(const RenderView& view, GeometryWriter& out) override;
     const Material* FallbackMaterial() const override;
 
-    // The rasterised text (made on demand).
-    const Texture2D& Image();
+    // The rasterised text (made on demand, also for the bounds).
+    const Texture2D& Image() const;
 
     void VisitFields(FieldVisitor& v) override;
 
@@ -60,9 +60,9 @@ private:
     TextAlignment alignment_ = TextAlignment::Left;
     std::string font_;
 
-    std::unique_ptr<Texture2D> image_;
-    TextRasterizer::Result metrics_;
-    bool dirty_ = true;
+    mutable std::unique_ptr<Texture2D> image_;
+    mutable TextRasterizer::Result metrics_;
+    mutable bool dirty_ = true;
 };
 
 }  // namespace engine

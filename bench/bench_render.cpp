@@ -1,0 +1,436 @@
+// Frame time of a 200-object scene at 720 x 1280, drawn offscreen by llvmpipe with two threads:
+// the engine's render step against the same scene drawn with bare GL calls and the same shaders
+// (the least any renderer on this GL could do), plus the render step's own CPU cost with a
+// backend that draws nothing. Ends with the ratios, the allocations per frame after warm-up and
+// the process's peak memory. Both peers draw straight into the (offscreen) window's framebuffer.
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+#include <sys/resource.h>
+
+#include <atomic>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <map>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "engine/app/sdl_window.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/render/camera.h"
+#include "engine/render/gl_backend.h"
+#include "engine/render/gl_shaders.h"
+#include "engine/render/light.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/render_system.h"
+#include "engine/render/screen.h"
+#include "engine/render/shader.h"
+
+// Every heap allocation of this program, to show the frame makes none.
+namespace {
+std::atomic<long> allocations{0};
+void* Allocate(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    void* p = std::malloc(size == 0 ? 1 : size);
+    if (p == nullptr) {
+        throw std::bad_alloc();
+    }
+    return p;
+}
+}  // namespace
+void* operator new(std::size_t size) {
+    return Allocate(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+constexpr int kWidth = 720;
+constexpr int kHeight = 1280;
+constexpr int kObjects = 200;
+
+struct Placement {
+    int mesh;  // 0 box, 1 sphere, 2 capsule
+    glm::mat4 model;
+    glm::vec4 color;
+};
+
+// The scene both peers draw: a runner-like track of objects ahead of the camera.
+std::vector<Placement> Layout() {
+    std::vector<Placement> out;
+    for (int i = 0; i < kObjects; ++i) {
+        const float x = static_cast<float>(i % 10) - 4.5f;
+        const float z = static_cast<float>(i / 10) * 1.5f;
+        Placement p;
+        p.mesh = i % 3;
+        p.model = glm::translate(glm::mat4(1.0f), glm::vec3(x, 0.5f, z)) *
+                  glm::mat4_cast(engine::Transform::FromEuler({0, static_cast<float>(i * 17), 0}));
+        p.color = glm::vec4(0.3f + 0.7f * static_cast<float>(i % 7) / 6.0f, 0.6f,
+                            1.0f - 0.7f * static_cast<float>(i % 5) / 4.0f, 1.0f);
+        out.push_back(p);
+    }
+    return out;
+}
+
+const glm::vec3 kEye(0, 4, -8);
+const glm::vec3 kEuler(20, 0, 0);
+const glm::vec4 kFogStart(0, 0, 12, 0);
+const glm::vec4 kFogExtend(0, 0, 20, 0);
+const glm::vec4 kFogColor(0.8f, 0.8f, 0.9f, 1);
+
+struct EngineScene {
+    std::vector<std::unique_ptr<engine::Mesh>> meshes;
+    std::unique_ptr<engine::Material> material;
+
+    void Build() {
+        engine::Scene::Load("Bench", 0);
+        engine::Screen::SetSize(kWidth, kHeight);
+        meshes.push_back(engine::Mesh::CreateBox());
+        meshes.push_back(engine::Mesh::CreateSphere());
+        meshes.push_back(engine::Mesh::CreateCapsule(0.4f, 1.0f));
+        material = engine::Material::Create();
+        engine::Shader::EnableKeyword("QUORIEL_LINEAR_FOG");
+        engine::Shader::EnableKeyword("QUORIEL_LINEAR_FOG_GLOBAL");
+        engine::Shader::SetGlobalVector("_GlobalLinearFogCenter", glm::vec4(kEye, 0));
+        engine::Shader::SetGlobalVector("_GlobalLinearFogStart", kFogStart);
+        engine::Shader::SetGlobalVector("_GlobalLinearFogExtend", kFogExtend);
+        engine::Shader::SetGlobalColor("_GlobalLinearFogColor", engine::Color(kFogColor));
+        engine::Scene& scene = engine::Scene::Active();
+        engine::SceneObject& cam = scene.CreateObject("camera");
+        cam.GetTransform().SetPosition(kEye);
+        cam.GetTransform().SetEulerAngles(kEuler);
+        auto& camera = cam.AddComponent<engine::Camera>();
+        camera.SetClearFlags(engine::CameraClearFlags::SolidColor);
+        camera.SetBackgroundColor(engine::Color(kFogColor));
+        scene.CreateObject("sun").AddComponent<engine::Light>().GetTransform().SetEulerAngles(
+            {50, -30, 0});
+        for (const Placement& p : Layout()) {
+            engine::SceneObject& o = scene.CreateObject("thing");
+            o.GetTransform().SetPosition(glm::vec3(p.model[3]));
+            o.GetTransform().SetRotation(glm::quat_cast(glm::mat3(p.model)));
+            o.AddComponent<engine::MeshFilter>().SetSharedMesh(
+                meshes[static_cast<size_t>(p.mesh)].get());
+            auto& r = o.AddComponent<engine::MeshRenderer>();
+            r.SetSharedMaterial(material.get());
+            engine::MaterialPropertyBlock block;
+            block.SetColor("_BaseColor", engine::Color(p.color));
+            r.SetPropertyBlock(block);
+        }
+        engine::Scene::Active().RunFirstFrames();
+    }
+};
+
+// The same frame with bare GL: one program, one VAO per mesh, a draw per object.
+struct RawScene {
+    GLuint program = 0;
+    struct GpuMesh {
+        GLuint vao, vbo, ebo;
+        GLsizei count;
+    };
+    std::vector<GpuMesh> meshes;
+    std::vector<Placement> layout = Layout();
+    GLint uModel, uViewProjection, uNormal, uBase, uColor, uFinal, uST, uMode, uFog, uCentre,
+        uStart, uExtend, uFogColor, uHasLight, uLightDir, uLightColor, uSky, uEquator, uGround;
+    GLuint white = 0;
+
+    static GLuint Compile(GLenum type, const char* body) {
+        const char* sources[] = {"#version 330 core\n", body};
+        const GLuint s = glCreateShader(type);
+        glShaderSource(s, 2, sources, nullptr);
+        glCompileShader(s);
+        return s;
+    }
+
+    void Build() {
+        const GLuint vs = Compile(GL_VERTEX_SHADER, engine::gl_shaders::kLitVertex);
+        const GLuint fs = Compile(GL_FRAGMENT_SHADER, engine::gl_shaders::kLitFragment);
+        program = glCreateProgram();
+        glAttachShader(program, vs);
+        glAttachShader(program, fs);
+        glLinkProgram(program);
+        auto at = [&](const char* n) { return glGetUniformLocation(program, n); };
+        uModel = at("u_model");
+        uViewProjection = at("u_viewProjection");
+        uNormal = at("u_normalMatrix");
+        uBase = at("_BaseColor");
+        uColor = at("_Color");
+        uFinal = at("_FinalColor");
+        uST = at("_BaseMap_ST");
+        uMode = at("u_lightMode");
+        uFog = at("u_fog");
+        uCentre = at("_GlobalLinearFogCenter");
+        uStart = at("_GlobalLinearFogStart");
+        uExtend = at("_GlobalLinearFogExtend");
+        uFogColor = at("_GlobalLinearFogColor");
+        uHasLight = at("u_hasLight");
+        uLightDir = at("u_lightDirection");
+        uLightColor = at("u_lightColor");
+        uSky = at("u_ambientSky");
+        uEquator = at("u_ambientEquator");
+        uGround = at("u_ambientGround");
+        glUseProgram(program);
+        glUniform1i(at("_BaseMap"), 0);
+        glUniform1i(at("_MainTex"), 1);
+
+        glGenTextures(1, &white);
+        glBindTexture(GL_TEXTURE_2D, white);
+        const uint8_t px[4] = {255, 255, 255, 255};
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+
+        std::unique_ptr<engine::Mesh> sources[] = {engine::Mesh::CreateBox(),
+                                                   engine::Mesh::CreateSphere(),
+                                                   engine::Mesh::CreateCapsule(0.4f, 1.0f)};
+        for (const auto& m : sources) {
+            std::vector<float> v;
+            for (size_t i = 0; i < m->Vertices().size(); ++i) {
+                const glm::vec3 p = m->Vertices()[i];
+                const glm::vec3 n = m->Normals()[i];
+                const glm::vec2 t = m->UV()[i];
+                v.insert(v.end(), {p.x, p.y, p.z, n.x, n.y, n.z, 1, 1, 1, 1, t.x, t.y});
+            }
+            GpuMesh g{};
+            glGenVertexArrays(1, &g.vao);
+            glGenBuffers(1, &g.vbo);
+            glGenBuffers(1, &g.ebo);
+            glBindVertexArray(g.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * 4), v.data(),
+                         GL_STATIC_DRAW);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m->Indices().size() * 4),
+                         m->Indices().data(), GL_STATIC_DRAW);
+            const GLsizei stride = 12 * 4;
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+            glEnableVertexAttribArray(1);
+            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(12));
+            glEnableVertexAttribArray(2);
+            glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(24));
+            glEnableVertexAttribArray(3);
+            glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(40));
+            g.count = static_cast<GLsizei>(m->Indices().size());
+            meshes.push_back(g);
+        }
+        glBindVertexArray(0);
+    }
+
+    void Frame() {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, kWidth, kHeight);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_TRUE);
+        glEnable(GL_CULL_FACE);
+        glFrontFace(GL_CW);
+        glDisable(GL_BLEND);
+        glClearColor(kFogColor.r, kFogColor.g, kFogColor.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glUseProgram(program);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, white);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, white);
+        const glm::mat4 place = glm::translate(glm::mat4(1.0f), kEye) *
+                                glm::mat4_cast(engine::Transform::FromEuler(kEuler));
+        const glm::mat4 vp =
+            glm::perspectiveLH_NO(glm::radians(60.0f), static_cast<float>(kWidth) / kHeight, 0.3f,
+                                  1000.0f) *
+            glm::inverse(place);
+        glUniformMatrix4fv(uViewProjection, 1, GL_FALSE, glm::value_ptr(vp));
+        glUniform4f(uColor, 1, 1, 1, 1);
+        glUniform4f(uFinal, 0, 0, 0, 0);
+        glUniform4f(uST, 1, 1, 0, 0);
+        glUniform1i(uMode, 0);
+        glUniform1i(uFog, 1);
+        glUniform4fv(uCentre, 1, glm::value_ptr(glm::vec4(kEye, 0)));
+        glUniform4fv(uStart, 1, glm::value_ptr(kFogStart));
+        glUniform4fv(uExtend, 1, glm::value_ptr(kFogExtend));
+        glUniform4fv(uFogColor, 1, glm::value_ptr(kFogColor));
+        glUniform1i(uHasLight, 1);
+        const glm::vec3 dir = engine::Transform::FromEuler({50, -30, 0}) * glm::vec3(0, 0, 1);
+        glUniform3fv(uLightDir, 1, glm::value_ptr(dir));
+        glUniform3f(uLightColor, 1, 1, 1);
+        glUniform3f(uSky, 0.21f, 0.23f, 0.26f);
+        glUniform3f(uEquator, 0.11f, 0.13f, 0.13f);
+        glUniform3f(uGround, 0.05f, 0.04f, 0.03f);
+        for (const Placement& p : layout) {
+            const GpuMesh& m = meshes[static_cast<size_t>(p.mesh)];
+            glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(p.model));
+            const glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(p.model)));
+            glUniformMatrix3fv(uNormal, 1, GL_FALSE, glm::value_ptr(n));
+            glUniform4fv(uBase, 1, glm::value_ptr(p.color));
+            glBindVertexArray(m.vao);
+            glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
+        }
+        glBindVertexArray(0);
+    }
+};
+
+// Draws nothing: what is left is the render step's own work (culling, sorting, lists).
+class IdleBackend final : public engine::RenderBackend {
+public:
+    const char* Name() const override { return "idle"; }
+    bool HasGpu() const override { return true; }
+    void ReadPixels(const engine::RenderTexture*, int, int, int, int, uint8_t*) override {}
+    void ReleaseMesh(const engine::GpuHandle&) override {}
+    void ReleaseTexture(const engine::GpuHandle&) override {}
+};
+
+std::unique_ptr<engine::SdlWindow> window;
+EngineScene engineScene;
+RawScene rawScene;
+std::map<std::string, long> allocationsPerFrame;
+
+void EnsureGlBackend() {
+    if (std::string(engine::RenderSystem::Backend().Name()) != "OpenGL") {
+        engine::RenderSystem::SetBackend(engine::CreateGlBackend());
+    }
+}
+
+void FlossFrame(benchmark::State& state) {
+    EnsureGlBackend();
+    for (int i = 0; i < 5; ++i) {
+        engine::RenderSystem::Instance().Render();
+    }
+    glFinish();
+    const long before = allocations.load();
+    long frames = 0;
+    for (auto _ : state) {
+        engine::RenderSystem::Instance().Render();
+        glFinish();
+        ++frames;
+    }
+    allocationsPerFrame["Floss"] = (allocations.load() - before) / std::max(frames, 1L);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    state.counters["draws"] = engine::RenderSystem::Instance().LastFrameStats().drawItems;
+}
+
+void RawGlFrame(benchmark::State& state) {
+    for (int i = 0; i < 5; ++i) {
+        rawScene.Frame();
+    }
+    glFinish();
+    long frames = 0;
+    for (auto _ : state) {
+        rawScene.Frame();
+        glFinish();
+        ++frames;
+    }
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+}
+
+void FlossRenderStepOnly(benchmark::State& state) {
+    engine::RenderSystem::SetBackend(std::make_unique<IdleBackend>());
+    for (int i = 0; i < 5; ++i) {
+        engine::RenderSystem::Instance().Render();
+    }
+    const long before = allocations.load();
+    long frames = 0;
+    for (auto _ : state) {
+        engine::RenderSystem::Instance().Render();
+        ++frames;
+    }
+    allocationsPerFrame["FlossRenderStepOnly"] =
+        (allocations.load() - before) / std::max(frames, 1L);
+    EnsureGlBackend();
+}
+
+class CollectingReporter : public benchmark::ConsoleReporter {
+public:
+    CollectingReporter() : ConsoleReporter(OO_Tabular) {}
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (!run.error_occurred && run.run_type == Run::RT_Iteration) {
+                std::string name = run.run_name.str();
+                if (const size_t cut = name.find("/real_time"); cut != std::string::npos) {
+                    name.resize(cut);
+                }
+                times[name] = run.GetAdjustedRealTime();
+            }
+        }
+    }
+    std::map<std::string, double> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("LP_NUM_THREADS", "2", 0);
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    benchmark::Initialize(&argc, argv);
+    engine::WindowOptions options;
+    options.width = kWidth;
+    options.height = kHeight;
+    options.visible = false;
+    options.vsync = false;
+    std::string error;
+    window = engine::SdlWindow::Open(options, &error);
+    if (!window) {
+        std::fprintf(stderr, "bench_render: no GL context: %s\n", error.c_str());
+        return 1;
+    }
+    engine::Screen::SetSize(kWidth, kHeight);
+    engineScene.Build();
+    rawScene.Build();
+
+    benchmark::RegisterBenchmark("Frame/Floss", FlossFrame)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("Frame/RawGL", RawGlFrame)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("RenderStepOnly/Floss", FlossRenderStepOnly)
+        ->Unit(benchmark::kMicrosecond)
+        ->UseRealTime();
+    CollectingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    const double floss = reporter.times["Frame/Floss"];
+    const double raw = reporter.times["Frame/RawGL"];
+    const double step = reporter.times["RenderStepOnly/Floss"];
+    std::printf("\n%d objects at %d x %d, llvmpipe with LP_NUM_THREADS=%s\n", kObjects, kWidth,
+                kHeight, std::getenv("LP_NUM_THREADS"));
+    if (floss > 0 && raw > 0) {
+        std::printf(
+            "frame time: Floss %.2f ms (%.0f fps), bare GL %.2f ms (%.0f fps); "
+            "Floss / bare GL = %.2f\n",
+            floss, 1000.0 / floss, raw, 1000.0 / raw, floss / raw);
+    }
+    if (step > 0 && floss > 0) {
+        std::printf(
+            "render step alone (culling, sorting, lists; no drawing): %.1f us, %.1f%% of "
+            "the frame\n",
+            step, step / (floss * 1000.0) * 100.0);
+    }
+    for (const auto& [name, count] : allocationsPerFrame) {
+        std::printf("allocations per frame after warm-up, %s: %ld\n", name.c_str(), count);
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak memory (maximum resident set): %.1f MiB\n",
+                static_cast<double>(usage.ru_maxrss) / 1024.0);
+    // Engine objects go before the object table does at exit.
+    engine::Scene::Active().Clear();
+    engineScene.meshes.clear();
+    engineScene.material.reset();
+    window.reset();
+    return 0;
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/input/input.h"
+
+namespace engine {
+
+struct WindowOptions {
+    std::string title = "Floss Run";
+    int width = 540;  // portrait by default
+    int height = 960;
+    bool visible = true;
+    bool resizable = true;
+    bool vsync = true;
+};
+
+// The desktop window: an SDL window with a GL 3.3 core context, the GL renderer installed on it,
+// and the input source of the player loop (mouse and touch as the pointer, the space bar, escape
+// and back as keys). Window events become the loop's focus, pause and quit notifications; a
+// resize changes the screen size. With SDL_VIDEODRIVER=offscreen the same code draws without a
+// display (screenshots, tests). SDL itself stays inside the source file.
+class SdlWindow final : public InputSource {
+public:
+    // Opens the window and installs the GL backend; null (and `error` says why) when either
+    // cannot be had.
+    static std::unique_ptr<SdlWindow> Open(const WindowOptions& options, std::string* error);
+    ~SdlWindow() override;
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    // Plays frames until the application quits or `frames` have run (negative: no limit).
+    // Real time, paced to Application::TargetFrameRate() (and vsync); with `fixedFrameTime` > 0
+    // every frame lasts that long instead, as in a headless run. `afterFrame` is called with the
+    // frame's number once it is drawn, before it is shown (so the screen can be read back);
+    // returning false stops. Returns the frames run.
+    long Run(long frames, float fixedFrameTime = 0.0f,
+             const std::function<bool(long)>& afterFrame = {});
+
+    // Handles pending window events; false when they include a request to close the window.
+    bool PumpEvents();
+    void Poll(long frame, std::vector<InputEvent>& out) override;
+    // Shows the frame the renderer drew.
+    void Present();
+
+    int DrawableWidth() const { return drawableWidth_; }
+    int DrawableHeight() const { return drawableHeight_; }
+    // "x11", "wayland", "offscreen"...
+    const std::string& VideoDriver() const { return driver_; }
+
+private:
+    SdlWindow() = default;
+    void UpdateSize();
+
+    void* window_ = nullptr;   // SDL_Window
+    void* context_ = nullptr;  // SDL_GLContext
+    std::string driver_;
+    int drawableWidth_ = 0;
+    int drawableHeight_ = 0;
+    float pixelScaleX_ = 1.0f;
+    float pixelScaleY_ = 1.0f;
+    std::vector<InputEvent> pending_;
+};
+
+}  // namespace engine

@@ -1,0 +1,1039 @@
+#include "engine/render/gl_backend.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <array>
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/mat3x3.hpp>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/render/builtin_resources.h"
+#include "engine/render/gl_shaders.h"
+#include "engine/render/material.h"
+#include "engine/render/material_property_block.h"
+#include "engine/render/mesh.h"
+#include "engine/render/render_texture.h"
+#include "engine/render/shader.h"
+#include "engine/render/texture.h"
+
+namespace engine {
+
+namespace {
+
+uint32_t NextOwnerNumber() {
+    static uint32_t next = 0;
+    return ++next;
+}
+
+// Blend factors as materials number them in "_SrcBlend" and "_DstBlend".
+GLenum BlendFactor(float value) {
+    switch (static_cast<int>(value)) {
+        case 0:
+            return GL_ZERO;
+        case 1:
+            return GL_ONE;
+        case 2:
+            return GL_DST_COLOR;
+        case 3:
+            return GL_SRC_COLOR;
+        case 4:
+            return GL_ONE_MINUS_DST_COLOR;
+        case 5:
+            return GL_SRC_ALPHA;
+        case 6:
+            return GL_ONE_MINUS_SRC_COLOR;
+        case 7:
+            return GL_DST_ALPHA;
+        case 8:
+            return GL_ONE_MINUS_DST_ALPHA;
+        case 9:
+            return GL_SRC_ALPHA_SATURATE;
+        case 10:
+            return GL_ONE_MINUS_SRC_ALPHA;
+        default:
+            return GL_ONE;
+    }
+}
+
+enum class ProgramKind { Lit, Skybox, Sprite };
+
+struct MaterialUniform {
+    int property = 0;
+    GLint location = -1;
+    ShaderPropertyType type = ShaderPropertyType::Float;
+    glm::vec4 fallback{0.0f};
+    int unit = -1;  // textures
+    // What the program was last given, so unchanged values are not sent again.
+    glm::vec4 last{0.0f};
+    bool sent = false;
+};
+
+struct Program {
+    GLuint id = 0;
+    GLint model = -1;
+    GLint viewProjection = -1;
+    GLint normalMatrix = -1;
+    GLint inverseViewProjection = -1;
+    GLint lightMode = -1;
+    GLint fog = -1;
+    GLint hasLight = -1;
+    GLint lightDirection = -1;
+    GLint lightColor = -1;
+    GLint ambientSky = -1;
+    GLint ambientEquator = -1;
+    GLint ambientGround = -1;
+    GLint hasTexture = -1;
+    GLint skyFog = -1;
+    std::vector<MaterialUniform> uniforms;
+    // Values a program keeps between draws: the pass whose view and lights it has, and the last
+    // per-draw values sent.
+    uint64_t pass = 0;
+    glm::mat4 lastModel{0.0f};
+    int lastMode = -1;
+    int lastFog = -1;
+    int lastHasTexture = -1;
+};
+
+struct RenderState {
+    bool blend = false;
+    GLenum src = GL_ONE;
+    GLenum dst = GL_ZERO;
+    bool depthTest = true;
+    bool depthWrite = true;
+    int cull = 2;  // 0 off, 1 front, 2 back
+    friend bool operator==(const RenderState&, const RenderState&) = default;
+};
+
+struct MeshEntry {
+    GLuint vao = 0;
+    GLuint vbo = 0;
+    GLuint ebo = 0;
+    GLsizeiptr vboSize = 0;
+    GLsizeiptr eboSize = 0;
+    bool live = false;
+};
+
+struct TextureEntry {
+    GLuint texture = 0;
+    GLuint fbo = 0;
+    GLuint depth = 0;
+    int width = 0;
+    int height = 0;
+    bool mipmaps = false;
+    bool live = false;
+};
+
+constexpr int kMeshStride = 12;  // floats: position 3, normal 3, colour 4, uv 2
+
+class GlBackend final : public RenderBackend {
+public:
+    GlBackend() : owner_(NextOwnerNumber()) {}
+    ~GlBackend() override;
+
+    bool Init(std::string* error);
+
+    const char* Name() const override { return "OpenGL"; }
+    bool HasGpu() const override { return true; }
+    void SetWindowSize(int width, int height) override {
+        windowWidth_ = width;
+        windowHeight_ = height;
+    }
+    void BeginFrame(int screenWidth, int screenHeight) override;
+    void RenderPass(const CameraPass& pass) override;
+    void EndFrame() override;
+    void ReadPixels(const RenderTexture* source, int x, int y, int width, int height,
+                    uint8_t* rgba) override;
+    void ReleaseMesh(const GpuHandle& handle) override;
+    void ReleaseTexture(const GpuHandle& handle) override;
+
+private:
+    bool Build(Program& p, ProgramKind kind, const char* vertex, const char* fragment,
+               std::string* error);
+    void AddUniform(Program& p, const char* name, ShaderPropertyType type, glm::vec4 fallback,
+                    int unit = -1);
+    ProgramKind KindOf(const Material& material);
+
+    void BindTarget(const RenderTexture* target);
+    void EnsureScreen(int width, int height);
+    TextureEntry* TextureFor(const Texture& texture);
+    void EnsureFramebuffer(TextureEntry& e, const RenderTexture& rt);
+    GLuint TextureId(const Texture* texture);
+    MeshEntry* MeshFor(const Mesh& mesh);
+    void UploadDynamic(const DynamicGeometry& geometry);
+
+    void ApplyState(const RenderState& s);
+    RenderState StateFor(const Material& material, ProgramKind kind, bool overlay) const;
+    void SetMaterialUniforms(Program& p, const DrawItem& item, const Material& material);
+    void BindTexture(int unit, GLuint texture);
+    void BindVertexArray(GLuint vao);
+    // Something bound textures or vertex arrays behind the caches' back (uploads).
+    void ForgetBindings();
+    bool Keyword(const Material& material, int id) const {
+        return material.IsKeywordEnabled(id) || Shader::IsKeywordEnabled(id);
+    }
+    void DrawItemNow(const DrawItem& item, const CameraPass& pass, bool overlay);
+    void DrawSkybox(const Material& material, const CameraPass& pass);
+
+    uint32_t owner_;
+    Program lit_;
+    Program skybox_;
+    Program sprite_;
+    GLuint white_ = 0;
+    GLuint skyVao_ = 0;
+    GLuint skyVbo_ = 0;
+    GLuint dynVao_ = 0;
+    GLuint dynVbo_ = 0;
+    GLuint dynEbo_ = 0;
+    GLsizeiptr dynVboSize_ = 0;
+    GLsizeiptr dynEboSize_ = 0;
+    // The screen is the window's own framebuffer when their sizes agree (no copy to show it);
+    // otherwise a framebuffer of the screen's size, copied into the window at the end.
+    bool direct_ = false;
+    int windowWidth_ = 0;
+    int windowHeight_ = 0;
+    GLuint ScreenFramebuffer() const { return direct_ ? 0 : screenFbo_; }
+    GLuint screenFbo_ = 0;
+    GLuint screenColor_ = 0;
+    GLuint screenDepth_ = 0;
+    int screenWidth_ = 0;
+    int screenHeight_ = 0;
+
+    std::vector<MeshEntry> meshes_{MeshEntry{}};  // id 0 unused
+    std::vector<uint32_t> freeMeshes_;
+    std::vector<TextureEntry> textures_{TextureEntry{}};
+    std::vector<uint32_t> freeTextures_;
+    std::vector<float> staging_;
+    std::vector<ObjectId> reported_;
+
+    const RenderTexture* currentTarget_ = nullptr;
+    RenderState state_;
+    GLuint currentProgram_ = 0;
+    uint64_t passSerial_ = 0;
+    static constexpr GLuint kUnknown = 0xFFFFFFFFu;
+    GLuint bound_[4] = {kUnknown, kUnknown, kUnknown, kUnknown};
+    GLenum activeUnit_ = kUnknown;
+    GLuint boundVao_ = kUnknown;
+
+    int idMainTex_ = Shader::PropertyToID("_MainTex");
+    int idSrcBlend_ = Shader::PropertyToID("_SrcBlend");
+    int idDstBlend_ = Shader::PropertyToID("_DstBlend");
+    int idZWrite_ = Shader::PropertyToID("_ZWrite");
+    int idZTest_ = Shader::PropertyToID("_ZTest");
+    int idCull_ = Shader::PropertyToID("_Cull");
+    int kwUnlit_ = Shader::PropertyToID("LIGHT_MODE_UNLIT");
+    int kwToon_ = Shader::PropertyToID("LIGHT_MODE_TOON");
+    int kwFog_ = Shader::PropertyToID("QUORIEL_LINEAR_FOG");
+    int kwFogGlobal_ = Shader::PropertyToID("QUORIEL_LINEAR_FOG_GLOBAL");
+    int kwSkyFog_ = Shader::PropertyToID("FOG_SKYBOX_SPHERE");
+    std::vector<std::string> unknownShaders_;
+};
+
+GLuint Compile(GLenum type, const char* body, std::string* error) {
+    // One source for both dialects: desktop GL 3.3 core, or GLES 3.0 with default precisions.
+    const char* header = epoxy_is_desktop_gl()
+                             ? "#version 330 core\n"
+                             : "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+    const char* sources[] = {header, body};
+    const GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 2, sources, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        if (error != nullptr) {
+            *error = std::string("shader does not compile: ") + log;
+        }
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+bool GlBackend::Build(Program& p, ProgramKind kind, const char* vertex, const char* fragment,
+                      std::string* error) {
+    const GLuint vs = Compile(GL_VERTEX_SHADER, vertex, error);
+    const GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, fragment, error) : 0;
+    if (!vs || !fs) {
+        if (vs) {
+            glDeleteShader(vs);
+        }
+        return false;
+    }
+    p.id = glCreateProgram();
+    glAttachShader(p.id, vs);
+    glAttachShader(p.id, fs);
+    glLinkProgram(p.id);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetProgramInfoLog(p.id, sizeof log, nullptr, log);
+        if (error != nullptr) {
+            *error = std::string("shaders do not link: ") + log;
+        }
+        return false;
+    }
+    auto at = [&](const char* name) { return glGetUniformLocation(p.id, name); };
+    p.model = at("u_model");
+    p.viewProjection = at("u_viewProjection");
+    p.normalMatrix = at("u_normalMatrix");
+    p.inverseViewProjection = at("u_inverseViewProjection");
+    p.lightMode = at("u_lightMode");
+    p.fog = at("u_fog");
+    p.hasLight = at("u_hasLight");
+    p.lightDirection = at("u_lightDirection");
+    p.lightColor = at("u_lightColor");
+    p.ambientSky = at("u_ambientSky");
+    p.ambientEquator = at("u_ambientEquator");
+    p.ambientGround = at("u_ambientGround");
+    p.hasTexture = at("u_hasTexture");
+    p.skyFog = at("u_skyFog");
+
+    const char* shader = kind == ProgramKind::Skybox   ? Shader::kSkybox
+                         : kind == ProgramKind::Sprite ? Shader::kSprite
+                                                       : Shader::kLit;
+    int unit = 0;
+    for (const Shader::Property& property : Shader::Properties(shader)) {
+        const bool texture = property.type == ShaderPropertyType::Texture;
+        AddUniform(p, property.name, property.type, property.defaultValue, texture ? unit++ : -1);
+    }
+    glUseProgram(p.id);
+    for (const MaterialUniform& u : p.uniforms) {
+        if (u.unit >= 0 && u.location >= 0) {
+            glUniform1i(u.location, u.unit);
+        }
+    }
+    glUseProgram(0);
+    return true;
+}
+
+void GlBackend::AddUniform(Program& p, const char* name, ShaderPropertyType type,
+                           glm::vec4 fallback, int unit) {
+    MaterialUniform u;
+    u.property = Shader::PropertyToID(name);
+    u.location = glGetUniformLocation(p.id, name);
+    u.type = type;
+    u.fallback = fallback;
+    u.unit = unit;
+    p.uniforms.push_back(u);
+}
+
+bool GlBackend::Init(std::string* error) {
+    if (epoxy_gl_version() < (epoxy_is_desktop_gl() ? 33 : 30)) {
+        if (error != nullptr) {
+            *error = "OpenGL 3.3 or OpenGL ES 3.0 (or later) is needed";
+        }
+        return false;
+    }
+    if (!Build(lit_, ProgramKind::Lit, gl_shaders::kLitVertex, gl_shaders::kLitFragment, error) ||
+        !Build(skybox_, ProgramKind::Skybox, gl_shaders::kSkyboxVertex, gl_shaders::kSkyboxFragment,
+               error) ||
+        !Build(sprite_, ProgramKind::Sprite, gl_shaders::kSpriteVertex, gl_shaders::kSpriteFragment,
+               error)) {
+        return false;
+    }
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    const uint8_t px[4] = {255, 255, 255, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    // One triangle covering the screen, for the sky.
+    const float sky[] = {-1, -1, 0, 3, -1, 0, -1, 3, 0};
+    glGenVertexArrays(1, &skyVao_);
+    glGenBuffers(1, &skyVbo_);
+    glBindVertexArray(skyVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof sky, sky, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
+
+    glGenVertexArrays(1, &dynVao_);
+    glGenBuffers(1, &dynVbo_);
+    glGenBuffers(1, &dynEbo_);
+    glBindVertexArray(dynVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, dynVbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, dynEbo_);
+    const auto stride = static_cast<GLsizei>(sizeof(DynamicVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(DynamicVertex, position)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(DynamicVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(DynamicVertex, color)));
+    glDisableVertexAttribArray(1);
+    glVertexAttrib3f(1, 0.0f, 0.0f, -1.0f);
+    glBindVertexArray(0);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    // Front faces wind clockwise on screen (left-handed world, see Mesh).
+    glFrontFace(GL_CW);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    state_ = RenderState{};
+    if (glGetError() != GL_NO_ERROR && error != nullptr) {
+        *error = "the GL context reported an error while the renderer started";
+        return false;
+    }
+    return true;
+}
+
+GlBackend::~GlBackend() {
+    if (GpuResourceOwner::Current() == this) {
+        GpuResourceOwner::SetCurrent(nullptr);
+    }
+    for (const MeshEntry& m : meshes_) {
+        if (m.live) {
+            glDeleteVertexArrays(1, &m.vao);
+            glDeleteBuffers(1, &m.vbo);
+            glDeleteBuffers(1, &m.ebo);
+        }
+    }
+    for (const TextureEntry& t : textures_) {
+        if (t.live) {
+            glDeleteTextures(1, &t.texture);
+            if (t.fbo) {
+                glDeleteFramebuffers(1, &t.fbo);
+                glDeleteRenderbuffers(1, &t.depth);
+            }
+        }
+    }
+    for (const Program* p : {&lit_, &skybox_, &sprite_}) {
+        if (p->id) {
+            glDeleteProgram(p->id);
+        }
+    }
+    glDeleteTextures(1, &white_);
+    glDeleteVertexArrays(1, &skyVao_);
+    glDeleteBuffers(1, &skyVbo_);
+    glDeleteVertexArrays(1, &dynVao_);
+    glDeleteBuffers(1, &dynVbo_);
+    glDeleteBuffers(1, &dynEbo_);
+    if (screenFbo_) {
+        glDeleteFramebuffers(1, &screenFbo_);
+        glDeleteTextures(1, &screenColor_);
+        glDeleteRenderbuffers(1, &screenDepth_);
+    }
+}
+
+void GlBackend::EnsureScreen(int width, int height) {
+    if (screenFbo_ && width == screenWidth_ && height == screenHeight_) {
+        return;
+    }
+    if (!screenFbo_) {
+        glGenFramebuffers(1, &screenFbo_);
+        glGenTextures(1, &screenColor_);
+        glGenRenderbuffers(1, &screenDepth_);
+    }
+    screenWidth_ = width;
+    screenHeight_ = height;
+    glBindTexture(GL_TEXTURE_2D, screenColor_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindRenderbuffer(GL_RENDERBUFFER, screenDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, screenColor_, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              screenDepth_);
+    currentTarget_ = nullptr;
+    ForgetBindings();
+}
+
+void GlBackend::BeginFrame(int screenWidth, int screenHeight) {
+    screenWidth = std::max(screenWidth, 1);
+    screenHeight = std::max(screenHeight, 1);
+    direct_ = screenWidth == windowWidth_ && screenHeight == windowHeight_;
+    if (direct_) {
+        screenWidth_ = screenWidth;
+        screenHeight_ = screenHeight;
+    } else {
+        EnsureScreen(screenWidth, screenHeight);
+    }
+}
+
+void GlBackend::EndFrame() {
+    if (!direct_) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, screenFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glDisable(GL_SCISSOR_TEST);
+        glBlitFramebuffer(0, 0, screenWidth_, screenHeight_, 0, 0, screenWidth_, screenHeight_,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, ScreenFramebuffer());
+    currentTarget_ = nullptr;
+    if (const GLenum e = glGetError(); e != GL_NO_ERROR) {
+        static bool reported = false;
+        if (!reported) {
+            reported = true;
+            Log::Error("Renderer: GL error 0x{:x} during the frame", e);
+        }
+    }
+}
+
+TextureEntry* GlBackend::TextureFor(const Texture& texture) {
+    GpuHandle& h = texture.Gpu();
+    if (h.owner != owner_ || h.id == 0 || !textures_[h.id].live) {
+        uint32_t id;
+        if (!freeTextures_.empty()) {
+            id = freeTextures_.back();
+            freeTextures_.pop_back();
+        } else {
+            id = static_cast<uint32_t>(textures_.size());
+            textures_.emplace_back();
+        }
+        TextureEntry& e = textures_[id];
+        e = TextureEntry{};
+        glGenTextures(1, &e.texture);
+        e.live = true;
+        h.id = id;
+        h.owner = owner_;
+        h.uploadedVersion = 0;
+    }
+    TextureEntry& e = textures_[h.id];
+    if (h.uploadedVersion != texture.Version()) {
+        h.uploadedVersion = texture.Version();
+        ForgetBindings();
+        glBindTexture(GL_TEXTURE_2D, e.texture);
+        const bool trilinear = texture.Filter() == FilterMode::Trilinear;
+        if (const auto* image = dynamic_cast<const Texture2D*>(&texture)) {
+            e.width = std::max(image->Width(), 1);
+            e.height = std::max(image->Height(), 1);
+            const uint8_t* data = image->Pixels().empty() ? nullptr : image->Pixels().data();
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, e.width, e.height, 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, data);
+            e.mipmaps = trilinear;
+            if (trilinear) {
+                glGenerateMipmap(GL_TEXTURE_2D);
+            }
+        } else if (const auto* rt = dynamic_cast<const RenderTexture*>(&texture)) {
+            EnsureFramebuffer(e, *rt);
+            glBindTexture(GL_TEXTURE_2D, e.texture);
+            e.mipmaps = false;
+        }
+        const GLint mag = texture.Filter() == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
+        const GLint min = texture.Filter() == FilterMode::Point ? GL_NEAREST
+                          : e.mipmaps                           ? GL_LINEAR_MIPMAP_LINEAR
+                                                                : GL_LINEAR;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
+        const GLint wrap = texture.Wrap() == TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    }
+    return &e;
+}
+
+void GlBackend::EnsureFramebuffer(TextureEntry& e, const RenderTexture& rt) {
+    if (e.fbo && e.width == rt.Width() && e.height == rt.Height()) {
+        return;
+    }
+    ForgetBindings();
+    e.width = rt.Width();
+    e.height = rt.Height();
+    glBindTexture(GL_TEXTURE_2D, e.texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, e.width, e.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 nullptr);
+    if (!e.fbo) {
+        glGenFramebuffers(1, &e.fbo);
+        glGenRenderbuffers(1, &e.depth);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, e.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, e.width, e.height);
+    glBindFramebuffer(GL_FRAMEBUFFER, e.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, e.texture, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              e.depth);
+    // A new render texture reads as transparent black until a camera draws into it.
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 0);
+    glDepthMask(GL_TRUE);
+    state_.depthWrite = true;
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+GLuint GlBackend::TextureId(const Texture* texture) {
+    if (texture == nullptr || (currentTarget_ != nullptr && texture == currentTarget_)) {
+        return white_;  // no feedback loops: a target is not sampled while drawn into
+    }
+    return TextureFor(*texture)->texture;
+}
+
+void GlBackend::BindTarget(const RenderTexture* target) {
+    if (target == nullptr) {
+        glBindFramebuffer(GL_FRAMEBUFFER, ScreenFramebuffer());
+    } else {
+        TextureEntry* e = TextureFor(*target);
+        EnsureFramebuffer(*e, *target);
+        glBindFramebuffer(GL_FRAMEBUFFER, e->fbo);
+    }
+    currentTarget_ = target;
+}
+
+MeshEntry* GlBackend::MeshFor(const Mesh& mesh) {
+    GpuHandle& h = mesh.Gpu();
+    if (h.owner != owner_ || h.id == 0 || !meshes_[h.id].live) {
+        uint32_t id;
+        if (!freeMeshes_.empty()) {
+            id = freeMeshes_.back();
+            freeMeshes_.pop_back();
+        } else {
+            id = static_cast<uint32_t>(meshes_.size());
+            meshes_.emplace_back();
+        }
+        MeshEntry& e = meshes_[id];
+        e = MeshEntry{};
+        ForgetBindings();
+        glGenVertexArrays(1, &e.vao);
+        glGenBuffers(1, &e.vbo);
+        glGenBuffers(1, &e.ebo);
+        glBindVertexArray(e.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, e.vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, e.ebo);
+        const GLsizei stride = kMeshStride * sizeof(float);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(3 * sizeof(float)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(6 * sizeof(float)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(10 * sizeof(float)));
+        glBindVertexArray(0);
+        e.live = true;
+        h.id = id;
+        h.owner = owner_;
+        h.uploadedVersion = 0;
+    }
+    MeshEntry& e = meshes_[h.id];
+    if (h.uploadedVersion != mesh.Version()) {
+        std::string why;
+        if (!mesh.IsDrawable(&why)) {
+            if (std::find(reported_.begin(), reported_.end(), mesh.Id()) == reported_.end()) {
+                reported_.push_back(mesh.Id());
+                Log::Error("Renderer: mesh '{}' is not drawn: {}", mesh.Path(), why);
+            }
+            return nullptr;
+        }
+        h.uploadedVersion = mesh.Version();
+        const auto v = mesh.Vertices();
+        const auto n = mesh.Normals();
+        const auto c = mesh.Colors();
+        const auto t = mesh.UV();
+        staging_.resize(v.size() * kMeshStride);
+        for (size_t i = 0; i < v.size(); ++i) {
+            float* out = &staging_[i * kMeshStride];
+            const glm::vec3 normal = n.empty() ? glm::vec3(0, 1, 0) : n[i];
+            const Color color = c.empty() ? Color::White() : c[i];
+            const glm::vec2 uv = t.empty() ? glm::vec2(0.0f) : t[i];
+            const float values[kMeshStride] = {v[i].x,   v[i].y,   v[i].z,  normal.x,
+                                               normal.y, normal.z, color.r, color.g,
+                                               color.b,  color.a,  uv.x,    uv.y};
+            std::copy(std::begin(values), std::end(values), out);
+        }
+        const auto vboBytes = static_cast<GLsizeiptr>(staging_.size() * sizeof(float));
+        const auto idx = mesh.Indices();
+        const auto eboBytes = static_cast<GLsizeiptr>(idx.size() * sizeof(int32_t));
+        ForgetBindings();
+        glBindVertexArray(e.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, e.vbo);
+        if (vboBytes > e.vboSize) {
+            glBufferData(GL_ARRAY_BUFFER, vboBytes, staging_.data(), GL_DYNAMIC_DRAW);
+            e.vboSize = vboBytes;
+        } else if (vboBytes > 0) {
+            glBufferSubData(GL_ARRAY_BUFFER, 0, vboBytes, staging_.data());
+        }
+        if (eboBytes > e.eboSize) {
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, eboBytes, idx.data(), GL_DYNAMIC_DRAW);
+            e.eboSize = eboBytes;
+        } else if (eboBytes > 0) {
+            glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, eboBytes, idx.data());
+        }
+        glBindVertexArray(0);
+    }
+    return &e;
+}
+
+void GlBackend::UploadDynamic(const DynamicGeometry& geometry) {
+    const auto vboBytes = static_cast<GLsizeiptr>(geometry.Vertices().size_bytes());
+    const auto eboBytes = static_cast<GLsizeiptr>(geometry.Indices().size_bytes());
+    if (vboBytes == 0 || eboBytes == 0) {
+        return;
+    }
+    ForgetBindings();
+    glBindVertexArray(dynVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, dynVbo_);
+    if (vboBytes > dynVboSize_) {
+        dynVboSize_ = std::max(vboBytes, dynVboSize_ * 2);
+        glBufferData(GL_ARRAY_BUFFER, dynVboSize_, nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, vboBytes, geometry.Vertices().data());
+    if (eboBytes > dynEboSize_) {
+        dynEboSize_ = std::max(eboBytes, dynEboSize_ * 2);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, dynEboSize_, nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, eboBytes, geometry.Indices().data());
+    glBindVertexArray(0);
+}
+
+void GlBackend::ReleaseMesh(const GpuHandle& handle) {
+    if (handle.owner != owner_ || handle.id == 0 || handle.id >= meshes_.size()) {
+        return;
+    }
+    MeshEntry& e = meshes_[handle.id];
+    if (!e.live) {
+        return;
+    }
+    glDeleteVertexArrays(1, &e.vao);
+    glDeleteBuffers(1, &e.vbo);
+    glDeleteBuffers(1, &e.ebo);
+    e = MeshEntry{};
+    freeMeshes_.push_back(handle.id);
+    ForgetBindings();  // a deleted name may come back for something else
+}
+
+void GlBackend::ReleaseTexture(const GpuHandle& handle) {
+    if (handle.owner != owner_ || handle.id == 0 || handle.id >= textures_.size()) {
+        return;
+    }
+    TextureEntry& e = textures_[handle.id];
+    if (!e.live) {
+        return;
+    }
+    glDeleteTextures(1, &e.texture);
+    if (e.fbo) {
+        glDeleteFramebuffers(1, &e.fbo);
+        glDeleteRenderbuffers(1, &e.depth);
+    }
+    e = TextureEntry{};
+    freeTextures_.push_back(handle.id);
+    ForgetBindings();
+}
+
+ProgramKind GlBackend::KindOf(const Material& material) {
+    const std::string& name = material.ShaderName();
+    if (name == Shader::kSkybox) {
+        return ProgramKind::Skybox;
+    }
+    if (name == Shader::kSprite) {
+        return ProgramKind::Sprite;
+    }
+    if (name != Shader::kLit &&
+        std::find(unknownShaders_.begin(), unknownShaders_.end(), name) == unknownShaders_.end()) {
+        unknownShaders_.push_back(name);
+        Log::Warning("Renderer: unknown shader '{}'; drawing with {}", name, Shader::kLit);
+    }
+    return ProgramKind::Lit;
+}
+
+RenderState GlBackend::StateFor(const Material& material, ProgramKind kind, bool overlay) const {
+    RenderState s;
+    const bool transparent = material.RenderQueue() >= RenderQueue::kTransparentQueueStart;
+    const PropertySheet& p = material.Properties();
+    float src = 0.0f;
+    float dst = 0.0f;
+    const bool hasBlend = p.GetFloat(idSrcBlend_, src) && p.GetFloat(idDstBlend_, dst);
+    if (hasBlend) {
+        s.blend = !(static_cast<int>(src) == 1 && static_cast<int>(dst) == 0);
+        s.src = BlendFactor(src);
+        s.dst = BlendFactor(dst);
+    } else if (transparent || overlay) {
+        s.blend = true;
+        s.src = GL_SRC_ALPHA;
+        s.dst = GL_ONE_MINUS_SRC_ALPHA;
+    }
+    float z = 0.0f;
+    s.depthWrite = p.GetFloat(idZWrite_, z) ? z != 0.0f : !(transparent || overlay);
+    float ztest = 4.0f;
+    p.GetFloat(idZTest_, ztest);
+    s.depthTest = !overlay && static_cast<int>(ztest) != 0 && static_cast<int>(ztest) != 8;
+    float cull = kind == ProgramKind::Sprite ? 0.0f : 2.0f;
+    p.GetFloat(idCull_, cull);
+    s.cull = overlay ? 0 : static_cast<int>(cull);
+    return s;
+}
+
+void GlBackend::ApplyState(const RenderState& s) {
+    if (s.blend != state_.blend) {
+        s.blend ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
+    }
+    if (s.blend && (s.src != state_.src || s.dst != state_.dst || !state_.blend)) {
+        glBlendFunc(s.src, s.dst);
+    }
+    if (s.depthTest != state_.depthTest) {
+        s.depthTest ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
+    }
+    if (s.depthWrite != state_.depthWrite) {
+        glDepthMask(s.depthWrite ? GL_TRUE : GL_FALSE);
+    }
+    if (s.cull != state_.cull) {
+        if (s.cull == 0) {
+            glDisable(GL_CULL_FACE);
+        } else {
+            glEnable(GL_CULL_FACE);
+            glCullFace(s.cull == 1 ? GL_FRONT : GL_BACK);
+        }
+    }
+    state_ = s;
+}
+
+void GlBackend::BindTexture(int unit, GLuint texture) {
+    const auto u = static_cast<size_t>(unit);
+    if (bound_[u] == texture) {
+        return;
+    }
+    if (activeUnit_ != static_cast<GLenum>(unit)) {
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+        activeUnit_ = static_cast<GLenum>(unit);
+    }
+    glBindTexture(GL_TEXTURE_2D, texture);
+    bound_[u] = texture;
+}
+
+void GlBackend::BindVertexArray(GLuint vao) {
+    if (boundVao_ != vao) {
+        glBindVertexArray(vao);
+        boundVao_ = vao;
+    }
+}
+
+void GlBackend::ForgetBindings() {
+    for (GLuint& b : bound_) {
+        b = kUnknown;
+    }
+    activeUnit_ = kUnknown;
+    boundVao_ = kUnknown;
+}
+
+void GlBackend::SetMaterialUniforms(Program& p, const DrawItem& item, const Material& material) {
+    const PropertySheet* sheets[4] = {
+        item.slotBlock ? &item.slotBlock->Sheet() : nullptr,
+        item.rendererBlock ? &item.rendererBlock->Sheet() : nullptr,
+        &material.Properties(),
+        &Shader::Globals(),
+    };
+    for (MaterialUniform& u : p.uniforms) {
+        if (u.location < 0) {
+            continue;
+        }
+        const PropertySheet::Entry* found = nullptr;
+        for (const PropertySheet* sheet : sheets) {
+            if (sheet != nullptr) {
+                found = sheet->Find(u.property);
+                if (found != nullptr) {
+                    break;
+                }
+            }
+        }
+        if (u.type == ShaderPropertyType::Texture) {
+            const Texture* texture = found && found->type == ShaderPropertyType::Texture
+                                         ? found->texture.Get()
+                                         : nullptr;
+            if (u.property == idMainTex_ && item.mainTexture != nullptr) {
+                texture = item.mainTexture;
+            }
+            const GLuint id = TextureId(texture);  // may upload, before the binding is cached
+            BindTexture(u.unit, id);
+            if (p.hasTexture >= 0 && u.property == idMainTex_) {
+                const int has = texture != nullptr ? 1 : 0;
+                if (has != p.lastHasTexture) {
+                    glUniform1i(p.hasTexture, has);
+                    p.lastHasTexture = has;
+                }
+            }
+            continue;
+        }
+        glm::vec4 value = u.fallback;
+        if (found != nullptr && found->type != ShaderPropertyType::Texture) {
+            value = found->value;
+        }
+        if (u.sent && u.last == value) {
+            continue;
+        }
+        u.last = value;
+        u.sent = true;
+        if (u.type == ShaderPropertyType::Float || u.type == ShaderPropertyType::Range) {
+            glUniform1f(u.location, value.x);
+        } else {
+            glUniform4fv(u.location, 1, glm::value_ptr(value));
+        }
+    }
+}
+
+void GlBackend::DrawSkybox(const Material& material, const CameraPass& pass) {
+    Program& p = skybox_;
+    if (p.id != currentProgram_) {
+        glUseProgram(p.id);
+        currentProgram_ = p.id;
+    }
+    RenderState s;
+    s.depthTest = false;
+    s.depthWrite = false;
+    s.cull = 0;
+    ApplyState(s);
+    // The view's rotation only: the sky is infinitely far.
+    const glm::mat4 rotation = glm::mat4(glm::mat3(pass.view.view));
+    const glm::mat4 inverse = glm::inverse(pass.view.projection * rotation);
+    glUniformMatrix4fv(p.inverseViewProjection, 1, GL_FALSE, glm::value_ptr(inverse));
+    glUniform1i(p.skyFog, Keyword(material, kwSkyFog_) ? 1 : 0);
+    DrawItem item;
+    SetMaterialUniforms(p, item, material);
+    BindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+void GlBackend::DrawItemNow(const DrawItem& item, const CameraPass& pass, bool overlay) {
+    const Material& material =
+        item.material != nullptr ? *item.material : BuiltinResources::UiMaterial();
+    const ProgramKind kind = overlay ? ProgramKind::Sprite : KindOf(material);
+    Program& p = kind == ProgramKind::Sprite   ? sprite_
+                 : kind == ProgramKind::Skybox ? skybox_
+                                               : lit_;
+    if (kind == ProgramKind::Skybox) {
+        return;  // skybox materials draw only as the sky
+    }
+    const MeshEntry* mesh = nullptr;
+    if (item.mesh != nullptr) {
+        mesh = MeshFor(*item.mesh);
+        if (mesh == nullptr) {
+            return;
+        }
+    }
+    if (p.id != currentProgram_) {
+        glUseProgram(p.id);
+        currentProgram_ = p.id;
+    }
+    ApplyState(StateFor(material, kind, overlay));
+    if (p.pass != passSerial_) {
+        // What every draw of this pass shares: the view and the lights.
+        p.pass = passSerial_;
+        glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(pass.view.viewProjection));
+        if (kind == ProgramKind::Lit) {
+            const LightingState& l = *pass.lighting;
+            glUniform1i(p.hasLight, l.hasLight ? 1 : 0);
+            glUniform3fv(p.lightDirection, 1, glm::value_ptr(l.direction));
+            glUniform3fv(p.lightColor, 1, glm::value_ptr(l.color));
+            glUniform3fv(p.ambientSky, 1, glm::value_ptr(l.ambientSky));
+            glUniform3fv(p.ambientEquator, 1, glm::value_ptr(l.ambientEquator));
+            glUniform3fv(p.ambientGround, 1, glm::value_ptr(l.ambientGround));
+        }
+    }
+    if (item.model != p.lastModel) {
+        p.lastModel = item.model;
+        glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(item.model));
+        if (kind == ProgramKind::Lit) {
+            const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(item.model)));
+            glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
+        }
+    }
+    if (kind == ProgramKind::Lit) {
+        const int mode = Keyword(material, kwUnlit_) ? 1 : Keyword(material, kwToon_) ? 2 : 0;
+        if (mode != p.lastMode) {
+            glUniform1i(p.lightMode, mode);
+            p.lastMode = mode;
+        }
+        const int fog = Keyword(material, kwFog_) && Keyword(material, kwFogGlobal_) ? 1 : 0;
+        if (fog != p.lastFog) {
+            glUniform1i(p.fog, fog);
+            p.lastFog = fog;
+        }
+    }
+    SetMaterialUniforms(p, item, material);
+    if (mesh != nullptr) {
+        const SubMesh& s = item.mesh->GetSubMesh(item.subMesh);
+        if (s.indexCount <= 0) {
+            return;
+        }
+        BindVertexArray(mesh->vao);
+        glDrawElements(
+            GL_TRIANGLES, s.indexCount, GL_UNSIGNED_INT,
+            reinterpret_cast<void*>(static_cast<size_t>(s.indexStart) * sizeof(int32_t)));
+    } else {
+        BindVertexArray(dynVao_);
+        glDrawElements(
+            GL_TRIANGLES, static_cast<GLsizei>(item.indexCount), GL_UNSIGNED_INT,
+            reinterpret_cast<void*>(static_cast<size_t>(item.firstIndex) * sizeof(uint32_t)));
+    }
+}
+
+void GlBackend::RenderPass(const CameraPass& pass) {
+    ++passSerial_;
+    BindTarget(pass.target);
+    glViewport(pass.viewport.x, pass.viewport.y, pass.viewport.z, pass.viewport.w);
+    glScissor(pass.viewport.x, pass.viewport.y, pass.viewport.z, pass.viewport.w);
+    glEnable(GL_SCISSOR_TEST);
+    GLbitfield clear = 0;
+    if (pass.clearColor) {
+        const Color& c = pass.clearColorValue;
+        glClearColor(c.r, c.g, c.b, c.a);
+        clear |= GL_COLOR_BUFFER_BIT;
+    }
+    if (pass.clearDepth) {
+        glDepthMask(GL_TRUE);
+        state_.depthWrite = true;
+        clear |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (clear != 0) {
+        glClear(clear);
+    }
+    if (pass.skybox != nullptr) {
+        DrawSkybox(*pass.skybox, pass);
+    }
+    if (pass.geometry != nullptr) {
+        UploadDynamic(*pass.geometry);
+    }
+    for (const DrawItem& item : pass.items) {
+        DrawItemNow(item, pass, false);
+    }
+    for (const DrawItem& item : pass.overlay) {
+        DrawItemNow(item, pass, true);
+    }
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void GlBackend::ReadPixels(const RenderTexture* source, int x, int y, int width, int height,
+                           uint8_t* rgba) {
+    GLuint fbo = ScreenFramebuffer();
+    if (source != nullptr) {
+        TextureEntry* e = TextureFor(*source);
+        EnsureFramebuffer(*e, *source);
+        fbo = e->fbo;
+    } else if (!direct_ && !screenFbo_) {
+        EnsureScreen(1, 1);
+        fbo = screenFbo_;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+}
+
+}  // namespace
+
+std::unique_ptr<RenderBackend> CreateGlBackend(std::string* error) {
+    auto backend = std::make_unique<GlBackend>();
+    if (!backend->Init(error)) {
+        return nullptr;
+    }
+    return backend;
+}
+
+}  // namespace engine

@@ -1,0 +1,169 @@
+#pragma once
+
+// Shader sources without their #version line: the backend puts "#version 330 core" (desktop)
+// or "#version 300 es" with default precisions (phones) in front, so both dialects share them.
+namespace engine::gl_shaders {
+
+inline constexpr const char* kLitVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec4 a_color;
+layout(location = 3) in vec2 a_uv;
+uniform mat4 u_model;
+uniform mat4 u_viewProjection;
+uniform mat3 u_normalMatrix;
+out vec3 v_worldPosition;
+out vec3 v_normal;
+out vec4 v_color;
+out vec2 v_uv;
+void main() {
+    vec4 world = u_model * vec4(a_position, 1.0);
+    v_worldPosition = world.xyz;
+    v_normal = u_normalMatrix * a_normal;
+    v_color = a_color;
+    v_uv = a_uv;
+    gl_Position = u_viewProjection * world;
+}
+)";
+
+// Light modes: 0 the default (ambient from sky, horizon and ground plus the main light),
+// 1 unlit, 2 toon (the main light in one hard step). Linear fog: per axis, fog grows from
+// `start` to `start + extend` away from the centre; the strongest axis wins.
+inline constexpr const char* kLitFragment = R"(
+in vec3 v_worldPosition;
+in vec3 v_normal;
+in vec4 v_color;
+in vec2 v_uv;
+uniform vec4 _BaseColor;
+uniform vec4 _Color;
+uniform vec4 _FinalColor;
+uniform sampler2D _BaseMap;
+uniform sampler2D _MainTex;
+uniform vec4 _BaseMap_ST;
+uniform int u_lightMode;
+uniform int u_fog;
+uniform vec4 _GlobalLinearFogCenter;
+uniform vec4 _GlobalLinearFogStart;
+uniform vec4 _GlobalLinearFogExtend;
+uniform vec4 _GlobalLinearFogColor;
+uniform int u_hasLight;
+uniform vec3 u_lightDirection;
+uniform vec3 u_lightColor;
+uniform vec3 u_ambientSky;
+uniform vec3 u_ambientEquator;
+uniform vec3 u_ambientGround;
+layout(location = 0) out vec4 fragColor;
+
+vec3 Ambient(vec3 n) {
+    return n.y >= 0.0 ? mix(u_ambientEquator, u_ambientSky, n.y)
+                      : mix(u_ambientEquator, u_ambientGround, -n.y);
+}
+
+float LinearFog(vec3 p) {
+    vec3 d = abs(p - _GlobalLinearFogCenter.xyz);
+    vec3 extend = _GlobalLinearFogExtend.xyz;
+    vec3 on = step(vec3(1e-5), extend);
+    vec3 f = clamp((d - _GlobalLinearFogStart.xyz) / max(extend, vec3(1e-5)), 0.0, 1.0) * on;
+    return max(f.x, max(f.y, f.z));
+}
+
+void main() {
+    vec2 uv = v_uv * _BaseMap_ST.xy + _BaseMap_ST.zw;
+    vec4 albedo = _BaseColor * _Color * texture(_BaseMap, uv) * texture(_MainTex, v_uv) * v_color;
+    vec3 rgb = albedo.rgb;
+    if (u_lightMode != 1) {
+        float len = length(v_normal);
+        vec3 n = len > 1e-6 ? v_normal / len : vec3(0.0, 1.0, 0.0);
+        float ndl = u_hasLight != 0 ? dot(n, -u_lightDirection) : 0.0;
+        float diffuse = u_lightMode == 2 ? smoothstep(-0.02, 0.02, ndl) : max(ndl, 0.0);
+        rgb = albedo.rgb * (Ambient(n) + u_lightColor * diffuse);
+    }
+    rgb = mix(rgb, _FinalColor.rgb, _FinalColor.a);
+    if (u_fog != 0) {
+        rgb = mix(rgb, _GlobalLinearFogColor.rgb, LinearFog(v_worldPosition));
+    }
+    fragColor = vec4(rgb, albedo.a);
+}
+)";
+
+inline constexpr const char* kSkyboxVertex = R"(
+layout(location = 0) in vec3 a_position;
+uniform mat4 u_inverseViewProjection;
+out vec3 v_direction;
+void main() {
+    vec4 p = u_inverseViewProjection * vec4(a_position.xy, 1.0, 1.0);
+    v_direction = p.xyz / p.w;
+    gl_Position = vec4(a_position.xy, 1.0, 1.0);
+}
+)";
+
+// A panorama (_MainTex, longitude across, latitude up) or, without one, a gradient from the
+// ground through the horizon to the sky; tinted, exposed and turned about the vertical axis.
+// FOG_SKYBOX_SPHERE lays the fog colour over it, full at and below the horizon and fading with
+// height as (1 - up)^_FogPower.
+inline constexpr const char* kSkyboxFragment = R"(
+in vec3 v_direction;
+uniform sampler2D _MainTex;
+uniform int u_hasTexture;
+uniform vec4 _Tint;
+uniform float _Exposure;
+uniform float _Rotation;
+uniform vec4 _SkyColor;
+uniform vec4 _HorizonColor;
+uniform vec4 _GroundColor;
+uniform int u_skyFog;
+uniform float _FogPower;
+uniform vec4 _GlobalLinearFogColor;
+layout(location = 0) out vec4 fragColor;
+const float PI = 3.14159265358979;
+void main() {
+    vec3 d = normalize(v_direction);
+    float a = radians(_Rotation);
+    vec3 r = vec3(d.x * cos(a) - d.z * sin(a), d.y, d.x * sin(a) + d.z * cos(a));
+    vec3 base;
+    if (u_hasTexture != 0) {
+        vec2 uv = vec2(atan(r.x, r.z) / (2.0 * PI) + 0.5, asin(clamp(r.y, -1.0, 1.0)) / PI + 0.5);
+        base = texture(_MainTex, uv).rgb;
+    } else if (r.y >= 0.0) {
+        base = mix(_HorizonColor.rgb, _SkyColor.rgb, sqrt(r.y));
+    } else {
+        base = mix(_HorizonColor.rgb, _GroundColor.rgb, sqrt(-r.y));
+    }
+    vec3 rgb = base * _Tint.rgb * 2.0 * _Exposure;
+    if (u_skyFog != 0) {
+        float f = pow(clamp(1.0 - max(d.y, 0.0), 0.0, 1.0), max(_FogPower, 1e-3));
+        rgb = mix(rgb, _GlobalLinearFogColor.rgb, f);
+    }
+    fragColor = vec4(rgb, 1.0);
+}
+)";
+
+inline constexpr const char* kSpriteVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 2) in vec4 a_color;
+layout(location = 3) in vec2 a_uv;
+uniform mat4 u_model;
+uniform mat4 u_viewProjection;
+out vec4 v_color;
+out vec2 v_uv;
+void main() {
+    v_color = a_color;
+    v_uv = a_uv;
+    gl_Position = u_viewProjection * (u_model * vec4(a_position, 1.0));
+}
+)";
+
+inline constexpr const char* kSpriteFragment = R"(
+in vec4 v_color;
+in vec2 v_uv;
+uniform sampler2D _MainTex;
+uniform sampler2D _BaseMap;
+uniform vec4 _BaseColor;
+uniform vec4 _Color;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    fragColor = v_color * texture(_MainTex, v_uv) * texture(_BaseMap, v_uv) * _BaseColor * _Color;
+}
+)";
+
+}  // namespace engine::gl_shaders

@@ -1,0 +1,209 @@
+// The window backend on SDL's offscreen video driver: events in, input and notifications out.
+#include "engine/app/sdl_window.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/app/application.h"
+#include "engine/core/time.h"
+#include "engine/render/render_system.h"
+#include "engine/render/screen.h"
+#include "support/scene_fixture.h"
+
+namespace engine {
+namespace {
+
+// Notes the platform notifications it receives.
+class Notes : public Component {
+    FLOSS_OBJECT(Notes, Component, "Tests.Window.Notes")
+
+public:
+    std::vector<std::string> seen;
+    void OnFocusChanged(bool focused) override { seen.push_back(focused ? "focus" : "blur"); }
+    void OnPauseChanged(bool paused) override { seen.push_back(paused ? "pause" : "resume"); }
+    void OnQuit() override { seen.push_back("quit"); }
+};
+
+class SdlWindowTest : public testing::SceneTest {
+protected:
+    static void SetUpTestSuite() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("LP_NUM_THREADS", "2", 0);
+        WindowOptions options;
+        options.width = 100;
+        options.height = 200;
+        options.visible = false;
+        options.vsync = false;
+        window_ = SdlWindow::Open(options, &why_).release();
+    }
+    static void TearDownTestSuite() {
+        // Kept until the process ends, so the GL driver stays loaded (see gl_test_support.cpp).
+    }
+    void SetUp() override {
+        SceneTest::SetUp();
+        if (!window_) {
+            GTEST_SKIP() << "no window: " << why_;
+        }
+        window_->PumpEvents();  // whatever opening the window queued
+        std::vector<InputEvent> drop;
+        window_->Poll(0, drop);
+        Application::ResetQuit();
+    }
+    void TearDown() override {
+        Application::ResetQuit();
+        SceneTest::TearDown();
+    }
+    std::vector<InputEvent> Events() {
+        window_->PumpEvents();
+        std::vector<InputEvent> out;
+        window_->Poll(1, out);
+        return out;
+    }
+    static void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+    static SDL_Event Mouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT,
+                           Uint32 which = 0) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x;
+            e.motion.y = y;
+            e.motion.which = which;
+        } else {
+            e.button.x = x;
+            e.button.y = y;
+            e.button.button = button;
+            e.button.which = which;
+        }
+        return e;
+    }
+    static SDL_Event Key(Uint32 type, SDL_Keycode key, Uint8 repeat = 0) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = key;
+        e.key.repeat = repeat;
+        return e;
+    }
+    static SDL_Event Window(Uint8 event) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = event;
+        return e;
+    }
+
+    static SdlWindow* window_;  // never closed, see TearDownTestSuite
+    static std::string why_;
+};
+
+SdlWindow* SdlWindowTest::window_ = nullptr;
+std::string SdlWindowTest::why_;
+
+TEST_F(SdlWindowTest, OpensWithAGlRendererAndSetsTheScreenSize) {
+    EXPECT_EQ(window_->VideoDriver(), "offscreen");
+    EXPECT_EQ(window_->DrawableWidth(), 100);
+    EXPECT_EQ(window_->DrawableHeight(), 200);
+    EXPECT_EQ(Screen::Width(), 100);
+    EXPECT_EQ(Screen::Height(), 200);
+    EXPECT_TRUE(RenderSystem::HasGpu());
+}
+
+TEST_F(SdlWindowTest, MouseTouchAndKeysBecomeInputFromTheBottomLeft) {
+    Push(Mouse(SDL_MOUSEBUTTONDOWN, 10, 20));
+    Push(Mouse(SDL_MOUSEMOTION, 30, 40));
+    Push(Mouse(SDL_MOUSEBUTTONUP, 30, 40));
+    Push(Mouse(SDL_MOUSEBUTTONDOWN, 5, 5, SDL_BUTTON_RIGHT));                    // not the pointer
+    Push(Mouse(SDL_MOUSEBUTTONDOWN, 5, 5, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID));  // made from touch
+    SDL_Event finger{};
+    finger.type = SDL_FINGERDOWN;
+    finger.tfinger.fingerId = 4;
+    finger.tfinger.x = 0.25f;
+    finger.tfinger.y = 0.75f;
+    Push(finger);
+    finger.type = SDL_FINGERUP;
+    Push(finger);
+    Push(Key(SDL_KEYDOWN, SDLK_SPACE));
+    Push(Key(SDL_KEYDOWN, SDLK_SPACE, 1));  // held down: no new press
+    Push(Key(SDL_KEYDOWN, SDLK_a));         // not a game key
+    Push(Key(SDL_KEYUP, SDLK_SPACE));
+    Push(Key(SDL_KEYDOWN, SDLK_ESCAPE));
+
+    using K = InputEvent::Kind;
+    struct Expected {
+        K kind;
+        glm::vec2 position;
+        int touch;
+        int key;
+    };
+    const Expected expected[] = {
+        {K::PointerDown, {10, 180}, 0, 0},
+        {K::PointerMove, {30, 160}, 0, 0},
+        {K::PointerUp, {30, 160}, 0, 0},
+        {K::PointerDown, {25, 50}, 5, 0},
+        {K::PointerUp, {25, 50}, 5, 0},
+        {K::KeyDown, {0, 0}, 0, static_cast<int>(Key::Space)},
+        {K::KeyUp, {0, 0}, 0, static_cast<int>(Key::Space)},
+        {K::KeyDown, {0, 0}, 0, static_cast<int>(Key::Escape)},
+    };
+    const std::vector<InputEvent> got = Events();
+    ASSERT_EQ(got.size(), std::size(expected));
+    for (size_t i = 0; i < got.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(got[i].kind, expected[i].kind);
+        EXPECT_EQ(got[i].position, expected[i].position);
+        EXPECT_EQ(got[i].touchId, expected[i].touch);
+        EXPECT_EQ(got[i].key, expected[i].key);
+    }
+    EXPECT_TRUE(Events().empty());  // handed over once
+}
+
+TEST_F(SdlWindowTest, WindowEventsBecomeFocusPauseAndQuitNotifications) {
+    auto& notes = scene().CreateObject("notes").AddComponent<Notes>();
+    Frame();  // running components get the notifications
+    Push(Window(SDL_WINDOWEVENT_FOCUS_LOST));
+    Push(Window(SDL_WINDOWEVENT_MINIMIZED));
+    Push(Window(SDL_WINDOWEVENT_RESTORED));
+    Push(Window(SDL_WINDOWEVENT_FOCUS_GAINED));
+    EXPECT_TRUE(window_->PumpEvents());
+    EXPECT_EQ(notes.seen, (std::vector<std::string>{"blur", "pause", "resume", "focus"}));
+
+    // Closing the window ends the run, with the quit notification.
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    Push(quit);
+    const long frames = window_->Run(10, 1.0f / 60.0f);
+    EXPECT_EQ(frames, 0);
+    EXPECT_TRUE(Application::IsQuitRequested());
+    EXPECT_EQ(notes.seen.back(), "quit");
+}
+
+TEST_F(SdlWindowTest, RunPlaysFixedFramesAndCallsBackBeforeEachIsShown) {
+    std::vector<long> frames;
+    const int64_t start = Time::FrameCount();
+    const long ran = window_->Run(3, 1.0f / 60.0f, [&](long frame) {
+        frames.push_back(frame);
+        return true;
+    });
+    EXPECT_EQ(ran, 3);
+    EXPECT_EQ(frames, (std::vector<long>{start + 1, start + 2, start + 3}));
+    EXPECT_FLOAT_EQ(Time::UnscaledDeltaTime(), 1.0f / 60.0f);
+    // The callback can stop the run, and so can the application.
+    EXPECT_EQ(window_->Run(5, 1.0f / 60.0f, [](long) { return false; }), 1);
+    Application::Quit();
+    EXPECT_EQ(window_->Run(5, 1.0f / 60.0f), 0);
+}
+
+TEST_F(SdlWindowTest, AResizedWindowResizesTheScreen) {
+    SDL_Window* w = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(w, nullptr);
+    SDL_SetWindowSize(w, 120, 90);
+    window_->PumpEvents();
+    EXPECT_EQ(Screen::Width(), 120);
+    EXPECT_EQ(Screen::Height(), 90);
+    SDL_SetWindowSize(w, 100, 200);
+    window_->PumpEvents();
+    EXPECT_EQ(Screen::Height(), 200);
+}
+
+}  // namespace
+}  // namespace engine

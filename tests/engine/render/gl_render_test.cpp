@@ -1,0 +1,485 @@
+// Fixed scenes drawn by the GL backend offscreen and compared with committed baselines.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/particles/particle_system.h"
+#include "engine/render/camera.h"
+#include "engine/render/gl_backend.h"
+#include "engine/render/light.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_texture.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/text_mesh.h"
+#include "engine/render/text_rasterizer.h"
+#include "engine/render/trail_renderer.h"
+#include "gl_test_support.h"
+#include "support/allocation_counter.h"
+
+namespace engine {
+namespace {
+
+class GlSceneTest : public testing::GlRenderTest {
+protected:
+    Camera& MakeCamera(const glm::vec3& position, const glm::vec3& euler) {
+        SceneObject& o = scene().CreateObject("camera");
+        o.GetTransform().SetPosition(position);
+        o.GetTransform().SetEulerAngles(euler);
+        auto& c = o.AddComponent<Camera>();
+        c.SetClearFlags(CameraClearFlags::SolidColor);
+        c.SetBackgroundColor(Color(0.12f, 0.12f, 0.16f, 1));
+        return c;
+    }
+    Material& MakeMaterial(const Color& color, std::string shader = Shader::kLit) {
+        materials_.push_back(Material::Create(std::move(shader)));
+        materials_.back()->SetColor("_BaseColor", color);
+        return *materials_.back();
+    }
+    Mesh& Keep(std::unique_ptr<Mesh> mesh) {
+        meshes_.push_back(std::move(mesh));
+        return *meshes_.back();
+    }
+    MeshRenderer& MakeObject(const char* name, Mesh& mesh, Material& material,
+                             const glm::vec3& position, const glm::vec3& euler = glm::vec3(0)) {
+        SceneObject& o = scene().CreateObject(name);
+        o.GetTransform().SetPosition(position);
+        o.GetTransform().SetEulerAngles(euler);
+        o.AddComponent<MeshFilter>().SetSharedMesh(&mesh);
+        auto& r = o.AddComponent<MeshRenderer>();
+        r.SetSharedMaterial(&material);
+        return r;
+    }
+    void AddSun(const glm::vec3& euler, float intensity = 1.0f) {
+        SceneObject& o = scene().CreateObject("sun");
+        o.GetTransform().SetEulerAngles(euler);
+        auto& light = o.AddComponent<Light>();
+        light.SetColor(Color(1.0f, 0.96f, 0.88f, 1));
+        light.SetIntensity(intensity);
+    }
+    void Ambient() {
+        RenderSettings::SetAmbientSkyColor(Color(0.50f, 0.56f, 0.70f, 1));
+        RenderSettings::SetAmbientEquatorColor(Color(0.40f, 0.38f, 0.42f, 1));
+        RenderSettings::SetAmbientGroundColor(Color(0.22f, 0.20f, 0.18f, 1));
+    }
+
+    std::vector<std::unique_ptr<Material>> materials_;
+    std::vector<std::unique_ptr<Mesh>> meshes_;
+};
+
+// Every shape, the three light modes, a texture, vertex colours, the linear fog along Z and a
+// skybox with the fog laid over its horizon, set up as the environment of a level would be.
+TEST_F(GlSceneTest, LitMeshesWithFogAndSkybox) {
+    Ambient();
+    AddSun({50, -30, 0});
+    Material sky(Shader::kSkybox);
+    sky.SetColor("_Tint", Color(1, 1, 1, 1));
+    sky.SetFloat("_Exposure", 0.5f);
+    sky.SetFloat("_Rotation", 60.0f);
+    RenderSettings::SetSkybox(&sky);
+    Shader::EnableKeyword("QUORIEL_LINEAR_FOG");
+    Shader::EnableKeyword("QUORIEL_LINEAR_FOG_GLOBAL");
+    Shader::EnableKeyword("FOG_SKYBOX_SPHERE");
+    Shader::SetGlobalFloat("_FogPower", 2.4f);
+    const glm::vec3 eye(0, 2.5f, -6);
+    Shader::SetGlobalVector("_GlobalLinearFogCenter", glm::vec4(eye, 0));
+    Shader::SetGlobalVector("_GlobalLinearFogStart", {0, 0, 8, 0});
+    Shader::SetGlobalVector("_GlobalLinearFogExtend", {0, 0, 16, 0});
+    Shader::SetGlobalColor("_GlobalLinearFogColor", Color(0.86f, 0.80f, 0.90f, 1));
+
+    Camera& camera = MakeCamera(eye, {15, 0, 0});
+    camera.SetClearFlags(CameraClearFlags::Skybox);
+
+    Texture2D* checker = Resources::Load<Texture2D>("Textures/checker");
+    ASSERT_NE(checker, nullptr);
+    checker->SetFilter(FilterMode::Point);
+    Material& ground = MakeMaterial(Color(0.45f, 0.75f, 0.45f, 1));
+    Material& plain = MakeMaterial(Color(0.9f, 0.9f, 0.9f, 1));
+    Material& toon = MakeMaterial(Color(0.95f, 0.35f, 0.35f, 1));
+    toon.EnableKeyword("LIGHT_MODE_TOON");
+    Material& unlit = MakeMaterial(Color(1.0f, 0.85f, 0.2f, 1));
+    unlit.EnableKeyword("LIGHT_MODE_UNLIT");
+    Material& textured = MakeMaterial(Color::White());
+    textured.SetTexture("_BaseMap", checker);
+    Material& blue = MakeMaterial(Color(0.35f, 0.5f, 1.0f, 1));
+
+    Mesh& coloured = Keep(Mesh::CreateBox({1, 1, 1}));
+    std::vector<Color> colours;
+    for (const glm::vec3& v : coloured.Vertices()) {
+        colours.emplace_back(v.x + 0.5f, v.y + 0.5f, v.z + 0.5f, 1.0f);
+    }
+    coloured.SetColors(colours);
+
+    MakeObject("ground", Keep(Mesh::CreatePlane(16, 60, 4)), ground, {0, 0, 20});
+    MakeObject("box", Keep(Mesh::CreateBox()), textured, {-2, 0.5f, 0}, {0, 30, 0});
+    MakeObject("sphere", Keep(Mesh::CreateSphere()), toon, {0, 0.5f, 1});
+    MakeObject("capsule", Keep(Mesh::CreateCapsule()), unlit, {2, 1, 2});
+    MakeObject("cylinder", Keep(Mesh::CreateCylinder()), plain, {-1.5f, 1, 6});
+    MakeObject("cone", Keep(Mesh::CreateCone()), blue, {1.5f, 0.5f, 9});
+    MakeObject("rainbow", coloured, plain, {0, 0.5f, 4}, {0, 45, 0});
+    MakeObject("far1", Keep(Mesh::CreateBox({1, 2, 1})), blue, {-1, 1, 16});
+    MakeObject("far2", Keep(Mesh::CreateBox({1, 2, 1})), toon, {1, 1, 24});
+
+    const auto image = RenderToImage(camera, 200, 200);
+    testing::ExpectMatchesGolden(*image, "lit_fog_skybox");
+}
+
+// One shared material, each sphere coloured by its own property block; the last two layer a
+// slot block over a renderer block and draw an instance. The shared material stays white.
+TEST_F(GlSceneTest, PropertyBlockColoursOnOneSharedMaterial) {
+    Ambient();
+    AddSun({40, -20, 0});
+    Camera& camera = MakeCamera({0, 0, -6}, {0, 0, 0});
+    Material& shared = MakeMaterial(Color::White());
+    Mesh& sphere = Keep(Mesh::CreateSphere(0.5f, 32, 20));
+    const Color colours[] = {
+        {1, 0.2f, 0.2f, 1}, {0.2f, 1, 0.3f, 1}, {0.25f, 0.4f, 1, 1}, {1, 0.9f, 0.2f, 1}};
+    for (int i = 0; i < 4; ++i) {
+        auto& r =
+            MakeObject("sphere", sphere, shared, {-2.25f + 1.5f * static_cast<float>(i % 4), 1, 0});
+        MaterialPropertyBlock block;
+        block.SetColor("_BaseColor", colours[i]);
+        r.SetPropertyBlock(block);
+    }
+    // A renderer block (blue) under a slot block that lays yellow over half of it.
+    auto& layered = MakeObject("layered", sphere, shared, {-1.5f, -0.6f, 0});
+    MaterialPropertyBlock whole;
+    whole.SetColor("_BaseColor", Color(0.2f, 0.3f, 1, 1));
+    layered.SetPropertyBlock(whole);
+    MaterialPropertyBlock slot;
+    slot.SetColor("_FinalColor", Color(1, 1, 0, 0.5f));
+    layered.SetPropertyBlock(slot, 0);
+    // No block: the shared white.
+    MakeObject("plain", sphere, shared, {0, -0.6f, 0});
+    // An instance of its own, in magenta.
+    auto& own = MakeObject("instance", sphere, shared, {1.5f, -0.6f, 0});
+    own.GetMaterial()->SetColor("_BaseColor", Color(1, 0.2f, 1, 1));
+
+    const auto image = RenderToImage(camera, 200, 200);
+    EXPECT_EQ(shared.MainColor(), Color::White());
+    testing::ExpectMatchesGolden(*image, "property_blocks");
+}
+
+// Three half-transparent panels: red in front and green behind it in queue 3000, blue furthest
+// back but in queue 3100, so it draws last and covers both where they overlap.
+TEST_F(GlSceneTest, TransparentQueueOrdering) {
+    Camera& camera = MakeCamera({0, 0, -5}, {0, 0, 0});
+    Mesh& panel = Keep(Mesh::CreateBox({1.6f, 1.6f, 0.02f}));
+    Material& backdrop = MakeMaterial(Color(0.9f, 0.9f, 0.9f, 1));
+    backdrop.EnableKeyword("LIGHT_MODE_UNLIT");
+    MakeObject("backdrop", Keep(Mesh::CreateBox({6, 6, 0.1f})), backdrop, {0, 0, 6});
+    Material& red = MakeMaterial(Color(1, 0, 0, 0.6f));
+    Material& green = MakeMaterial(Color(0, 1, 0, 0.6f));
+    Material& blue = MakeMaterial(Color(0, 0, 1, 0.6f));
+    for (Material* m : {&red, &green, &blue}) {
+        m->EnableKeyword("LIGHT_MODE_UNLIT");
+        m->SetRenderQueue(3000);
+    }
+    blue.SetRenderQueue(3100);
+    MakeObject("red", panel, red, {-0.5f, 0.3f, 2});
+    MakeObject("green", panel, green, {0.5f, 0.3f, 3});
+    MakeObject("blue", panel, blue, {0, -0.4f, 4});
+    const auto image = RenderToImage(camera, 160, 160);
+    testing::ExpectMatchesGolden(*image, "transparent_queue");
+}
+
+// A seeded burst from a small sphere, falling a little and fading out, 0.6 s after it started.
+TEST_F(GlSceneTest, ParticleBurst) {
+    Random::InitState(3);
+    Camera& camera = MakeCamera({0, 0, -5}, {0, 0, 0});
+    camera.SetBackgroundColor(Color(0.05f, 0.07f, 0.15f, 1));
+    SceneObject& o = scene().CreateObject("burst");
+    auto& fx = o.AddComponent<ParticleSystem>();
+    fx.Stop(false, ParticleSystemStopBehavior::StopEmittingAndClear);
+    fx.Main().looping = false;
+    fx.Main().duration = 1.0f;
+    fx.Main().startLifetime = MinMaxCurve(1.0f, 2.0f);
+    fx.Main().startSpeed = MinMaxCurve(1.0f, 3.0f);
+    fx.Main().startSize = MinMaxCurve(0.15f, 0.35f);
+    fx.Main().startColor = MinMaxGradient(Color(1, 0.6f, 0.1f, 1), Color(1, 0.3f, 0.7f, 1));
+    fx.Main().gravityModifier = 0.3f;
+    fx.Main().simulationSpace = ParticleSystemSimulationSpace::World;
+    fx.Emission().rateOverTime = 0.0f;
+    fx.Emission().bursts = {{0.0f, 150}};
+    fx.Shape().shapeType = ParticleSystemShapeType::Sphere;
+    fx.Shape().radius = 0.3f;
+    fx.ColorOverLifetime().enabled = true;
+    fx.ColorOverLifetime().color.mode = MinMaxGradient::Mode::Gradient;
+    fx.ColorOverLifetime().color.gradient.alphaKeys = {{1.0f, 0.0f}, {0.0f, 1.0f}};
+    fx.Play();
+    for (int i = 0; i < 6; ++i) {
+        fx.Simulate(0.1f);
+    }
+    ASSERT_EQ(fx.ParticleCount(), 150);
+    const auto image = RenderToImage(camera, 160, 160);
+    testing::ExpectMatchesGolden(*image, "particle_burst");
+}
+
+struct ScreenLabel : UiLayer {
+    Texture2D text;
+    void BuildUi(const RenderView& view, UiDrawList& out) override {
+        // A panel across the bottom of the screen with a label on it, in pixels.
+        const auto w = static_cast<float>(view.pixelWidth);
+        const glm::vec3 panel[4] = {{0, 0, 0}, {0, 40, 0}, {w, 40, 0}, {w, 0, 0}};
+        out.AddQuad(panel, {0, 0, 1, 1}, Color(0, 0, 0, 0.6f), nullptr);
+        const auto tw = static_cast<float>(text.Width());
+        const auto th = static_cast<float>(text.Height());
+        const glm::vec3 label[4] = {{8, 8, 0}, {8, 8 + th, 0}, {8 + tw, 8 + th, 0}, {8 + tw, 8, 0}};
+        out.AddQuad(label, {0, 0, 1, 1}, Color(1, 0.9f, 0.3f, 1), &text);
+    }
+};
+
+// Sprites (one flipped), a line, a trail left by a moving object, 3D text, and a screen UI layer
+// with rasterised text, drawn to the screen and captured.
+TEST_F(GlSceneTest, SpritesLinesTrailsTextAndScreenUi) {
+    Screen::SetSize(200, 200);
+    MakeCamera({0, 0, -5}, {0, 0, 0});
+    Texture2D* checker = Resources::Load<Texture2D>("Textures/checker");
+    ASSERT_NE(checker, nullptr);
+    checker->SetFilter(FilterMode::Point);
+    auto sprite = Sprite::Create(checker, glm::vec4(0), glm::vec2(0.5f), 4.0f);  // 1 x 1 unit
+    for (int i = 0; i < 2; ++i) {
+        SceneObject& s = scene().CreateObject("sprite");
+        s.GetTransform().SetPosition({-1.2f + 2.4f * static_cast<float>(i), 1.2f, 0});
+        auto& r = s.AddComponent<SpriteRenderer>();
+        r.SetSprite(sprite.get());
+        r.SetFlipX(i == 1);
+        r.SetColor(i == 0 ? Color::White() : Color(0.6f, 1, 0.6f, 1));
+    }
+    auto& line = scene().CreateObject("line").AddComponent<LineRenderer>();
+    const glm::vec3 zigzag[] = {{-2, 0, 0}, {-1, 0.5f, 0}, {0, -0.3f, 0}, {1, 0.5f, 0}, {2, 0, 0}};
+    line.SetPositions(zigzag);
+    line.SetStartColor(Color(0.2f, 0.6f, 1, 1));
+    line.SetEndColor(Color(1, 0.3f, 0.3f, 1));
+    line.SetStartWidth(0.15f);
+    line.SetEndWidth(0.05f);
+    SceneObject& mover = scene().CreateObject("mover");
+    auto& trail = mover.AddComponent<TrailRenderer>();
+    trail.SetTime(1.0f);
+    trail.SetStartWidth(0.25f);
+    trail.SetStartColor(Color(1, 1, 1, 1));
+    trail.SetEndColor(Color(1, 0.5f, 0, 0));
+    auto& text = scene().CreateObject("text").AddComponent<TextMesh>();
+    text.GetTransform().SetPosition({0, -1.0f, 0});
+    text.SetText("Floss Run");
+    text.SetFontSize(40);
+    text.SetCharacterSize(0.1f);
+    text.SetAnchor(TextAnchor::MiddleCenter);
+    text.SetColor(Color(1, 0.4f, 0.6f, 1));
+    ScreenLabel label;
+    ASSERT_TRUE(TextRasterizer::Render("Level 7", 20, label.text).ok);
+    RenderSystem::Instance().AddUiLayer(label, nullptr);
+
+    // The trail follows an arc over a few frames.
+    for (int i = 0; i <= 12; ++i) {
+        const float t = static_cast<float>(i) / 12.0f;
+        mover.GetTransform().SetPosition({-2 + 4 * t, -1.8f + std::sin(t * 3.14159f) * 0.6f, 0});
+        Time::BeginFrame(1.0f / 30.0f);
+        RenderSystem::Instance().Render();
+    }
+    Texture2D image;
+    RenderSystem::Instance().CaptureScreen(image);
+    RenderSystem::Instance().RemoveUiLayer(label);
+    EXPECT_EQ(image.Width(), 200);
+    testing::ExpectMatchesGolden(image, "sprites_lines_text_ui");
+}
+
+// A camera drawing into a render texture that a material then shows: the picture-in-picture the
+// share image is made with.
+TEST_F(GlSceneTest, RenderTexturesCanBeSampledAfterwards) {
+    RenderTexture picture(32, 32);
+    Camera& inner = MakeCamera({0, 0, -3}, {0, 0, 0});
+    inner.SetTargetTexture(&picture);
+    inner.SetBackgroundColor(Color(1, 0, 0, 1));
+    inner.SetDepth(-1);
+    inner.SetCullingMask(0);  // just the clear
+    Camera& outer = MakeCamera({0, 0, -3}, {0, 0, 0});
+    outer.SetCullingMask(1u << 1);
+    Material& show = MakeMaterial(Color::White());
+    show.EnableKeyword("LIGHT_MODE_UNLIT");
+    show.SetTexture("_BaseMap", &picture);
+    MakeObject("screen", Keep(Mesh::CreateBox({4, 4, 0.1f})), show, {0, 0, 0}).Owner().SetLayer(1);
+    const auto image = RenderToImage(outer, 16, 16);
+    EXPECT_EQ(image->GetPixel(8, 8), Color(1, 0, 0, 1));
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// The shaders are written once for both dialects: under an OpenGL ES 3.0 context the backend
+// starts and draws what the desktop one draws.
+TEST_F(GlSceneTest, TheSameShadersDrawUnderGles3) {
+    // A backend frees its GL objects when it goes, so it goes while its own context is current.
+    RenderSystem::SetBackend(nullptr);
+    SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
+    SDL_GLContext previousContext = SDL_GL_GetCurrentContext();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_Window* window =
+        SDL_CreateWindow("es", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
+    // Later windows ask for the desktop profile again.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    if (context == nullptr) {
+        if (window) {
+            SDL_DestroyWindow(window);
+        }
+        SDL_GL_MakeCurrent(previousWindow, previousContext);
+        GTEST_SKIP() << "no OpenGL ES 3.0 context: " << SDL_GetError();
+    }
+    std::string error;
+    auto backend = CreateGlBackend(&error);
+    ASSERT_NE(backend, nullptr) << error;
+    RenderSystem::SetBackend(std::move(backend));
+
+    // The transparent-queue scene again.
+    Camera& camera = MakeCamera({0, 0, -5}, {0, 0, 0});
+    Mesh& panel = Keep(Mesh::CreateBox({1.6f, 1.6f, 0.02f}));
+    Material& backdrop = MakeMaterial(Color(0.9f, 0.9f, 0.9f, 1));
+    backdrop.EnableKeyword("LIGHT_MODE_UNLIT");
+    MakeObject("backdrop", Keep(Mesh::CreateBox({6, 6, 0.1f})), backdrop, {0, 0, 6});
+    Material& red = MakeMaterial(Color(1, 0, 0, 0.6f));
+    Material& green = MakeMaterial(Color(0, 1, 0, 0.6f));
+    Material& blue = MakeMaterial(Color(0, 0, 1, 0.6f));
+    for (Material* m : {&red, &green, &blue}) {
+        m->EnableKeyword("LIGHT_MODE_UNLIT");
+        m->SetRenderQueue(3000);
+    }
+    blue.SetRenderQueue(3100);
+    MakeObject("red", panel, red, {-0.5f, 0.3f, 2});
+    MakeObject("green", panel, green, {0.5f, 0.3f, 3});
+    MakeObject("blue", panel, blue, {0, -0.4f, 4});
+    const auto image = RenderToImage(camera, 160, 160);
+
+    RenderSystem::SetBackend(nullptr);  // its objects go with the ES context
+    SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(window);
+    SDL_GL_MakeCurrent(previousWindow, previousContext);
+    testing::ExpectMatchesGolden(*image, "transparent_queue");
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// Once a scene has been drawn a few times (buffers grown, shader variants made), drawing it
+// again allocates nothing: meshes, sprites, lines, trails, particles, text and a UI layer.
+class RenderAllocationTest : public GlSceneTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RenderAllocationTest, ASteadySceneDrawsWithoutAllocating) {
+    const bool gpu = GetParam();
+    Screen::SetSize(120, 160);
+    if (!gpu) {
+        RenderSystem::SetBackend(nullptr);
+    }
+    Ambient();
+    AddSun({50, -30, 0});
+    Material sky(Shader::kSkybox);
+    RenderSettings::SetSkybox(&sky);
+    Shader::EnableKeyword("QUORIEL_LINEAR_FOG");
+    Shader::EnableKeyword("QUORIEL_LINEAR_FOG_GLOBAL");
+    Camera& camera = MakeCamera({0, 3, -8}, {15, 0, 0});
+    camera.SetClearFlags(CameraClearFlags::Skybox);
+    Camera& ui = MakeCamera({0, 0, 0}, {0, 0, 0});
+    ui.SetRenderType(CameraRenderType::Overlay);
+    camera.AddToStack(ui);
+    Material& lit = MakeMaterial(Color(0.8f, 0.6f, 0.4f, 1));
+    Material& glass = MakeMaterial(Color(0.4f, 0.6f, 1, 0.5f));
+    glass.SetRenderQueue(3000);
+    Mesh& box = Keep(Mesh::CreateBox());
+    Mesh& sphere = Keep(Mesh::CreateSphere());
+    for (int i = 0; i < 40; ++i) {
+        auto& r =
+            MakeObject("thing", i % 2 ? box : sphere, i % 5 ? lit : glass,
+                       {static_cast<float>(i % 8) - 4.0f, 0.5f, static_cast<float>(i / 8) * 2.0f});
+        MaterialPropertyBlock block;
+        block.SetColor("_BaseColor", Color(static_cast<float>(i) / 40.0f, 0.5f, 0.5f, 1));
+        r.SetPropertyBlock(block);
+    }
+    Texture2D* checker = Resources::Load<Texture2D>("Textures/checker");
+    auto sprite = Sprite::Create(checker, glm::vec4(0), glm::vec2(0.5f), 4.0f);
+    scene().CreateObject("sprite").AddComponent<SpriteRenderer>().SetSprite(sprite.get());
+    auto& line = scene().CreateObject("line").AddComponent<LineRenderer>();
+    const glm::vec3 points[] = {{-2, 2, 0}, {0, 3, 0}, {2, 2, 0}};
+    line.SetPositions(points);
+    SceneObject& mover = scene().CreateObject("mover");
+    mover.AddComponent<TrailRenderer>().SetTime(0.5f);
+    auto& text = scene().CreateObject("text").AddComponent<TextMesh>();
+    text.SetText("42");
+    SceneObject& fxObject = scene().CreateObject("fx");
+    auto& fx = fxObject.AddComponent<ParticleSystem>();
+    fx.Main().maxParticles = 200;
+    fx.Main().startLifetime = 0.5f;
+    fx.Emission().rateOverTime = 200.0f;
+    ScreenLabel label;
+    TextRasterizer::Render("UI", 16, label.text);
+    RenderSystem::Instance().AddUiLayer(label, &ui);
+
+    float t = 0.0f;
+    auto frame = [&] {
+        t += 1.0f / 60.0f;
+        Time::BeginFrame(1.0f / 60.0f);
+        mover.GetTransform().SetPosition({std::sin(t * 3.0f) * 2.0f, 1, 0});
+        fx.Simulate(1.0f / 60.0f);
+        RenderSystem::Instance().Render();
+    };
+    for (int i = 0; i < 90; ++i) {
+        frame();  // warm-up: the trail fills, the particles reach their steady count
+    }
+    const long made = engine::testing::AllocationsDuring([&] {
+        for (int i = 0; i < 30; ++i) {
+            frame();
+        }
+    });
+    RenderSystem::Instance().RemoveUiLayer(label);
+    EXPECT_EQ(made, 0);
+    if (gpu) {
+        EXPECT_GT(RenderSystem::Instance().LastFrameStats().drawItems, 40);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, RenderAllocationTest, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "gl" : "null"; });
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// When the screen has the window's size the frame is drawn straight into the window (nothing to
+// copy); otherwise into a framebuffer of its own. Both give the same picture to read back.
+TEST_F(GlSceneTest, TheWindowAndAnOwnScreenBufferGiveTheSamePicture) {
+    Ambient();
+    AddSun({40, -20, 0});
+    Camera& camera = MakeCamera({0, 0, -4}, {0, 0, 0});
+    camera.SetBackgroundColor(Color(0, 0, 1, 1));
+    MakeObject("box", Keep(Mesh::CreateBox()), MakeMaterial(Color(1, 0.5f, 0, 1)), {0, 0, 0},
+               {20, 30, 0});
+    Screen::SetSize(64, 64);  // the test window's size
+    Texture2D direct;
+    RenderSystem::Backend().SetWindowSize(64, 64);
+    RenderSystem::Instance().Render();
+    RenderSystem::Instance().CaptureScreen(direct);
+    Texture2D own;
+    RenderSystem::Backend().SetWindowSize(0, 0);
+    RenderSystem::Instance().Render();
+    RenderSystem::Instance().CaptureScreen(own);
+    ASSERT_EQ(direct.Width(), 64);
+    EXPECT_EQ(direct.GetPixel(1, 1), Color(0, 0, 1, 1));
+    EXPECT_NE(direct.GetPixel(32, 32), Color(0, 0, 1, 1));
+    EXPECT_TRUE(std::equal(direct.Pixels().begin(), direct.Pixels().end(), own.Pixels().begin()));
+}
+
+}  // namespace
+}  // namespace engine
