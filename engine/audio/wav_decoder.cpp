@@ -24,24 +24,24 @@ struct WavBuffer {
 
 bool DecodeWav(const std::filesystem::path& file, int outputRate, DecodedWav& out,
                std::string& error) {
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wavFormat{};
     WavBuffer wav;
     Uint32 length = 0;
-    if (SDL_LoadWAV(file.string().c_str(), &spec, &wav.bytes, &length) == nullptr) {
+    if (SDL_LoadWAV(file.string().c_str(), &wavFormat, &wav.bytes, &length) == nullptr) {
         error = SDL_GetError();
         return false;
     }
-    const int frameBytes = (SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
-    if (frameBytes <= 0 || spec.freq <= 0) {
+    const int frameBytes = (SDL_AUDIO_BITSIZE(wavFormat.format) / 8) * wavFormat.channels;
+    if (frameBytes <= 0 || wavFormat.freq <= 0) {
         error = "no samples";
         return false;
     }
-    const int channels = spec.channels > 2 ? 2 : spec.channels;
+    const int channels = wavFormat.channels > 2 ? 2 : wavFormat.channels;
     // One conversion of the whole clip: format, channels and rate together. (Streaming it in
     // blocks through SDL_AudioStream drops frames at each block when resampling.)
     SDL_AudioCVT cvt;
-    const int needed = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS,
-                                         static_cast<Uint8>(channels), outputRate);
+    const int needed = SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq,
+                                         AUDIO_F32SYS, static_cast<Uint8>(channels), outputRate);
     if (needed < 0) {
         error = SDL_GetError();
         return false;
@@ -62,7 +62,7 @@ bool DecodeWav(const std::filesystem::path& file, int outputRate, DecodedWav& ou
     out.data.rate = outputRate;
     out.data.frames = samples.size() / static_cast<size_t>(channels);
     samples.resize(out.data.frames * static_cast<size_t>(channels));
-    out.sourceRate = spec.freq;
+    out.sourceRate = wavFormat.freq;
     out.sourceFrames = length / static_cast<Uint32>(frameBytes);
     return true;
 }
