@@ -11,6 +11,7 @@
 #include "engine/render/render_types.h"
 #include "engine/tween/tween_system.h"
 #include "engine/ui/pointer_router.h"
+#include "engine/ui/ui_renderer.h"
 #include "engine/ui/ui_types.h"
 #include "frame/director.h"
 #include "frame/events.h"
@@ -47,6 +48,7 @@ void AddEngineSystems() {
     engine::PlayerLoop::AddSystem(engine::TweenSystem::Instance());
     engine::PlayerLoop::AddSystem(engine::AudioSystem::Instance());
     engine::RenderSystem::Install();
+    engine::InstallUiRenderer();
 }
 
 void BuildEventRegistries() {
