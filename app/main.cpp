@@ -18,6 +18,7 @@
 #include "engine/app/player_loop.h"
 #include "engine/app/sdl_window.h"
 #include "engine/app/startup.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
@@ -122,6 +123,10 @@ std::optional<int> Parse(int argc, char** argv, Options& options) {
         }
     }
     return std::nullopt;
+}
+
+bool windowVisible(const Options& options, bool hasDisplay) {
+    return !options.headless && hasDisplay;
 }
 
 // What the headless run prints: the boot's progress, its events, and the per-frame events.
@@ -236,6 +241,12 @@ int main(int argc, char** argv) {
 
     long frames = 0;
     bool saved = true;
+    // Sound plays in a real window; headless runs and screenshots keep the silent backend,
+    // where sources still keep their time.
+    const bool sound = window && windowVisible(options, hasDisplay) && !screenshot;
+    if (sound) {
+        engine::AudioSystem::Instance().StartDevice();
+    }
     if (window) {
         // Screenshots are reproducible: every frame lasts the headless frame time.
         const float frameTime = screenshot ? 1.0f / 60.0f : 0.0f;
@@ -257,6 +268,9 @@ int main(int argc, char** argv) {
         frames = runner.Run(options.frames);
     }
     engine::PlayerLoop::NotifyQuit();
+    if (sound) {
+        engine::AudioSystem::Instance().StopBackend();
+    }
     window.reset();
 
     std::printf("ran %ld frames", frames);
