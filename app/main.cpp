@@ -21,6 +21,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/routine.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/render/render_system.h"
@@ -272,6 +273,8 @@ int main(int argc, char** argv) {
         engine::AudioSystem::Instance().StopBackend();
     }
     window.reset();
+    // A boot cut short by --frames leaves its routine suspended; end it before the process does.
+    engine::Routines::Clear();
 
     std::printf("ran %ld frames", frames);
     if (report.updates > 0) {
