@@ -7,6 +7,12 @@
 namespace engine::testing {
 std::atomic<bool> counting{true};
 std::atomic<long> allocations{0};
+namespace {
+thread_local long threadAllocations = 0;
+}
+long ThreadAllocations() {
+    return threadAllocations;
+}
 }  // namespace engine::testing
 
 namespace {
@@ -14,6 +20,7 @@ namespace {
 void* Allocate(std::size_t size, std::size_t alignment, bool nothrow) {
     if (engine::testing::counting.load(std::memory_order_relaxed)) {
         engine::testing::allocations.fetch_add(1, std::memory_order_relaxed);
+        ++engine::testing::threadAllocations;
     }
     if (size == 0) {
         size = 1;

@@ -8,14 +8,18 @@
 namespace engine::testing {
 
 extern std::atomic<bool> counting;
+// Allocations on every thread (a device thread's mixing counts too).
 extern std::atomic<long> allocations;
+// Allocations on the calling thread only.
+long ThreadAllocations();
 
-// Allocations made while `f` runs.
+// Allocations the calling thread makes while `f` runs. Threads of libraries underneath (the GL
+// driver's workers, say) are not the code under test and are left out.
 template <class F>
 long AllocationsDuring(F&& f) {
-    const long before = allocations.load();
+    const long before = ThreadAllocations();
     f();
-    return allocations.load() - before;
+    return ThreadAllocations() - before;
 }
 
 }  // namespace engine::testing
