@@ -74,7 +74,8 @@ void RegisterStartupHooks() {
     Startup::Add(StartupPhase::AfterCodeLoad, "initialisation list", SetInitializationList);
     // After the first scene has loaded.
     Startup::Add(StartupPhase::AfterSceneLoad, "events object", Quoriel::Events::CreateSceneObject);
-    Startup::Add(StartupPhase::AfterSceneLoad, "scene", Quoriel::Managers::ScenesManager::Initialize);
+    Startup::Add(StartupPhase::AfterSceneLoad, "scene",
+                 Quoriel::Managers::ScenesManager::Initialize);
     Startup::Add(StartupPhase::AfterSceneLoad, "settings",
                  Quoriel::Managers::SettingsManager::Initialize);
 }

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "framework/entities/base.h"
 #include "engine/core/routine.h"
+#include "framework/entities/base.h"
 
 namespace Quoriel::Directors {
 

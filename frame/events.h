@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "framework/entities/base.h"
 #include "frame/event.h"
 #include "frame/i_event.h"
 #include "frame/item_data.h"
+#include "framework/entities/base.h"
 
 // The framework's events in declaration order: X(member, argument types...). The one list
 // declares the members and their registry entries, so a name never drifts from its member.

@@ -28,8 +28,9 @@ namespace Quoriel {
 class IndexOutOfRangeException : public Exception {
 public:
     IndexOutOfRangeException()
-        : Exception("Index was out of range. Must be non-negative and less than the size of the "
-                    "collection. (Parameter 'index')") {}
+        : Exception(
+              "Index was out of range. Must be non-negative and less than the size of the "
+              "collection. (Parameter 'index')") {}
 };
 
 }  // namespace Quoriel

@@ -4,9 +4,9 @@
 #include <span>
 #include <vector>
 
+#include "engine/core/bounds.h"
 #include "engine/core/component.h"
 #include "engine/particles/particle_curves.h"
-#include "engine/core/bounds.h"
 
 namespace engine {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <glm/vec3.hpp>
 
-#include "engine/core/component.h"
 #include "engine/core/bounds.h"
+#include "engine/core/component.h"
 
 namespace engine {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/assets/asset.h"
-#include "engine/core/color.h"
 #include "engine/core/bounds.h"
+#include "engine/core/color.h"
 #include "engine/render/gpu_handle.h"
 
 namespace engine {

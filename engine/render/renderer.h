@@ -5,8 +5,8 @@
 #include <span>
 #include <vector>
 
-#include "engine/core/component.h"
 #include "engine/core/bounds.h"
+#include "engine/core/component.h"
 #include "engine/render/dynamic_geometry.h"
 #include "engine/render/material.h"
 #include "engine/render/material_property_block.h"

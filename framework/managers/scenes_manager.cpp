@@ -88,16 +88,17 @@ void ScenesManager::InstantiatePresentations() {
     for (auto* reference : PrefabsManager::GetPrefabs<Presentations::Presentation>()) {
         references.push_back(reference);
     }
-    std::stable_sort(references.begin(), references.end(), [](auto* a, auto* b) {
-        return a->OrderInParent() < b->OrderInParent();
-    });
+    std::stable_sort(references.begin(), references.end(),
+                     [](auto* a, auto* b) { return a->OrderInParent() < b->OrderInParent(); });
     for (Presentations::Presentation* reference : references) {
         Presentations::Presentation& copy = PrefabsManager::Instantiate(*reference);
         copy.SetParent(CanvasManager::canvas, false);
     }
 }
 
-void ScenesManager::OnApplicationLoaded() { InstantiatePrefabs("Auto"); }
+void ScenesManager::OnApplicationLoaded() {
+    InstantiatePrefabs("Auto");
+}
 
 void ScenesManager::ResetForTests() {
     if (initialized_) {
