@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "engine/assets/resources.h"
+#include "engine/render/render_types.h"
+
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/rigidbody_2d.h"
@@ -15,6 +20,7 @@
 #include "engine/ui/raw_image.h"
 #include "engine/ui/ui_text.h"
 #include "framework/entities/node.h"
+#include "framework/managers/materials_manager.h"
 #include "framework/managers/sprites_manager.h"
 #include "support/scene_fixture.h"
 
@@ -138,6 +144,20 @@ TEST_F(DispatchTest, BodiesPreferTheThreeDimensionalOneAndSimulateMeansNotKinema
     n.ResetVelocity();
     EXPECT_EQ(n.GetVelocity(), glm::vec3(0));
     EXPECT_EQ(n.GetAngularVelocity(), glm::vec3(0));
+}
+
+TEST(CatalogueTest, TwoAssetsWithOneNameStopTheLoading) {
+    engine::RegisterRenderTypes();
+    engine::Resources::SetRoot(std::filesystem::path(FLOSS_TEST_FIXTURES) / "catalogue");
+    Managers::MaterialsManager::ResetForTests();
+    try {
+        Managers::MaterialsManager::Initialize();
+        ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_STREQ(e.what(), "Material with name <b>red</b> already added to the dictionary");
+    }
+    Managers::MaterialsManager::ResetForTests();
+    engine::Resources::SetRoot(engine::Resources::DefaultRoot());
 }
 
 TEST(CatalogueTest, UnknownNamesFailWithTheirMessage) {
