@@ -183,6 +183,13 @@ ColliderRecord* BulletWorld::SolidAt(const btCollisionObject& object, int partId
     if (ColliderRecord* r = Record(object)) {
         return r->key.trigger ? nullptr : r;
     }
+    return ColliderAt(object, partId, index);
+}
+
+ColliderRecord* BulletWorld::ColliderAt(const btCollisionObject& object, int partId, int index) {
+    if (ColliderRecord* r = Record(object)) {
+        return r;
+    }
     if (Role(object) != ObjectRole::Body) {
         return nullptr;
     }

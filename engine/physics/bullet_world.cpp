@@ -1126,30 +1126,9 @@ struct RayCallback final : btCollisionWorld::ClosestRayResultCallback {
 
     static ColliderRecord* Resolve(const btCollisionObject& object,
                                    const btCollisionWorld::LocalShapeInfo* info) {
-        if (ColliderRecord* r = RecordOf(object)) {
-            return r;
-        }
-        if (RoleOf(object) != ObjectRole::Body) {
-            return nullptr;
-        }
-        const auto& b = *static_cast<const BodyRecord*>(object.getUserPointer());
-        if (b.children.empty()) {
-            return nullptr;
-        }
-        if (b.direct) {
-            return b.children[0];
-        }
-        if (info != nullptr && info->m_shapePart == -1 && info->m_triangleIndex >= 0 &&
-            info->m_triangleIndex < static_cast<int>(b.children.size())) {
-            return b.children[static_cast<size_t>(info->m_triangleIndex)];
-        }
-        // A triangle of a non-convex mesh inside the body: Bullet names the triangle only.
-        for (ColliderRecord* child : b.children) {
-            if (!child->shape->isConvex()) {
-                return child;
-            }
-        }
-        return nullptr;
+        return info != nullptr
+                   ? BulletWorld::ColliderAt(object, info->m_shapePart, info->m_triangleIndex)
+                   : BulletWorld::ColliderAt(object, 0, -1);
     }
 
     uint32_t mask;

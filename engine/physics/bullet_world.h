@@ -208,6 +208,9 @@ public:
     static BodyRecord* OwnerBody(const btCollisionObject& object);
     static ObjectRole Role(const btCollisionObject& object);
     static ColliderRecord* Record(const btCollisionObject& object);
+    // The collider a contact or ray hit names on a Bullet object: the object's own record, or
+    // for a body the child that the shape part and index (or the body's non-convex mesh) name.
+    static ColliderRecord* ColliderAt(const btCollisionObject& object, int partId, int index);
 
 private:
     enum Group : int {

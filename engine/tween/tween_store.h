@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -21,6 +22,34 @@
 #include "engine/tween/tween_types.h"
 
 namespace engine::detail {
+
+// Every tweened value is kept as a vec4 in the store: floats in x, vectors in the first
+// components, quaternions as (x, y, z, w).
+template <class T>
+glm::vec4 Pack(const T& value) {
+    if constexpr (std::is_same_v<T, float>) {
+        return glm::vec4(value, 0.0f, 0.0f, 0.0f);
+    } else if constexpr (std::is_same_v<T, glm::quat>) {
+        return glm::vec4(value.x, value.y, value.z, value.w);
+    } else if constexpr (std::is_same_v<T, glm::vec2>) {
+        return glm::vec4(value, 0.0f, 0.0f);
+    } else if constexpr (std::is_same_v<T, glm::vec3>) {
+        return glm::vec4(value, 0.0f);
+    } else {
+        return value;
+    }
+}
+
+template <class T>
+T Unpack(const glm::vec4& v) {
+    if constexpr (std::is_same_v<T, float>) {
+        return v.x;
+    } else if constexpr (std::is_same_v<T, glm::quat>) {
+        return glm::quat(v.w, v.x, v.y, v.z);
+    } else {
+        return T(v);
+    }
+}
 
 enum class SlotState : uint8_t { Free, Alive, Dead };
 enum class ValueKind : uint8_t { Float, Vec2, Vec3, Vec4, Quat };

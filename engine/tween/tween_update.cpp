@@ -61,32 +61,6 @@ int64_t LoopLimit(const Core& c) {
 }
 
 template <class T>
-T Load(const glm::vec4& v) {
-    if constexpr (std::is_same_v<T, float>) {
-        return v.x;
-    } else if constexpr (std::is_same_v<T, glm::quat>) {
-        return glm::quat(v.w, v.x, v.y, v.z);
-    } else {
-        return T(v);
-    }
-}
-
-template <class T>
-glm::vec4 Save(const T& value) {
-    if constexpr (std::is_same_v<T, float>) {
-        return glm::vec4(value, 0.0f, 0.0f, 0.0f);
-    } else if constexpr (std::is_same_v<T, glm::quat>) {
-        return glm::vec4(value.x, value.y, value.z, value.w);
-    } else if constexpr (std::is_same_v<T, glm::vec2>) {
-        return glm::vec4(value, 0.0f, 0.0f);
-    } else if constexpr (std::is_same_v<T, glm::vec3>) {
-        return glm::vec4(value, 0.0f);
-    } else {
-        return value;
-    }
-}
-
-template <class T>
 T ReadGetter(const Getter& getter) {
     const auto* get = std::get_if<std::function<T()>>(&getter);
     return get != nullptr && *get ? (*get)() : T{};
@@ -103,11 +77,11 @@ void CallSetter(const Setter& setter, const T& value) {
 template <class T>
 void StartValue(TweenSlot& t) {
     if (t.mode == TweenMode::To) {
-        t.from = Save(ReadGetter<T>(t.getter));
+        t.from = Pack(ReadGetter<T>(t.getter));
     }
     if (t.relative && (t.mode == TweenMode::To || t.mode == TweenMode::Value)) {
         if constexpr (std::is_same_v<T, glm::quat>) {
-            t.to = Save(Load<glm::quat>(t.from) * Load<glm::quat>(t.to));
+            t.to = Pack(Unpack<glm::quat>(t.from) * Unpack<glm::quat>(t.to));
         } else {
             t.to = t.from + t.to;
         }
@@ -121,8 +95,8 @@ void StartValue(TweenSlot& t) {
 template <class T>
 void Apply(TweenSlot& t, float e, float k) {
     if constexpr (std::is_same_v<T, glm::quat>) {
-        const glm::quat from = Load<glm::quat>(t.from);
-        const glm::quat to = Load<glm::quat>(t.to);
+        const glm::quat from = Unpack<glm::quat>(t.from);
+        const glm::quat to = Unpack<glm::quat>(t.to);
         glm::quat q = glm::slerp(from, to, e);
         if (k != 0.0f) {
             const glm::quat step = to * glm::inverse(from);
@@ -133,21 +107,21 @@ void Apply(TweenSlot& t, float e, float k) {
         }
         CallSetter<glm::quat>(t.setter, glm::normalize(q));
     } else {
-        const T value = Load<T>(t.from) + Load<T>(t.change) * (k + e);
+        const T value = Unpack<T>(t.from) + Unpack<T>(t.change) * (k + e);
         switch (t.mode) {
             case TweenMode::Value:
             case TweenMode::To:
                 CallSetter<T>(t.setter, value);
                 break;
             case TweenMode::By: {
-                const T delta = value - Load<T>(t.last);
-                t.last = Save(value);
+                const T delta = value - Unpack<T>(t.last);
+                t.last = Pack(value);
                 CallSetter<T>(t.setter, delta);
                 break;
             }
             case TweenMode::Blend: {
-                const T delta = value - Load<T>(t.last);
-                t.last = Save(value);
+                const T delta = value - Unpack<T>(t.last);
+                t.last = Pack(value);
                 CallSetter<T>(t.setter, ReadGetter<T>(t.getter) + delta);
                 break;
             }

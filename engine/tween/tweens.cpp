@@ -26,21 +26,6 @@ constexpr ValueKind KindOf() {
 }
 
 template <class T>
-glm::vec4 Pack(const T& value) {
-    if constexpr (std::is_same_v<T, float>) {
-        return glm::vec4(value, 0.0f, 0.0f, 0.0f);
-    } else if constexpr (std::is_same_v<T, glm::quat>) {
-        return glm::vec4(value.x, value.y, value.z, value.w);
-    } else if constexpr (std::is_same_v<T, glm::vec2>) {
-        return glm::vec4(value, 0.0f, 0.0f);
-    } else if constexpr (std::is_same_v<T, glm::vec3>) {
-        return glm::vec4(value, 0.0f);
-    } else {
-        return value;
-    }
-}
-
-template <class T>
 TweenSlot& Make(uint32_t& index, TweenMode mode, float duration) {
     Store& store = Store::Get();
     index = store.NewTween();
