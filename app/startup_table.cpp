@@ -1,5 +1,6 @@
 #include "app/startup_table.h"
 
+#include "api/exception_reporter.h"
 #include "engine/anim/animation_system.h"
 #include "engine/app/player_loop.h"
 #include "engine/app/startup.h"
@@ -69,6 +70,9 @@ void RegisterStartupHooks() {
     // plug-ins install their hooks here too).
     Startup::Add(StartupPhase::SubsystemRegistration, "engine systems", AddEngineSystems);
     Startup::Add(StartupPhase::SubsystemRegistration, "types", RegisterTypes);
+    // Unhandled errors are filed as reports from here on, when the API settings enable it.
+    Startup::Add(StartupPhase::SubsystemRegistration, "exception reports",
+                 Quoriel::Api::ExceptionReporter::Initialize);
     // After the code has loaded: the bus, and the boot's list.
     Startup::Add(StartupPhase::AfterCodeLoad, "event registries", BuildEventRegistries);
     Startup::Add(StartupPhase::AfterCodeLoad, "initialisation list", SetInitializationList);

@@ -1,5 +1,6 @@
 #include "game/types.h"
 
+#include "api/api_settings.h"
 #include "engine/core/type.h"
 #include "game/settings/application_settings.h"
 
@@ -10,6 +11,7 @@ void RegisterGameTypes() {
     TypeRegistry::Register<Settings::Application>();
     TypeRegistry::Register<Settings::Music>();
     TypeRegistry::Register<Settings::Sound>();
+    Api::RegisterApiTypes();
 }
 
 }  // namespace Quoriel::Application

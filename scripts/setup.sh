@@ -12,6 +12,7 @@ packages=(
   fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev libboost-dev libsigc++-2.0-dev
   libtweeny-dev libclaw-tween-dev
+  libcpp-httplib-dev
   xvfb xauth
 )
 
