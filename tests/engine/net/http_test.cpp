@@ -8,6 +8,7 @@
 
 #include "engine/app/player_loop.h"
 #include "engine/net/http.h"
+#include "support/allocation_counter.h"
 #include "support/https_server.h"
 
 namespace engine {
@@ -117,6 +118,25 @@ TEST_F(HttpTest, RequestsPendingAtQuitAreCancelledWithoutTheirCompletion) {
     Http::Send("GET", Url("/after"), options, [&](HttpResponse& r) { again = r.received; });
     RunFramesWhile([&] { return !again; });
     EXPECT_TRUE(again);
+}
+
+TEST_F(HttpTest, PollingAllocatesNothingWhileRequestsWait) {
+    EXPECT_EQ(testing::AllocationsDuring([] { Http::Poll(); }), 0) << "nothing in flight";
+    bool done = false;
+    Http::Send("GET", Url("/slow"), options, [&](HttpResponse&) { done = true; });
+    // The server answers after 300 ms: until then each frame only advances the transfer.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+    long allocations = 0;
+    int polls = 0;
+    while (std::chrono::steady_clock::now() < until) {
+        allocations += testing::AllocationsDuring([] { Http::Poll(); });
+        ++polls;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_FALSE(done);
+    EXPECT_GT(polls, 10);
+    EXPECT_EQ(allocations, 0);
+    RunFramesWhile([&] { return !done; });
 }
 
 TEST_F(HttpTest, OnlyAbsoluteHttpsAddressesAreSent) {
