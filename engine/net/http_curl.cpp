@@ -14,6 +14,8 @@ namespace engine {
 
 namespace {
 
+constexpr long kConnectionsPerHost = 6;
+
 struct Slot {
     CURL* easy = nullptr;
     uint32_t generation = 1;
@@ -47,6 +49,9 @@ struct NetState {
     NetState() {
         curl_global_init(CURL_GLOBAL_DEFAULT);
         multi = curl_multi_init();
+        // A burst of requests to one host opens a few connections and queues the rest for them,
+        // so one frame never pays for dozens of TLS handshakes at once.
+        curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, kConnectionsPerHost);
         // Methods that normally carry a body say that this one has none; without the length a
         // server would wait for the body until the connection closes.
         emptyBody = curl_slist_append(nullptr, "Content-Length: 0");

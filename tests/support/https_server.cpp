@@ -108,6 +108,8 @@ LoopbackHttpsServer::LoopbackHttpsServer(const TestCertificates& certificates)
     // One request per connection: an idle kept-alive connection would hold one of the
     // server's few threads while other clients wait to connect.
     server_.set_keep_alive_max_count(1);
+    // Enough threads for the requests a test holds open, whatever the machine's core count.
+    server_.new_task_queue = [] { return new httplib::ThreadPool(32); };
     server_.set_socket_options([this](socket_t socket) {
         socket_ = socket;
         int yes = 1;
