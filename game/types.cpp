@@ -1,6 +1,8 @@
 #include "game/types.h"
 
 #include "engine/core/type.h"
+#include "game/effects/material_property_block_helper.h"
+#include "game/effects/material_property_holder.h"
 #include "game/settings/application_settings.h"
 
 namespace Quoriel::Application {
@@ -10,6 +12,8 @@ void RegisterGameTypes() {
     TypeRegistry::Register<Settings::Application>();
     TypeRegistry::Register<Settings::Music>();
     TypeRegistry::Register<Settings::Sound>();
+    TypeRegistry::Register<Entities::MaterialPropertyBlockHelper>();
+    TypeRegistry::Register<MaterialPropertyHolder>();
 }
 
 }  // namespace Quoriel::Application
