@@ -208,6 +208,8 @@ void AnimationController::Restart() {
     }
     current_ = -1;
     stateTime_ = 0;
+    blendTime_ = 0;
+    blendDuration_ = 0;
 }
 
 bool AnimationController::Holds(const AnimationCondition& c) const {
@@ -248,6 +250,19 @@ bool AnimationController::Holds(const AnimationState& s) const {
 }
 
 void AnimationController::Enter(int state, float time) {
+    // Blend from what is shown now; the first state after a restart starts from the rest pose.
+    const float transition = states_[static_cast<size_t>(state)].transition;
+    if (current_ >= 0 && transition > 0) {
+        for (Target& target : targets_) {
+            for (int k = 0; k < 3; ++k) {
+                target.from[k] = target.pose[k];
+            }
+        }
+        blendTime_ = 0;
+        blendDuration_ = transition;
+    } else {
+        blendDuration_ = 0;
+    }
     current_ = state;
     stateTime_ = time;
     // Triggers are spent by the state they bring in.
@@ -274,17 +289,28 @@ void AnimationController::Advance(float deltaTime) {
         Enter(0, 0);
     }
     if (const AnimationState* s = CurrentState()) {
-        float rate = s->speed * speed_;
-        if (!s->speedParameter.empty()) {
-            const int i = Find(s->speedParameter);
-            if (i >= 0 &&
-                parameters_[static_cast<size_t>(i)].type == AnimatorParameterType::Float) {
-                rate *= values_[static_cast<size_t>(i)].f;
-            }
-        }
+        const float rate = s->speed * speed_ * FloatOr(s->speedParameter, 1.0f);
         stateTime_ += deltaTime * rate;
     }
+    if (blendDuration_ > 0) {
+        blendTime_ += deltaTime * speed_;
+        if (blendTime_ >= blendDuration_) {
+            blendDuration_ = 0;
+        }
+    }
     Pose();
+}
+
+float AnimationController::FloatOr(const std::string& name, float fallback) const {
+    if (name.empty()) {
+        return fallback;
+    }
+    const int i = Find(name);
+    if (i < 0 || static_cast<size_t>(i) >= values_.size() ||
+        parameters_[static_cast<size_t>(i)].type != AnimatorParameterType::Float) {
+        return fallback;
+    }
+    return values_[static_cast<size_t>(i)].f;
 }
 
 void AnimationController::Bind() {
@@ -361,6 +387,8 @@ void AnimationController::Pose() {
                 t = t < 0 ? 0 : (t > length ? length : t);
             }
         }
+        float weight = FloatOr(s->weightParameter, 1.0f);
+        weight = weight > 0 ? (weight < 1 ? weight : 1.0f) : 0.0f;  // NaN reads as 0
         const std::vector<int>& bound = trackTargets_[static_cast<size_t>(clipIndex)];
         for (size_t k = 0; k < clip.tracks.size() && k < bound.size(); ++k) {
             if (bound[k] < 0) {
@@ -368,7 +396,25 @@ void AnimationController::Pose() {
             }
             const AnimationTrack& track = clip.tracks[k];
             const int p = static_cast<int>(track.property);
-            targets_[static_cast<size_t>(bound[k])].pose[p / 3][p % 3] = track.curve.Evaluate(t);
+            float& value = targets_[static_cast<size_t>(bound[k])].pose[p / 3][p % 3];
+            const float rest = value;
+            value = rest + (track.curve.Evaluate(t) - rest) * weight;
+        }
+    }
+    if (blendDuration_ > 0) {
+        const float w = blendTime_ / blendDuration_;
+        for (Target& target : targets_) {
+            for (int k = 0; k < 3; ++k) {
+                for (int axis = 0; axis < 3; ++axis) {
+                    const float a = target.from[k][axis];
+                    float delta = target.pose[k][axis] - a;
+                    if (k == 1) {  // angles take the shorter way round
+                        delta =
+                            std::fmod(std::fmod(delta + 180.0f, 360.0f) + 360.0f, 360.0f) - 180.0f;
+                    }
+                    target.pose[k][axis] = a + delta * w;
+                }
+            }
         }
     }
     for (const Target& target : targets_) {

@@ -18,12 +18,10 @@ MaterialPropertyHolder::MPB_Property::MPB_Property(int propertyId, const engine:
                                                    int slot)
     : propType(ShaderPropertyType::Color), id(propertyId), materialIndex(slot), cVal(value) {}
 
-MaterialPropertyHolder::MPB_Property::MPB_Property(int propertyId, const glm::vec4& value,
-                                                   int slot)
+MaterialPropertyHolder::MPB_Property::MPB_Property(int propertyId, const glm::vec4& value, int slot)
     : propType(ShaderPropertyType::Vector), id(propertyId), materialIndex(slot), vVal(value) {}
 
-MaterialPropertyHolder::MPB_Property::MPB_Property(int propertyId, engine::Texture* value,
-                                                   int slot)
+MaterialPropertyHolder::MPB_Property::MPB_Property(int propertyId, engine::Texture* value, int slot)
     : propType(ShaderPropertyType::Texture), id(propertyId), materialIndex(slot), tVal(value) {}
 
 MaterialPropertyHolder::MPB_Property::MPB_Property(int propertyId, float value, int slot)
@@ -100,9 +98,9 @@ void MaterialPropertyHolder::ApplyToBlocks(const MPB_Property& prop) {
     }
     if (prop.materialIndex < 0 ||
         static_cast<size_t>(prop.materialIndex) >= mpb_perMaterial.size()) {
-        throw Exception(fmt::format(
-            "The material slot <b>{}</b> does not exist on <b>{}</b> (it has {} slots)",
-            prop.materialIndex, Name(), mpb_perMaterial.size()));
+        throw Exception(
+            fmt::format("The material slot <b>{}</b> does not exist on <b>{}</b> (it has {} slots)",
+                        prop.materialIndex, Name(), mpb_perMaterial.size()));
     }
     prop.Apply(mpb_perMaterial[static_cast<size_t>(prop.materialIndex)]);
 }
@@ -207,8 +205,8 @@ void Renderer_MPB::SetTexture(engine::Renderer& renderer, std::string_view prope
     SetTexture(renderer, engine::Shader::PropertyToID(property), texture, materialIndex);
 }
 
-void Renderer_MPB::SetTexture(engine::Renderer& renderer, int propertyId,
-                              engine::Texture* texture, int materialIndex) {
+void Renderer_MPB::SetTexture(engine::Renderer& renderer, int propertyId, engine::Texture* texture,
+                              int materialIndex) {
     GetDataHolder(renderer).AppendCode({propertyId, texture, materialIndex});
 }
 

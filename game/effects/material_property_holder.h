@@ -82,12 +82,10 @@ public:
 
     static MaterialPropertyHolder& GetDataHolder(engine::Renderer& renderer);
 
-    static void SetColor(engine::Renderer& renderer, const engine::Color& color,
-                         int materialIndex);
+    static void SetColor(engine::Renderer& renderer, const engine::Color& color, int materialIndex);
     static void SetFinalColor(engine::Renderer& renderer, const engine::Color& color,
                               int materialIndex);
-    static void SetTexture(engine::Renderer& renderer, engine::Texture* texture,
-                           int materialIndex);
+    static void SetTexture(engine::Renderer& renderer, engine::Texture* texture, int materialIndex);
 
     static void SetColor(engine::Renderer& renderer, std::string_view property,
                          const engine::Color& color, int materialIndex);

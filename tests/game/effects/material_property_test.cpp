@@ -138,8 +138,8 @@ TEST_F(MaterialPropertyTest, HolderRejectsMissingSlotsAndObjectsWithoutRenderer)
     EXPECT_NO_THROW(holder->ResetMPB());
 
     // A renderer given more slots gets a new set of blocks on the next rebuild.
-    r.SetSharedMaterials(std::vector<engine::Material*>{&materials_[0], &materials_[1],
-                                                        &materials_[2]});
+    r.SetSharedMaterials(
+        std::vector<engine::Material*>{&materials_[0], &materials_[1], &materials_[2]});
     holder->ResetMPB();
     EXPECT_EQ(holder->mpb_perMaterial.size(), 3u);
     EXPECT_EQ(SlotBlock(r, 0).GetColor("_Color"), Color(1, 1, 1, 1));
