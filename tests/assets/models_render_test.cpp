@@ -12,6 +12,8 @@
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_settings.h"
@@ -122,6 +124,25 @@ TEST_F(ModelRenderTest, RunnerHoldsTheStickEndAboveItsHead) {
         EXPECT_GT(end->Position().y, head->Position().y + 0.4f) << frame;
         EXPECT_GT(end->Position().z, head->Position().z) << "in front of the face, " << frame;
     }
+}
+
+// The shipped fluff material on a candy at the top of the running runner's stick.
+TEST_F(ModelRenderTest, RunnerCarriesAFluffyCandy) {
+    auto* fluff = Resources::Load<Material>("Materials/Candy/candy.fluff");
+    ASSERT_NE(fluff, nullptr);
+    EXPECT_EQ(fluff->ShaderName(), Shader::kFluff);
+    AnimationController& c =
+        Place("runner", 0, 60, {{"IsLevelStarted", 1}, {"SpeedFactor", 1}}, 0.4f);
+    Transform* end = AtPath(c.Owner().GetTransform(), "Body/ArmR/Stick/StickEnd");
+    ASSERT_NE(end, nullptr);
+    auto sphere = Mesh::CreateSphere(0.5f, 40, 28);
+    SceneObject& candy = scene().CreateObject("candy", end);
+    candy.GetTransform().SetLocalScale({0.75f, 0.55f, 0.75f});
+    candy.AddComponent<MeshFilter>().SetSharedMesh(sphere.get());
+    candy.AddComponent<MeshRenderer>().SetSharedMaterial(fluff);
+    Camera& camera = MakeCamera({0.4f, 1.7f, -10}, {0, 0, 0});
+    const auto image = RenderToImage(camera, 240, 280);
+    testing::ExpectMatchesGolden(*image, "model_runner_candy");
 }
 
 // Idle, reaching out, looking at the candy, cheering and turned away, seen from the front.
