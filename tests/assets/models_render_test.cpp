@@ -43,6 +43,36 @@ Transform* AtPath(Transform& from, const std::string& path) {
     return t;
 }
 
+// Every shipped material, mesh, texture and model loads without a complaint, and the materials
+// name shaders the renderer has.
+class ShippedAssetsTest : public testing::RenderTest {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        RegisterAnimationTypes();
+        Resources::SetRoot(FLOSS_ASSETS_DIR);
+    }
+};
+
+TEST_F(ShippedAssetsTest, LoadWithoutComplaint) {
+    LogCapture log;
+    const auto materials = Resources::LoadAll<Material>("Materials");
+    EXPECT_GE(materials.size(), 10u);
+    for (const Material* m : materials) {
+        EXPECT_TRUE(Shader::IsKnown(m->ShaderName())) << m->Name() << ": " << m->ShaderName();
+    }
+    EXPECT_GE(Resources::LoadAll<Mesh>("Models").size(), 9u);
+    for (const Texture2D* t : Resources::LoadAll<Texture2D>("Textures")) {
+        EXPECT_GT(t->Width(), 0) << t->Name();
+    }
+    for (const char* model : {"runner", "girl"}) {
+        EXPECT_NE(Resources::Load<TemplateAsset>(std::string("Prefabs/Models/") + model), nullptr);
+    }
+    for (const auto& line : log.Lines()) {
+        EXPECT_LT(line.level, LogLevel::Warning) << line.text;
+    }
+}
+
 class ModelRenderTest : public testing::GlRenderTest {
 protected:
     void SetUp() override {
