@@ -37,8 +37,7 @@ uint32_t Hash(uint32_t x, uint32_t y, uint32_t seed) {
 }
 
 float Hash01(int x, int y, uint32_t seed) {
-    return static_cast<float>(Hash(static_cast<uint32_t>(x), static_cast<uint32_t>(y), seed) >>
-                              8) /
+    return static_cast<float>(Hash(static_cast<uint32_t>(x), static_cast<uint32_t>(y), seed) >> 8) /
            16777216.0f;
 }
 
@@ -70,8 +69,8 @@ float Fbm(float u, float v, int px, int py, int octaves, uint32_t seed) {
     float amplitude = 0.5f;
     float total = 0;
     for (int o = 0; o < octaves; ++o) {
-        sum += amplitude *
-               TiledNoise(u, v, px << o, py << o, seed + static_cast<uint32_t>(o) * 101u);
+        sum +=
+            amplitude * TiledNoise(u, v, px << o, py << o, seed + static_cast<uint32_t>(o) * 101u);
         total += amplitude;
         amplitude *= 0.5f;
     }
@@ -118,8 +117,8 @@ Color CandyStripes(float u, float v, const Color& a, const Color& b, int stripes
 Color GatePanel(float u, float v, const Color& tint, bool plus) {
     const float frame = std::fmin(std::fmin(u, 1 - u) * 2.0f, std::fmin(v, 1 - v));
     const bool border = frame < 0.06f;
-    const float cx = (u - 0.5f) * 2.0f;         // -1..1 across
-    const float cy = (v - 0.5f) * 4.0f;         // panels are twice as tall as wide
+    const float cx = (u - 0.5f) * 2.0f;  // -1..1 across
+    const float cy = (v - 0.5f) * 4.0f;  // panels are twice as tall as wide
     const float bar = 0.16f;
     const bool horizontal = std::fabs(cy) < bar && std::fabs(cx) < 0.55f;
     const bool vertical = std::fabs(cx) < bar && std::fabs(cy) < 0.55f;
@@ -164,9 +163,13 @@ std::vector<Recipe> Recipes() {
              return Mix(c, Color{0.18f, 0.22f, 0.10f, 1}, d * 0.8f);
          }},
         {"Textures/Gates/gate.positive.png", 64, 128,
-         [](float u, float v) { return GatePanel(u, v, {0.25f, 0.85f, 0.45f, 1}, true); }},
+         [](float u, float v) {
+             return GatePanel(u, v, {0.25f, 0.85f, 0.45f, 1}, true);
+         }},
         {"Textures/Gates/gate.negative.png", 64, 128,
-         [](float u, float v) { return GatePanel(u, v, {0.95f, 0.28f, 0.28f, 1}, false); }},
+         [](float u, float v) {
+             return GatePanel(u, v, {0.95f, 0.28f, 0.28f, 1}, false);
+         }},
         {"Textures/Track/track.block.png", 128, 128,
          [](float u, float v) {
              // A pastel tile: four panels with soft grooves and a little grain.
@@ -183,8 +186,8 @@ std::vector<Recipe> Recipes() {
          [](float u, float v) {
              // Soft meadow: two greens by large noise, flecks of a light one.
              const float n = Fbm(u, v, 4, 4, 61);
-             Color c = Mix({0.42f, 0.72f, 0.40f, 1}, {0.55f, 0.82f, 0.45f, 1},
-                           SmoothStep(0.3f, 0.7f, n));
+             Color c =
+                 Mix({0.42f, 0.72f, 0.40f, 1}, {0.55f, 0.82f, 0.45f, 1}, SmoothStep(0.3f, 0.7f, n));
              const float fleck = Hash01(static_cast<int>(u * 128), static_cast<int>(v * 128), 62);
              if (fleck > 0.985f) {
                  c = Mix(c, {0.85f, 0.95f, 0.6f, 1}, 0.7f);
@@ -271,7 +274,8 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "texgen: %s cannot be read\n", file.string().c_str());
                 ++failures;
             } else if (stored != png) {
-                std::fprintf(stderr, "texgen: %s differs from what texgen makes (run texgen --out)\n",
+                std::fprintf(stderr,
+                             "texgen: %s differs from what texgen makes (run texgen --out)\n",
                              file.string().c_str());
                 ++failures;
             }
@@ -280,7 +284,8 @@ int main(int argc, char** argv) {
         std::error_code ec;
         fs::create_directories(file.parent_path(), ec);
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+        out.write(reinterpret_cast<const char*>(png.data()),
+                  static_cast<std::streamsize>(png.size()));
         out.close();
         if (!out) {
             std::fprintf(stderr, "texgen: cannot write %s\n", file.string().c_str());
