@@ -2,6 +2,8 @@
 
 #include "api/api_settings.h"
 #include "engine/core/type.h"
+#include "game/effects/material_property_block_helper.h"
+#include "game/effects/material_property_holder.h"
 #include "game/settings/application_settings.h"
 
 namespace Quoriel::Application {
@@ -12,6 +14,8 @@ void RegisterGameTypes() {
     TypeRegistry::Register<Settings::Music>();
     TypeRegistry::Register<Settings::Sound>();
     Api::RegisterApiTypes();
+    TypeRegistry::Register<Entities::MaterialPropertyBlockHelper>();
+    TypeRegistry::Register<MaterialPropertyHolder>();
 }
 
 }  // namespace Quoriel::Application

@@ -43,6 +43,11 @@ SceneObject* AtPath(SceneObject& from, std::string_view path) {
     return t != nullptr ? &t->Object() : nullptr;
 }
 
+// The way from angle a to angle b in degrees, the shorter way round: -180..180.
+float AngleDelta(float a, float b) {
+    return std::fmod(std::fmod(b - a + 180.0f, 360.0f) + 360.0f, 360.0f) - 180.0f;
+}
+
 const char* TypeName(AnimatorParameterType type) {
     switch (type) {
         case AnimatorParameterType::Float:
@@ -208,6 +213,8 @@ void AnimationController::Restart() {
     }
     current_ = -1;
     stateTime_ = 0;
+    blendTime_ = 0;
+    blendDuration_ = 0;
 }
 
 bool AnimationController::Holds(const AnimationCondition& c) const {
@@ -248,6 +255,19 @@ bool AnimationController::Holds(const AnimationState& s) const {
 }
 
 void AnimationController::Enter(int state, float time) {
+    // Blend from what is shown now; the first state after a restart starts from the rest pose.
+    const float transition = states_[static_cast<size_t>(state)].transition;
+    if (current_ >= 0 && transition > 0) {
+        for (Target& target : targets_) {
+            for (int k = 0; k < 3; ++k) {
+                target.from[k] = target.pose[k];
+            }
+        }
+        blendTime_ = 0;
+        blendDuration_ = transition;
+    } else {
+        blendDuration_ = 0;
+    }
     current_ = state;
     stateTime_ = time;
     // Triggers are spent by the state they bring in.
@@ -274,17 +294,28 @@ void AnimationController::Advance(float deltaTime) {
         Enter(0, 0);
     }
     if (const AnimationState* s = CurrentState()) {
-        float rate = s->speed * speed_;
-        if (!s->speedParameter.empty()) {
-            const int i = Find(s->speedParameter);
-            if (i >= 0 &&
-                parameters_[static_cast<size_t>(i)].type == AnimatorParameterType::Float) {
-                rate *= values_[static_cast<size_t>(i)].f;
-            }
-        }
+        const float rate = s->speed * speed_ * FloatOr(s->speedParameter, 1.0f);
         stateTime_ += deltaTime * rate;
     }
+    if (blendDuration_ > 0) {
+        blendTime_ += deltaTime * speed_;
+        if (blendTime_ >= blendDuration_) {
+            blendDuration_ = 0;
+        }
+    }
     Pose();
+}
+
+float AnimationController::FloatOr(const std::string& name, float fallback) const {
+    if (name.empty()) {
+        return fallback;
+    }
+    const int i = Find(name);
+    if (i < 0 || static_cast<size_t>(i) >= values_.size() ||
+        parameters_[static_cast<size_t>(i)].type != AnimatorParameterType::Float) {
+        return fallback;
+    }
+    return values_[static_cast<size_t>(i)].f;
 }
 
 void AnimationController::Bind() {
@@ -361,6 +392,8 @@ void AnimationController::Pose() {
                 t = t < 0 ? 0 : (t > length ? length : t);
             }
         }
+        float weight = FloatOr(s->weightParameter, 1.0f);
+        weight = weight > 0 ? (weight < 1 ? weight : 1.0f) : 0.0f;  // NaN reads as 0
         const std::vector<int>& bound = trackTargets_[static_cast<size_t>(clipIndex)];
         for (size_t k = 0; k < clip.tracks.size() && k < bound.size(); ++k) {
             if (bound[k] < 0) {
@@ -368,7 +401,27 @@ void AnimationController::Pose() {
             }
             const AnimationTrack& track = clip.tracks[k];
             const int p = static_cast<int>(track.property);
-            targets_[static_cast<size_t>(bound[k])].pose[p / 3][p % 3] = track.curve.Evaluate(t);
+            float& value = targets_[static_cast<size_t>(bound[k])].pose[p / 3][p % 3];
+            const float target = track.curve.Evaluate(t);
+            if (weight >= 1.0f) {
+                value = target;
+            } else {
+                // Rest angles read back within 0..360, so a swing is measured the short way.
+                const float delta = p / 3 == 1 ? AngleDelta(value, target) : target - value;
+                value += delta * weight;
+            }
+        }
+    }
+    if (blendDuration_ > 0) {
+        const float w = blendTime_ / blendDuration_;
+        for (Target& target : targets_) {
+            for (int k = 0; k < 3; ++k) {
+                for (int axis = 0; axis < 3; ++axis) {
+                    const float a = target.from[k][axis];
+                    const float b = target.pose[k][axis];
+                    target.pose[k][axis] = a + (k == 1 ? AngleDelta(a, b) : b - a) * w;
+                }
+            }
         }
     }
     for (const Target& target : targets_) {

@@ -15,8 +15,8 @@ namespace engine {
 //
 // States are tried in list order every update, and the first whose conditions all hold plays (a
 // state without conditions always holds, so the last one is the fallback); entering a state
-// starts its clip from 0. With `automatic` off the conditions are not read and only Play
-// changes the state.
+// starts its clip from 0, blending from the pose shown then over the state's `transition`. With
+// `automatic` off the conditions are not read and only Play changes the state.
 //
 // Disabling the controller and enabling it again restarts it: parameters go back to their
 // defaults, no state is current and the time is 0; while disabled the driven objects are back in
@@ -93,6 +93,7 @@ private:
         glm::vec3 restScale{1.0f};
         uint8_t driven = 0;  // bits: position, rotation, scale
         glm::vec3 pose[3];   // this update's position, rotation and scale
+        glm::vec3 from[3];   // the pose shown when the current state was entered
     };
 
     void SyncValues();
@@ -105,6 +106,8 @@ private:
     void Enter(int state, float time);
     int ClipIndex(const AnimationState& s) const;
     void Bind();
+    // A float parameter's value, or `fallback` when the name is empty or not a float.
+    float FloatOr(const std::string& name, float fallback) const;
     void Pose();
     void RestorePose();
 
@@ -121,6 +124,8 @@ private:
     std::vector<std::vector<int>> trackTargets_;  // per clip, per track: index into targets_
     int current_ = -1;
     float stateTime_ = 0;
+    float blendTime_ = 0;      // seconds since the current state was entered, while blending
+    float blendDuration_ = 0;  // 0: not blending
     bool started_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/curve.h"
@@ -100,13 +101,31 @@ struct AnimationCondition {
 };
 
 // A state plays one clip. Its conditions say when it is wanted; its speed may be scaled by a
-// float parameter (a run cycle following the running speed).
+// float parameter (a run cycle following the running speed), and so may the size of its motion:
+// with a weight parameter the clip's offsets from the rest pose are scaled by that parameter,
+// clamped to 0..1 (a stride that widens as the runner speeds up). Entering it blends from the
+// pose shown at that moment over `transition` seconds instead of jumping.
 struct AnimationState {
+    AnimationState() = default;
+    AnimationState(std::string name_, std::string clip_, float speed_ = 1,
+                   std::string speedParameter_ = {},
+                   std::vector<AnimationCondition> conditions_ = {}, float transition_ = 0,
+                   std::string weightParameter_ = {})
+        : name(std::move(name_)),
+          clip(std::move(clip_)),
+          speed(speed_),
+          speedParameter(std::move(speedParameter_)),
+          conditions(std::move(conditions_)),
+          transition(transition_),
+          weightParameter(std::move(weightParameter_)) {}
+
     std::string name;
     std::string clip;  // a clip name; none holds the rest pose
     float speed = 1;
     std::string speedParameter;
     std::vector<AnimationCondition> conditions;
+    float transition = 0;
+    std::string weightParameter;
 
     void VisitFields(FieldVisitor& v) {
         Field(v, "name", name);
@@ -114,6 +133,8 @@ struct AnimationState {
         Field(v, "speed", speed);
         Field(v, "speedParameter", speedParameter);
         Field(v, "conditions", conditions);
+        Field(v, "transition", transition);
+        Field(v, "weightParameter", weightParameter);
     }
 };
 

@@ -38,7 +38,13 @@ TEST_F(AnimationAllocationTest, AdvancingAllocatesNothing) {
         run.tracks.push_back({"", AnimatedProperty::ScaleX, Curve({{0, 1}, {1, 1.1f}})});
         c.AddClip(run);
         c.AddState({"Hit", "run", 2, "", {{"Hit", ConditionMode::If, 0}}});
-        c.AddState({"Run", "run", 1, "SpeedFactor", {{"IsGrounded", ConditionMode::If, 0}}});
+        c.AddState({"Run",
+                    "run",
+                    1,
+                    "SpeedFactor",
+                    {{"IsGrounded", ConditionMode::If, 0}},
+                    0.2f,
+                    "SpeedFactor"});
         c.AddState({"Idle", "", 1, "", {}});
         root.SetActive(true);
         controllers.push_back(&c);

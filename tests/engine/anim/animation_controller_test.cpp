@@ -139,6 +139,76 @@ TEST_F(AnimationControllerTest, ConditionsPickTheStateAndClipsDriveTheTransforms
     EXPECT_TRUE(log.Contains("no state 'Fly'"));
 }
 
+// A swing whose size follows a weight parameter, and states that blend into each other.
+TEST_F(AnimationControllerTest, WeightScalesTheMotionAndTransitionsBlendFromTheShownPose) {
+    SceneObject& root = scene().CreateObject("girl");
+    SceneObject& arm = scene().CreateObject("Arm", &root.GetTransform());
+    arm.GetTransform().SetLocalEulerAngles({0, 0, 10});
+    arm.GetTransform().SetLocalPosition({0, 1, 0});
+    Transform& t = arm.GetTransform();
+    root.SetActive(false);
+    auto& c = root.AddComponent<AnimationController>();
+    c.AddParameter({"Reach", P::Float, 0, 0, false});
+    c.AddParameter({"IsCatching", P::Bool, 0, 0, false});
+    ProceduralClip swing{"swing", false, {}};
+    swing.tracks.push_back({"Arm", AnimatedProperty::RotationZ, Curve::Line(0, 90, 1, 90)});
+    c.AddClip(swing);
+    ProceduralClip lower{"lower", false, {}};
+    lower.tracks.push_back({"Arm", AnimatedProperty::RotationZ, Curve::Line(0, 350, 1, 350)});
+    lower.tracks.push_back({"Arm", AnimatedProperty::PositionY, Curve::Line(0, 3, 1, 3)});
+    c.AddClip(lower);
+    c.AddState({"Catch", "swing", 1, "", {{"IsCatching", ConditionMode::If, 0}}, 0.5f, "Reach"});
+    c.AddState({"Idle", "lower", 1, "", {}, 0.5f, ""});
+    root.SetActive(true);
+
+    // The first state after a restart shows at once, without a blend.
+    c.Advance(0.1f);
+    EXPECT_NEAR(t.LocalPosition().y, 3, 1e-4f);
+
+    // Weight 0..1 scales the offset from the rest pose (10 degrees); outside it is clamped.
+    c.SetBool("IsCatching", true);
+    struct Case {
+        float weight, angle;
+    };
+    for (Case w : {Case{0.5f, 50}, Case{1, 90}, Case{0, 10}, Case{4, 90}, Case{-1, 10}}) {
+        c.SetFloat("Reach", w.weight);
+        c.Advance(1);  // past the transition
+        EXPECT_NEAR(t.LocalEulerAngles().z, w.angle, 1e-3f) << w.weight;
+        EXPECT_NEAR(t.LocalPosition().y, 1, 1e-4f) << "what the clip does not drive rests";
+    }
+
+    // A rest angle set as -10 reads back as 350: half of a swing to 90 goes through 0.
+    c.SetEnabled(false);
+    arm.GetTransform().SetLocalEulerAngles({0, 0, -10});
+    c.SetEnabled(true);
+    c.SetBool("IsCatching", true);
+    c.SetFloat("Reach", 0.5f);
+    c.Advance(1);
+    EXPECT_NEAR(t.LocalEulerAngles().z, 40, 1e-3f);
+    c.SetEnabled(false);
+    arm.GetTransform().SetLocalEulerAngles({0, 0, 10});
+    c.SetEnabled(true);
+    c.SetBool("IsCatching", true);
+    c.Advance(1);
+    EXPECT_NEAR(t.LocalEulerAngles().z, 10, 1e-3f) << "weight 0 by default";
+
+    // Leaving blends from 10 degrees towards 350 the short way (through 0), and from y 1 to 3.
+    c.SetBool("IsCatching", false);
+    c.Advance(0.25f);
+    EXPECT_EQ(c.CurrentStateName(), "Idle");
+    EXPECT_NEAR(t.LocalEulerAngles().z, 0, 1e-3f);
+    EXPECT_NEAR(t.LocalPosition().y, 2, 1e-4f);
+    // Changing state mid-blend starts the next blend from the half-way pose.
+    c.SetFloat("Reach", 1);
+    c.SetBool("IsCatching", true);
+    c.Advance(0.25f);
+    EXPECT_NEAR(t.LocalEulerAngles().z, 45, 1e-3f);
+    EXPECT_NEAR(t.LocalPosition().y, 1.5f, 1e-4f);
+    c.Advance(0.25f);
+    EXPECT_NEAR(t.LocalEulerAngles().z, 90, 1e-3f);
+    EXPECT_NEAR(t.LocalPosition().y, 1, 1e-4f);
+}
+
 TEST_F(AnimationControllerTest, DisablingAndEnablingRestartsIt) {
     for (bool viaObject : {false, true}) {
         SCOPED_TRACE(viaObject ? "object deactivated" : "component disabled");
