@@ -42,6 +42,8 @@ for target in "${targets[@]}"; do
   seed "$target" "$corpus"
   echo "== fuzz_$target for ${seconds}s (corpus $corpus)"
   log=$build/fuzz-$target.log
+  # Targets that write files (the preferences store fsyncs every save) run far faster on tmpfs.
+  [[ -d /dev/shm && -w /dev/shm ]] && export TMPDIR=/dev/shm
   "$exe" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$findings/" "$corpus" >"$log" 2>&1
   status=$?
