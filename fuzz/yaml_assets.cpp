@@ -8,8 +8,10 @@
 
 #include "engine/assets/asset.h"
 #include "engine/assets/resources.h"
+#include "engine/assets/templates.h"
 #include "engine/assets/yaml.h"
 #include "engine/core/fields.h"
+#include "engine/core/scene.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/scratch_dir.h"
 
@@ -48,9 +50,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::Resources::Load("input", engine::Asset::StaticType());
     engine::Resources::Unload("input");
 
-    Record record;
+    // The template reader again, outside the store (which turns any escaping exception into a
+    // logged error): only DataError may leave it, and only when reading strictly.
+    YAML::Node document;
     engine::ReadOptions options;
     options.source = "fuzz input";
+    if (engine::Yaml::Parse(text, document, options) && document.IsMap()) {
+        const YAML::Node node = document["template"];
+        for (const bool strict : {false, true}) {
+            options.strict = strict;
+            try {
+                if (engine::SceneObject* root = engine::Templates::Build(node, options)) {
+                    engine::Scene::TemplateSpace().DestroyImmediate(*root);
+                }
+            } catch (const engine::DataError&) {
+                if (!strict) {
+                    fuzz::Fail("a lenient template build threw");
+                }
+            }
+        }
+        options.strict = false;
+    }
+
+    Record record;
     engine::Yaml::ReadText(text, record, options);
     return 0;
 }
