@@ -228,6 +228,27 @@ TEST_F(TemplateTest, SelfContainingOrExplodingAliasesAreRefused) {
     Scene::TemplateSpace().DestroyImmediate(*car);
 }
 
+TEST_F(TemplateTest, AReferenceWithoutItsLocalIdIsAProblemNotAnException) {
+    YAML::Node node;
+    ASSERT_TRUE(Yaml::Parse(R"(
+name: Lost
+components:
+  - type: Tests.Assets.Mover
+    fields: {target: {other: 7}, speed: 3}
+)",
+                            node));
+    ReadOptions options;
+    options.source = "lost.yaml";
+    LogCapture log;
+    SceneObject* root = Templates::Build(node, options);
+    ASSERT_NE(root, nullptr);
+    EXPECT_TRUE(
+        log.Contains("lost.yaml, object 'Lost', component 'Tests.Assets.Mover': field "
+                     "'target': expected {ref: <local id>} or nothing, found a map"));
+    EXPECT_EQ(root->GetComponent<Mover>()->speed, 3.0f) << "the other fields are read";
+    Scene::TemplateSpace().DestroyImmediate(*root);
+}
+
 TEST_F(TemplateTest, ComponentsWithoutFieldsKeepTheirDefaults) {
     YAML::Node node;
     ASSERT_TRUE(Yaml::Parse(R"(
