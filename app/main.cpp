@@ -18,12 +18,14 @@
 #include "engine/app/player_loop.h"
 #include "engine/app/sdl_window.h"
 #include "engine/app/startup.h"
+#include "engine/assets/resources.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "engine/prefs/preferences.h"
 #include "engine/render/render_system.h"
 #include "engine/render/texture.h"
 #include "frame/director.h"
@@ -43,6 +45,8 @@ constexpr const char* kUsage =
     "                    frames then have the fixed headless frame time\n"
     "  --seed S          seed of the random source (default: 1)\n"
     "  --data-dir DIR    where the game keeps its files (default: $XDG_DATA_HOME/<package>)\n"
+    "  --assets DIR      play from this asset folder, e.g. a copy of the game's\n"
+    "                    (default: the folder the game was built with)\n"
     "  --log-level L     trace, debug, info, warning, error or off (default: info)\n";
 
 struct Options {
@@ -51,6 +55,7 @@ struct Options {
     std::string screenshot;
     uint64_t seed = 1;
     std::string dataDir;
+    std::string assets;
     engine::LogLevel logLevel = engine::LogLevel::Info;
 };
 
@@ -106,10 +111,16 @@ std::optional<int> Parse(int argc, char** argv, Options& options) {
                              static_cast<int>(v.size()), v.data());
                 return 2;
             }
-        } else if (arg == "--data-dir") {
+        } else if (arg == "--data-dir" || arg == "--assets") {
             if (!value(v))
                 return 2;
-            options.dataDir = std::string(v);
+            std::error_code ec;
+            if (v.empty() || (arg == "--assets" && !std::filesystem::is_directory(v, ec))) {
+                std::fprintf(stderr, "flossrun: %s wants a directory, not '%.*s'\n", argv[i - 1],
+                             static_cast<int>(v.size()), v.data());
+                return 2;
+            }
+            (arg == "--assets" ? options.assets : options.dataDir) = std::string(v);
         } else if (arg == "--log-level") {
             if (!value(v))
                 return 2;
@@ -191,6 +202,12 @@ int main(int argc, char** argv) {
     engine::Log::OpenFile((std::filesystem::path(dataDir) / "flossrun.log").string());
     engine::Log::Info("{} {} starting; data in {}", engine::Application::ProductName(),
                       engine::Application::Version(), dataDir);
+    // A data directory that cannot be written is said once here; the game plays on regardless.
+    engine::Preferences::CheckWritable();
+    if (!options.assets.empty()) {
+        engine::Resources::SetRoot(options.assets);
+    }
+    engine::Log::Info("assets from {}", engine::Resources::Root().string());
     engine::Random::InitState(options.seed);
 
     FlossRun::RegisterStartupHooks();

@@ -110,7 +110,6 @@ struct RenderState {
     bool depthTest = true;
     bool depthWrite = true;
     int cull = 2;  // 0 off, 1 front, 2 back
-    friend bool operator==(const RenderState&, const RenderState&) = default;
 };
 
 struct MeshEntry {
