@@ -150,8 +150,8 @@ void SoundSpatial::OnCreate() {
     if (source == nullptr || !Managers::SettingsManager::IsInitialized()) {
         return;
     }
-    const auto& spatial =
-        Managers::SettingsManager::GetSettings<Settings::Application::Sound>()->globalSpatialSettings;
+    const auto& spatial = Managers::SettingsManager::GetSettings<Settings::Application::Sound>()
+                              ->globalSpatialSettings;
     source->SetCustomRolloff(spatial.volumeRolloff);
     source->SetReverbZoneMix(static_cast<float>(spatial.reverbZoneMix));
     source->SetDopplerLevel(static_cast<float>(spatial.dopplerLevel));

@@ -17,8 +17,8 @@ using Managers::StorageManager;
 namespace {
 
 FeatureState StoredState(std::string_view key, bool enabledByDefault) {
-    const int fallback = static_cast<int>(enabledByDefault ? FeatureState::Enabled
-                                                           : FeatureState::Disabled);
+    const int fallback =
+        static_cast<int>(enabledByDefault ? FeatureState::Enabled : FeatureState::Disabled);
     const int stored = StorageManager::GetInt(key, fallback);
     // Only the two stored values mean something; anything else written by hand reads as the
     // default rather than as an unknown state.
@@ -54,16 +54,18 @@ void Sound::Initialize() {
 }
 
 void Sound::LoadState() {
-    state = StoredState(storageKey, Managers::SettingsManager::settings.audio.sound.isEnableByDefault);
+    state =
+        StoredState(storageKey, Managers::SettingsManager::settings.audio.sound.isEnableByDefault);
 }
 
 Node* Sound::Play(const Reference& reference, float pitch, float volume, bool loop) {
     if (state != FeatureState::Enabled || reference.clip == nullptr || ChanceLost(reference)) {
         return nullptr;
     }
-    Node& node = reference.spatial
-                     ? static_cast<Node&>(PoolsManager::CreateElement<Audio::Entities::SoundSpatial>())
-                     : static_cast<Node&>(PoolsManager::CreateElement<Audio::Entities::Sound>());
+    Node& node =
+        reference.spatial
+            ? static_cast<Node&>(PoolsManager::CreateElement<Audio::Entities::SoundSpatial>())
+            : static_cast<Node&>(PoolsManager::CreateElement<Audio::Entities::Sound>());
     return node.Play(reference, pitch, volume, loop);
 }
 
@@ -89,7 +91,8 @@ Node* Sound::Play(std::span<const Reference* const> references, bool loop) {
 }
 
 void Sound::Stop() {
-    for (Audio::Entities::Sound* node : PoolsManager::GetPoolsActiveElements<Audio::Entities::Sound>()) {
+    for (Audio::Entities::Sound* node :
+         PoolsManager::GetPoolsActiveElements<Audio::Entities::Sound>()) {
         node->Stop();
     }
 }
@@ -147,7 +150,8 @@ void Music::Initialize() {
 }
 
 void Music::LoadState() {
-    state = StoredState(storageKey, Managers::SettingsManager::settings.audio.music.isEnableByDefault);
+    state =
+        StoredState(storageKey, Managers::SettingsManager::settings.audio.music.isEnableByDefault);
     if (!IsAvailable()) {
         state = FeatureState::Disabled;  // not stored: the device may play music next time
     }
@@ -157,7 +161,8 @@ Node* Music::Play(const Reference& reference, float pitch, float volume, bool lo
     if (state != FeatureState::Enabled || ChanceLost(reference)) {
         return nullptr;
     }
-    return PoolsManager::CreateElement<Audio::Entities::Music>().Play(reference, pitch, volume, loop);
+    return PoolsManager::CreateElement<Audio::Entities::Music>().Play(reference, pitch, volume,
+                                                                      loop);
 }
 
 Node* Music::Play(const Reference& reference, float pitch) {
@@ -199,19 +204,22 @@ void Music::Stop() {
 }
 
 void Music::PauseSounds() {
-    for (Audio::Entities::Music* node : PoolsManager::GetPoolsActiveElements<Audio::Entities::Music>()) {
+    for (Audio::Entities::Music* node :
+         PoolsManager::GetPoolsActiveElements<Audio::Entities::Music>()) {
         node->Pause();
     }
 }
 
 void Music::ResumeSounds() {
-    for (Audio::Entities::Music* node : PoolsManager::GetPoolsActiveElements<Audio::Entities::Music>()) {
+    for (Audio::Entities::Music* node :
+         PoolsManager::GetPoolsActiveElements<Audio::Entities::Music>()) {
         node->Resume();
     }
 }
 
 void Music::StopSounds() {
-    for (Audio::Entities::Music* node : PoolsManager::GetPoolsActiveElements<Audio::Entities::Music>()) {
+    for (Audio::Entities::Music* node :
+         PoolsManager::GetPoolsActiveElements<Audio::Entities::Music>()) {
         node->Stop();
     }
 }

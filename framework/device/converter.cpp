@@ -16,7 +16,8 @@ std::unique_ptr<engine::Texture2D> Converter::ConvertRenderTexture2Texture2D(
     return image;
 }
 
-std::unique_ptr<engine::Texture2D> Converter::ConvertRenderTexture2Texture2D(std::string_view path) {
+std::unique_ptr<engine::Texture2D> Converter::ConvertRenderTexture2Texture2D(
+    std::string_view path) {
     auto* renderTexture = engine::Resources::Load<engine::RenderTexture>(path);
     if (renderTexture == nullptr) {
         throw Exception(unsupportedMessage);

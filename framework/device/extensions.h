@@ -86,7 +86,8 @@ public:
     static void SetEmission(engine::ParticleSystem& particles, bool enable);
     static bool GetEmission(engine::ParticleSystem& particles);
     static void SetEmissionRate(engine::ParticleSystem& particles, float rate);
-    static void SetShapeType(engine::ParticleSystem& particles, engine::ParticleSystemShapeType type);
+    static void SetShapeType(engine::ParticleSystem& particles,
+                             engine::ParticleSystemShapeType type);
     static void SetShapeMesh(engine::ParticleSystem& particles, engine::Mesh* mesh);
 
     // "_BaseColor" with alpha 1 (the colour's own alpha is not used).
