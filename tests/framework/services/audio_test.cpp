@@ -150,9 +150,9 @@ TEST_F(AudioTest, MusicPauseIsNotStoredAndToggleResumesTheNodes) {
     EXPECT_EQ(Music::ToggleState(), FeatureState::Disabled);
     EXPECT_FALSE(node->IsCreated()) << "switching music off stops it";
     EXPECT_EQ(StoredInt("states.music"), 1);
-    EXPECT_EQ(journal.entries, (std::vector<std::string>{"MusicPaused", "MusicDisabled",
-                                                         "MusicResumed", "MusicDisabled",
-                                                         "MusicStopped"}));
+    EXPECT_EQ(journal.entries,
+              (std::vector<std::string>{"MusicPaused", "MusicDisabled", "MusicResumed",
+                                        "MusicDisabled", "MusicStopped"}));
 }
 
 TEST_F(AudioTest, StatesAreReadWhenTheApplicationHasLoaded) {

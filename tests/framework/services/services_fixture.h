@@ -14,16 +14,16 @@
 #include "engine/physics/register_types.h"
 #include "engine/prefs/preferences.h"
 #include "engine/render/render_types.h"
-#include "engine/ui/ui_types.h"
-#include "game/types.h"
 #include "engine/tween/tween_system.h"
 #include "engine/tween/tweens.h"
+#include "engine/ui/ui_types.h"
 #include "frame/events.h"
 #include "framework/managers/pools_manager.h"
 #include "framework/managers/prefabs_manager.h"
 #include "framework/managers/settings_manager.h"
 #include "framework/managers/tweens_manager.h"
 #include "framework/types.h"
+#include "game/types.h"
 #include "support/scene_fixture.h"
 
 namespace Quoriel::testing {
@@ -92,8 +92,8 @@ class EventJournal {
 public:
     template <class... Args>
     void Watch(Event<Args...>& event, const char* name) {
-        auto handler = typename Event<Args...>::Subscriber(
-            [this, name](Args...) { entries.push_back(name); });
+        auto handler =
+            typename Event<Args...>::Subscriber([this, name](Args...) { entries.push_back(name); });
         event += handler;
         removers.push_back([&event, handler] { event -= handler; });
     }
