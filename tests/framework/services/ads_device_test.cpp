@@ -193,8 +193,8 @@ TEST_F(DeviceTest, TheBuildWritesItsInformationFromTheRepository) {
 }
 
 TEST_F(DeviceTest, ClockHelpers) {
-    for (auto [value, text] : std::vector<std::pair<int, std::string>>{
-             {0, "00"}, {9, "09"}, {10, "10"}, {123, "123"}}) {
+    for (auto [value, text] :
+         std::vector<std::pair<int, std::string>>{{0, "00"}, {9, "09"}, {10, "10"}, {123, "123"}}) {
         EXPECT_EQ(Times::Decorate(value), text);
     }
     EXPECT_TRUE(Times::IsDaysElapsedSince("values.never-set", 1));
