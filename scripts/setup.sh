@@ -13,6 +13,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libboost-dev libsigc++-2.0-dev
   libtweeny-dev libclaw-tween-dev
   xvfb xauth
+  default-jdk-headless
 )
 
 missing=()

@@ -79,10 +79,9 @@ TEST_F(FacadesTest, SharedTextsCarryTheStoreLink) {
     Share::ShareLink(nullptr);
     Share::ShareTextureWithTextAndLink("b", nullptr);
     Share::ShareTexture(nullptr);
-    EXPECT_EQ(calls, (std::vector<std::string>{
-                         "text:a\nhttp://store/app", "text:http://store/app",
-                         "picture+text:b\nhttp://store/app|share.picture.png",
-                         "picture:share.picture.png"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"text:a\nhttp://store/app", "text:http://store/app",
+                                               "picture+text:b\nhttp://store/app|share.picture.png",
+                                               "picture:share.picture.png"}));
     ASSERT_TRUE(std::filesystem::exists(Picture()));
     std::ifstream png(Picture(), std::ios::binary);
     char magic[4]{};

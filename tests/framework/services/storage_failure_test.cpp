@@ -37,8 +37,8 @@ TEST_F(ReadOnlyStoreTest, AFailedSaveIsLoggedAndTheOldStoreStaysIntact) {
             ::_exit(3);
         }
         int errors = 0;
-        const int token = engine::Log::AddListener(
-            [&errors](engine::LogLevel level, std::string_view) {
+        const int token =
+            engine::Log::AddListener([&errors](engine::LogLevel level, std::string_view) {
                 errors += level == engine::LogLevel::Error;
             });
         Sound::Disable();  // must neither throw nor crash
