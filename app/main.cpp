@@ -43,7 +43,8 @@ constexpr const char* kUsage =
     "                    frames then have the fixed headless frame time\n"
     "  --seed S          seed of the random source (default: 1)\n"
     "  --data-dir DIR    where the game keeps its files (default: $XDG_DATA_HOME/<package>)\n"
-    "  --log-level L     trace, debug, info, warning, error or off (default: info)\n";
+    "  --log-level L     trace, debug, info, warning, error or off (default: info)\n"
+    "  --stand-in-ads    show interstitial and rewarded ads of the stand-in publisher SDK\n";
 
 struct Options {
     bool headless = false;
@@ -52,6 +53,7 @@ struct Options {
     uint64_t seed = 1;
     std::string dataDir;
     engine::LogLevel logLevel = engine::LogLevel::Info;
+    bool standInAds = false;
 };
 
 template <class T>
@@ -80,6 +82,8 @@ std::optional<int> Parse(int argc, char** argv, Options& options) {
             std::printf("%s %s\n", engine::Application::ProductName().c_str(),
                         engine::Application::Version().c_str());
             return 0;
+        } else if (arg == "--stand-in-ads") {
+            options.standInAds = true;
         } else if (arg == "--headless") {
             options.headless = true;
         } else if (arg == "--frames") {
@@ -193,7 +197,10 @@ int main(int argc, char** argv) {
                       engine::Application::Version(), dataDir);
     engine::Random::InitState(options.seed);
 
-    FlossRun::RegisterStartupHooks();
+    FlossRun::StartupOptions startup;
+    startup.windowed = windowVisible(options, hasDisplay);
+    startup.standInAds = options.standInAds;
+    FlossRun::RegisterStartupHooks(startup);
     RunReport report;
     bool ok = engine::Startup::Run(engine::StartupPhase::SubsystemRegistration) &&
               engine::Startup::Run(engine::StartupPhase::AfterCodeLoad);

@@ -167,8 +167,8 @@ JavaClass::~JavaClass() {
     }
 }
 
-JavaClass::Result JavaClass::Call(std::string_view method,
-                                  std::initializer_list<JavaArgument> args, Returns kind) {
+JavaClass::Result JavaClass::Call(std::string_view method, std::initializer_list<JavaArgument> args,
+                                  Returns kind) {
     JNIEnv* env = Env();
     LocalFrame frame(env, static_cast<jint>(args.size()) + 8);
     if (class_ == nullptr) {
@@ -210,10 +210,18 @@ JavaClass::Result JavaClass::Call(std::string_view method,
     }
     signature += ')';
     switch (kind) {
-        case Returns::Void: signature += 'V'; break;
-        case Returns::Bool: signature += 'Z'; break;
-        case Returns::Int: signature += 'I'; break;
-        case Returns::String: signature += "Ljava/lang/String;"; break;
+        case Returns::Void:
+            signature += 'V';
+            break;
+        case Returns::Bool:
+            signature += 'Z';
+            break;
+        case Returns::Int:
+            signature += 'I';
+            break;
+        case Returns::String:
+            signature += "Ljava/lang/String;";
+            break;
     }
     auto* cls = static_cast<jclass>(class_);
     const std::string name(method);

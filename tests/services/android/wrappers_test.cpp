@@ -49,7 +49,8 @@ protected:
         Times::SetNowForTests(-1);
         SceneTest::TearDown();
     }
-    engine::NetworkReachability reachable = engine::NetworkReachability::ReachableViaLocalAreaNetwork;
+    engine::NetworkReachability reachable =
+        engine::NetworkReachability::ReachableViaLocalAreaNetwork;
 };
 
 TEST_F(AndroidWrappersTest, CallsReachThePluginWithTheirArgumentsInOrder) {
@@ -75,8 +76,9 @@ TEST_F(AndroidWrappersTest, CallsReachThePluginWithTheirArgumentsInOrder) {
               "Media.openLink(https://example.org/a?b=c)\n"
               "Share.sharePicture(share.picture.png)\n"
               "Share.sharePictureWithText(look|" +
-                  engine::Application::PersistentDataPath() + "/share.picture.png)\n"
-              "Vibration.vibrate(4)\n");
+                  engine::Application::PersistentDataPath() +
+                  "/share.picture.png)\n"
+                  "Vibration.vibrate(4)\n");
 }
 
 TEST_F(AndroidWrappersTest, ResultsAreReadBack) {
@@ -90,8 +92,7 @@ TEST_F(AndroidWrappersTest, ResultsAreReadBack) {
     music.CallStatic("setAvailable", {true});
     EXPECT_TRUE(Music::IsAvailable());
     EXPECT_EQ(Music::isAvailable.Count(), 1u) << "availability answers replace the slot";
-    EXPECT_EQ(Journal(),
-              "Vibration.isAvailable()\nMusic.isAvailable()\nMusic.isAvailable()\n");
+    EXPECT_EQ(Journal(), "Vibration.isAvailable()\nMusic.isAvailable()\nMusic.isAvailable()\n");
 }
 
 TEST_F(AndroidWrappersTest, TextCrossesUnchangedBothWays) {
@@ -160,8 +161,7 @@ TEST_F(AndroidWrappersTest, APromptCompletesWithTheAnswerOrStaysPending) {
         Frame(0.05f);
     }
     EXPECT_FALSE(unanswered->IsCompleted()) << "an earlier answer does not complete a new prompt";
-    EXPECT_EQ(Journal(),
-              "Prompt.Show(Name|Who are you?|player)\nPrompt.Show(Name|Again?|)\n");
+    EXPECT_EQ(Journal(), "Prompt.Show(Name|Who are you?|player)\nPrompt.Show(Name|Again?|)\n");
 }
 
 }  // namespace
