@@ -88,8 +88,8 @@ void RegisterDesktopServices(bool windowed) {
     Media::openReview.Add([](const std::string&, const std::string&) { OpenUrl(StoreLink()); });
     Media::openStore.Add([](const std::string&, const std::string&) { OpenUrl(StoreLink()); });
     Media::openApplication.Add([](const std::string&, const std::string& bundle) {
-        OpenUrl(std::string("https://") + FLOSS_STORE_WEB_HOST + "/store/apps/details?id=" +
-                Extensions::EscapeQueryComponent(bundle));
+        OpenUrl(std::string("https://") + FLOSS_STORE_WEB_HOST +
+                "/store/apps/details?id=" + Extensions::EscapeQueryComponent(bundle));
     });
     Media::openTwitter.Add([](const std::string&, const std::string& name) {
         OpenUrl("https://twitter.com/" + Segment(name));
