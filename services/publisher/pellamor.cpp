@@ -185,8 +185,11 @@ void AdPanel::OnFrame() {
         }
         return;
     }
+    const float before = std::ceil(remaining_);
     remaining_ = std::max(0.0f, remaining_ - dt);
-    if (engine::UIText* countdown = countdown_.Get()) {
+    // The text changes once a second, not every frame.
+    if (engine::UIText* countdown = countdown_.Get();
+        countdown && std::ceil(remaining_) != before) {
         countdown->SetText(remaining_ > 0.0f ? CountdownText(remaining_) : "");
     }
     if (remaining_ <= 0.0f) {

@@ -164,7 +164,8 @@ TEST_F(PublisherTest, HeadlessDesktopServicesLogRefuseAndAnswerShares) {
     EXPECT_NE(logged[2].find("Alert: Title: Message"), std::string::npos);
 
     Share::Initialize();
-    engine::NetworkReachability reachable = engine::NetworkReachability::ReachableViaLocalAreaNetwork;
+    engine::NetworkReachability reachable =
+        engine::NetworkReachability::ReachableViaLocalAreaNetwork;
     engine::Application::OverrideReachability(&reachable);
     scene().CreateObject(std::string(Events::instanceName)).AddComponent<Events>();
     std::vector<Share::Result> heard;
