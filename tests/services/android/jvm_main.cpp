@@ -10,6 +10,12 @@
 
 #include "engine/android/java_bridge.h"
 
+// The JVM keeps memory of its own until the process ends; the leak checker of the sanitizer
+// build is told to leave it alone (the runtime reads this hook when present).
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libjvm.so\n";
+}
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     std::string classPath = std::string("-Djava.class.path=") + FLOSS_JAVA_CLASSES;
