@@ -6,6 +6,9 @@
 
 #include "engine/app/native_messages.h"
 #include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/render/screen.h"
+#include "engine/ui/pointer_router.h"
 #include "framework/ads/ads.h"
 #include "framework/ads/analytics.h"
 #include "services/desktop/desktop_services.h"
@@ -113,6 +116,35 @@ TEST_F(PublisherTest, AnInterstitialPanelCallsBackOnceWhenClosed) {
     ASSERT_GE(calls.size(), 2u);
     EXPECT_EQ(calls.front()["call"], "ShowInterstitial");
     EXPECT_EQ(calls.back(), nlohmann::json({{"call", "AdClosed"}}));
+}
+
+TEST_F(PublisherTest, APressOnTheCloseButtonClosesTheAd) {
+    engine::Input::Reset();
+    engine::PointerRouter::Instance().Reset();
+    engine::PlayerLoop::AddSystem(engine::PointerRouter::Instance());
+    engine::ScriptedInput input;
+    engine::PlayerLoop::SetInputSource(&input);
+    Pellamor::Sdk::EnableAdAdapter();
+    int closed = 0;
+    Interstitial::Show("tag", [&closed] { ++closed; });
+    const glm::vec2 screen(engine::Screen::Width(), engine::Screen::Height());
+    const glm::vec2 button = screen * glm::vec2(0.5f, 0.24f);  // the button's middle
+    long now = static_cast<long>(engine::Time::FrameCount());
+    input.Press(now + 1, button).Release(now + 2, button);
+    Run(0.2f);
+    EXPECT_EQ(closed, 0) << "no button to press during the countdown";
+    Run(3.0f);
+    now = static_cast<long>(engine::Time::FrameCount());
+    input.Press(now + 1, screen * 0.5f).Release(now + 2, screen * 0.5f);
+    Run(0.2f);
+    EXPECT_EQ(closed, 0) << "a press beside the button does nothing";
+    now = static_cast<long>(engine::Time::FrameCount());
+    input.Press(now + 1, button).Release(now + 2, button);
+    Run(0.2f);
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(Pellamor::Sdk::IsAdShowing());
+    engine::PlayerLoop::SetInputSource(nullptr);
+    engine::PlayerLoop::RemoveSystem(engine::PointerRouter::Instance());
 }
 
 TEST_F(PublisherTest, ARewardedAdRewardsOnlyWhenWatchedToTheEnd) {
