@@ -54,7 +54,7 @@ private:
 // creates one and hands it over.
 class Jni {
 public:
-    // `vm` is a JavaVM*.
+    // `vm` is a JavaVM*; none before the JVM is destroyed, so nothing touches it afterwards.
     static void SetJavaVM(void* vm);
     static bool IsAvailable();
     // Lets Java send native messages: binds com.quoriel.engine.NativeMessages.send(object,

@@ -40,6 +40,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const int status = RUN_ALL_TESTS();
+    // The bridge's classes outlive main: they must not touch the JVM once it is gone.
+    engine::android::Jni::SetJavaVM(nullptr);
     vm->DestroyJavaVM();
     return status;
 }
