@@ -26,6 +26,7 @@
 #include "engine/core/time.h"
 #include "engine/render/render_system.h"
 #include "engine/render/texture.h"
+#include "engine/ui/ui_renderer.h"
 #include "frame/director.h"
 #include "frame/events.h"
 
@@ -279,6 +280,9 @@ int main(int argc, char** argv) {
     if (sound) {
         engine::AudioSystem::Instance().StopBackend();
     }
+    // Cached text images are engine objects: they go while the window's context and the object
+    // table still exist, not with the renderer's static at exit.
+    engine::UninstallUiRenderer();
     window.reset();
     // A boot cut short by --frames leaves its routine suspended; end it before the process does.
     engine::Routines::Clear();
