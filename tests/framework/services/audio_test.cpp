@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "engine/assets/resources.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/random.h"
@@ -41,6 +42,19 @@ TEST_F(AudioTest, NodesArePooledAtStartWithTheirCounts) {
     EXPECT_EQ(PoolsManager::GetPool<Audio::Entities::Music>().Capacity(), 5);
     EXPECT_EQ(PoolsManager::GetPool<Audio::Entities::Sound>().Capacity(), 20);
     EXPECT_EQ(PoolsManager::GetPool<Audio::Entities::SoundSpatial>().Capacity(), 20);
+}
+
+TEST_F(AudioTest, TheGamesSoundsLoadThroughTheirReferences) {
+    for (const char* name : {"tap", "gate", "win", "lose", "music"}) {
+        auto* played =
+            engine::Resources::Load<Audio::Reference>(std::string("Audio/References/") + name);
+        ASSERT_NE(played, nullptr) << name;
+        ASSERT_NE(played->clip, nullptr) << name;
+        EXPECT_GT(played->clip->Length(), 0.05f) << name;
+    }
+    auto* music = engine::Resources::Load<Audio::Reference>("Audio/References/music");
+    EXPECT_NEAR(music->clip->Length(), 8.0f, 0.01f) << "four bars at 120 beats per minute";
+    EXPECT_NE(Music::Play(*music, true), nullptr);
 }
 
 TEST_F(AudioTest, ChanceDecidesWhetherASoundPlays) {
