@@ -28,6 +28,7 @@
 #include "engine/prefs/preferences.h"
 #include "engine/render/render_system.h"
 #include "engine/render/texture.h"
+#include "engine/ui/ui_renderer.h"
 #include "frame/director.h"
 #include "frame/events.h"
 
@@ -47,7 +48,8 @@ constexpr const char* kUsage =
     "  --data-dir DIR    where the game keeps its files (default: $XDG_DATA_HOME/<package>)\n"
     "  --assets DIR      play from this asset folder, e.g. a copy of the game's\n"
     "                    (default: the folder the game was built with)\n"
-    "  --log-level L     trace, debug, info, warning, error or off (default: info)\n";
+    "  --log-level L     trace, debug, info, warning, error or off (default: info)\n"
+    "  --stand-in-ads    show interstitial and rewarded ads of the stand-in publisher SDK\n";
 
 struct Options {
     bool headless = false;
@@ -57,6 +59,7 @@ struct Options {
     std::string dataDir;
     std::string assets;
     engine::LogLevel logLevel = engine::LogLevel::Info;
+    bool standInAds = false;
 };
 
 template <class T>
@@ -85,6 +88,8 @@ std::optional<int> Parse(int argc, char** argv, Options& options) {
             std::printf("%s %s\n", engine::Application::ProductName().c_str(),
                         engine::Application::Version().c_str());
             return 0;
+        } else if (arg == "--stand-in-ads") {
+            options.standInAds = true;
         } else if (arg == "--headless") {
             options.headless = true;
         } else if (arg == "--frames") {
@@ -210,7 +215,10 @@ int main(int argc, char** argv) {
     engine::Log::Info("assets from {}", engine::Resources::Root().string());
     engine::Random::InitState(options.seed);
 
-    FlossRun::RegisterStartupHooks();
+    FlossRun::StartupOptions startup;
+    startup.windowed = windowVisible(options, hasDisplay);
+    startup.standInAds = options.standInAds;
+    FlossRun::RegisterStartupHooks(startup);
     RunReport report;
     bool ok = engine::Startup::Run(engine::StartupPhase::SubsystemRegistration) &&
               engine::Startup::Run(engine::StartupPhase::AfterCodeLoad);
@@ -289,6 +297,9 @@ int main(int argc, char** argv) {
     if (sound) {
         engine::AudioSystem::Instance().StopBackend();
     }
+    // Cached text images are engine objects: they go while the window's context and the object
+    // table still exist, not with the renderer's static at exit.
+    engine::UninstallUiRenderer();
     window.reset();
     // A boot cut short by --frames leaves its routine suspended; end it before the process does.
     engine::Routines::Clear();

@@ -22,6 +22,13 @@
 #include "game/events.h"
 #include "game/initialization_list.h"
 #include "game/types.h"
+#include "services/publisher/olvesk.h"
+#include "services/publisher/pellamor.h"
+#ifdef __ANDROID__
+#include "services/android/wrappers.h"
+#else
+#include "services/desktop/desktop_services.h"
+#endif
 
 namespace FlossRun {
 
@@ -36,6 +43,22 @@ void RegisterTypes() {
     engine::RegisterAnimationTypes();
     Quoriel::RegisterFrameworkTypes();
     Quoriel::Application::RegisterGameTypes();
+    Pellamor::RegisterTypes();
+}
+
+StartupOptions options_;
+
+// The platform's services fill the facades' hooks before anything uses them.
+void RegisterPlatformServices() {
+#ifdef __ANDROID__
+    Quoriel::RegisterAndroidServices();
+#else
+    Quoriel::Desktop::RegisterDesktopServices(options_.windowed);
+#endif
+    if (options_.standInAds) {
+        Pellamor::Sdk::autoClose = !options_.windowed;
+        Pellamor::Sdk::EnableAdAdapter();
+    }
 }
 
 void AddEngineSystems() {
@@ -63,7 +86,8 @@ void SetInitializationList() {
 
 }  // namespace
 
-void RegisterStartupHooks() {
+void RegisterStartupHooks(const StartupOptions& options) {
+    options_ = options;
     using engine::Startup;
     using engine::StartupPhase;
     // Before anything else: the engine modules that take part in the frame (the platform
@@ -73,6 +97,10 @@ void RegisterStartupHooks() {
     // Unhandled errors are filed as reports from here on, when the API settings enable it.
     Startup::Add(StartupPhase::SubsystemRegistration, "exception reports",
                  Quoriel::Api::ExceptionReporter::Initialize);
+    Startup::Add(StartupPhase::SubsystemRegistration, "platform services",
+                 RegisterPlatformServices);
+    Startup::Add(StartupPhase::SubsystemRegistration, "publisher analytics",
+                 Quoriel::Dependencies::Olvesk::_Analytics::Internal_RuntimeInitialize);
     // After the code has loaded: the bus, and the boot's list.
     Startup::Add(StartupPhase::AfterCodeLoad, "event registries", BuildEventRegistries);
     Startup::Add(StartupPhase::AfterCodeLoad, "initialisation list", SetInitializationList);
@@ -82,6 +110,8 @@ void RegisterStartupHooks() {
                  Quoriel::Managers::ScenesManager::Initialize);
     Startup::Add(StartupPhase::AfterSceneLoad, "settings",
                  Quoriel::Managers::SettingsManager::Initialize);
+    Startup::Add(StartupPhase::AfterSceneLoad, "publisher",
+                 Quoriel::Dependencies::Olvesk::Olvesk::AfterSceneLoadLoadInitializeMethod);
 }
 
 }  // namespace FlossRun

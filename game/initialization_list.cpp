@@ -1,5 +1,10 @@
 #include "game/initialization_list.h"
 
+#include "framework/ads/ads.h"
+#include "framework/ads/analytics.h"
+#include "framework/audio/sound.h"
+#include "framework/device/device.h"
+#include "framework/managers/audio_manager.h"
 #include "framework/managers/materials_manager.h"
 #include "framework/managers/meshes_manager.h"
 #include "framework/managers/pools_manager.h"
@@ -8,26 +13,50 @@
 #include "framework/managers/settings_manager.h"
 #include "framework/managers/sprites_manager.h"
 #include "framework/managers/tweens_manager.h"
+#include "game/managers/ad_manager.h"
+#include "services/facades.h"
 
 namespace Quoriel::Application {
 
 namespace {
 // clang-format off
 constexpr Directors::InitializationEntry kEntries[] = {
+    {"Ad", Ad::Initialize},
+    {"Banner", Banner::Initialize},
+    {"Incentivized"},
+    {"Interstitial"},
+    {"Promotion"},
+    {"Square"},
+    {"Alert"},
+    {"Analytics", Analytics::Initialize},
+    {"Build", Build::Initialize},
+    {"Develop"},
+    {"Gyroscope", Gyroscope::Initialize},
+    {"Music", Music::Initialize},
+    {"Prompt"},
+    {"Services", Services::Initialize},
+    {"Share", Share::Initialize},
+    {"Sound", Sound::Initialize},
+    {"Vibration", Vibration::Initialize},
+    {"AudioManager", Quoriel::Managers::AudioManager::Initialize},
     {"CameraManager"},
-    {"CanvasManager", Managers::CanvasManager::Initialize},
+    {"CanvasManager", Quoriel::Managers::CanvasManager::Initialize},
     {"DependenciesManager"},
-    {"MaterialsManager", Managers::MaterialsManager::Initialize},
-    {"MeshesManager", Managers::MeshesManager::Initialize},
-    {"PoolsManager", Managers::PoolsManager::Initialize},
-    {"PrefabsManager", Managers::PrefabsManager::Initialize},
-    {"ScenesManager", Managers::ScenesManager::Initialize},
-    {"SettingsManager", Managers::SettingsManager::Initialize},
-    {"SpritesManager", Managers::SpritesManager::Initialize},
+    {"MaterialsManager", Quoriel::Managers::MaterialsManager::Initialize},
+    {"MeshesManager", Quoriel::Managers::MeshesManager::Initialize},
+    {"PoolsManager", Quoriel::Managers::PoolsManager::Initialize},
+    {"PrefabsManager", Quoriel::Managers::PrefabsManager::Initialize},
+    {"ScenesManager", Quoriel::Managers::ScenesManager::Initialize},
+    {"SettingsManager", Quoriel::Managers::SettingsManager::Initialize},
+    {"SpritesManager", Quoriel::Managers::SpritesManager::Initialize},
     {"StorageManager"},
-    {"TweensManager", Managers::TweensManager::Initialize},
+    {"TweensManager", Quoriel::Managers::TweensManager::Initialize},
     // The game's managers.
+    {"AdManager", Application::Managers::AdManager::Initialize},
+    {"MusicManager", Application::Managers::MusicManager::Initialize},
     {"SettingsManager"},
+    {"SoundManager", Application::Managers::SoundManager::Initialize},
+    {"VibrationManager", Application::Managers::VibrationManager::Initialize},
 };
 // clang-format on
 }  // namespace

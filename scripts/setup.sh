@@ -17,6 +17,7 @@ packages=(
   libtweeny-dev libclaw-tween-dev
   libcpp-httplib-dev
   xvfb xauth
+  default-jdk-headless
 )
 if [[ "${1:-}" == "clang" ]]; then
   packages+=(clang-14 libclang-rt-14-dev)
