@@ -7,18 +7,20 @@
 
 #include "api/api.h"
 #include "engine/assets/json.h"
+#include "framework/device/device.h"
 
 namespace Quoriel::Api {
 
 namespace {
 
-int32_t NoBuildInformation() {
-    throw Exception(
-        "Build info is only available when you build with Quoriel Continues Integration.");
+// The build id the build wrote into "Settings/build"; without it the call fails with the
+// build information's own message.
+int32_t BuildInformationId() {
+    return Build::GetInfo().id;
 }
 
 Exceptions::BuildIdSource& BuildId() {
-    static Exceptions::BuildIdSource source = &NoBuildInformation;
+    static Exceptions::BuildIdSource source = &BuildInformationId;
     return source;
 }
 
@@ -44,7 +46,7 @@ CreateResponse ReadCreateResponse(const std::string& text) {
 }  // namespace
 
 void Exceptions::SetBuildIdSource(BuildIdSource source) {
-    BuildId() = source ? std::move(source) : BuildIdSource(&NoBuildInformation);
+    BuildId() = source ? std::move(source) : BuildIdSource(&BuildInformationId);
 }
 
 engine::Pending<CreateResponse> Exceptions::Create(std::string_view condition,

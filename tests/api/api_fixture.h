@@ -21,6 +21,7 @@
 #include "engine/assets/resources.h"
 #include "engine/core/pending.h"
 #include "engine/net/http.h"
+#include "framework/device/device.h"
 #include "framework/managers/settings_manager.h"
 #include "support/https_server.h"
 
@@ -79,6 +80,7 @@ protected:
         server.reset();
         engine::Http::CancelAll();
         Exceptions::SetBuildIdSource(nullptr);
+        Build::ResetForTests();
         Api::token.clear();
         Managers::SettingsManager::ResetForTests();
         engine::Resources::Clear();

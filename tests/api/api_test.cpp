@@ -2,6 +2,7 @@
 
 #include "api/api.h"
 #include "api/exceptions.h"
+#include "framework/device/device.h"
 #include "tests/api/api_fixture.h"
 
 namespace Quoriel::Api::Testing {
@@ -209,6 +210,18 @@ TEST_F(ApiTest, CreateAndCommentSendTheirExactQueries) {
               "/comment?id=12&comment=seen%20twice%2C%20100%25&" + IdentitySuffix());
 }
 
+TEST_F(ApiTest, CreateSendsTheBuildIdTheBuildWrote) {
+    Exceptions::SetBuildIdSource(nullptr);
+    Build::SetInfo(Build::Info(813, 9, "0.1.0", "abc", "main"));
+    Respond(200, "{\"id\": 1}");
+    auto created = Exceptions::Create("c", "t");
+    Wait(created);
+    ASSERT_FALSE(created.Failed());
+    ASSERT_EQ(Requests().size(), 1u);
+    EXPECT_EQ(Requests()[0].target.rfind("/?build=813&condition=c&trace=t&", 0), 0u)
+        << Requests()[0].target;
+}
+
 TEST_F(ApiTest, CreateFailures) {
     // The API's error and an unreadable answer reach the caller as they are.
     Respond(403, "{\"error\":{\"code\":9,\"message\":\"forbidden\"}}");
@@ -226,6 +239,7 @@ TEST_F(ApiTest, CreateFailures) {
 
     // Without build information nothing is sent.
     Exceptions::SetBuildIdSource(nullptr);
+    Build::SetInfo(std::nullopt);
     EXPECT_EQ(FailureOf<Exception>(Exceptions::Create("c", "t")),
               "Build info is only available when you build with Quoriel Continues Integration.");
     EXPECT_EQ(Requests().size(), sent);

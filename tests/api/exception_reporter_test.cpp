@@ -4,6 +4,7 @@
 
 #include "api/exception_reporter.h"
 #include "engine/core/log.h"
+#include "framework/device/device.h"
 #include "tests/api/api_fixture.h"
 
 namespace Quoriel::Api::Testing {
@@ -84,6 +85,10 @@ TEST_F(ExceptionReporterTest, AReportThatFailsIsLoggedAndNeverReported) {
         Respond(c.status, c.body);
         Exceptions::SetBuildIdSource(c.noBuild ? Exceptions::BuildIdSource()
                                                : Exceptions::BuildIdSource([] { return 57; }));
+        if (c.noBuild) {
+            // The default source reads the build's own information: take it away.
+            Build::SetInfo(std::nullopt);
+        }
         const size_t before = Requests().size();
         const int unhandled = engine::Log::UnhandledCount();
         engine::LogCapture log;
