@@ -19,6 +19,7 @@
 #include "framework/managers/settings_manager.h"
 #include "framework/types.h"
 #include "game/events.h"
+#include "game/flow/state_machines.h"
 #include "game/initialization_list.h"
 #include "game/types.h"
 
@@ -69,10 +70,12 @@ void RegisterStartupHooks() {
     // plug-ins install their hooks here too).
     Startup::Add(StartupPhase::SubsystemRegistration, "engine systems", AddEngineSystems);
     Startup::Add(StartupPhase::SubsystemRegistration, "types", RegisterTypes);
-    // After the code has loaded: the bus, and the boot's list.
+    // After the code has loaded: the bus, the game-flow and UI machines, and the boot's list.
     Startup::Add(StartupPhase::AfterCodeLoad, "event registries", BuildEventRegistries);
+    Startup::Add(StartupPhase::AfterCodeLoad, "state machines",
+                 Quoriel::Application::Controllers::CreateStateMachines);
     Startup::Add(StartupPhase::AfterCodeLoad, "initialisation list", SetInitializationList);
-    // After the first scene has loaded.
+    // After the first scene has loaded. Making the preloader screen starts the boot.
     Startup::Add(StartupPhase::AfterSceneLoad, "events object", Quoriel::Events::CreateSceneObject);
     Startup::Add(StartupPhase::AfterSceneLoad, "scene",
                  Quoriel::Managers::ScenesManager::Initialize);

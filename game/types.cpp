@@ -1,7 +1,12 @@
 #include "game/types.h"
 
 #include "engine/core/type.h"
+#include "game/flow/panels.h"
+#include "game/flow/screens.h"
 #include "game/settings/application_settings.h"
+#include "game/settings/global_shaders_settings.h"
+#include "game/settings/level_data.h"
+#include "game/settings/scheme.h"
 
 namespace Quoriel::Application {
 
@@ -10,6 +15,23 @@ void RegisterGameTypes() {
     TypeRegistry::Register<Settings::Application>();
     TypeRegistry::Register<Settings::Music>();
     TypeRegistry::Register<Settings::Sound>();
+    TypeRegistry::Register<Settings::Scheme>();
+    TypeRegistry::Register<Settings::LevelData>();
+    TypeRegistry::Register<GlobalShadersSettings>();
+    TypeRegistry::Register<Screens::Screen>();
+    TypeRegistry::Register<Screens::Preloader>();
+    TypeRegistry::Register<Screens::Menu>();
+    TypeRegistry::Register<Screens::Game>();
+    TypeRegistry::Register<Screens::Finish>();
+    TypeRegistry::Register<Popups::Popup>();
+    TypeRegistry::Register<Panels::Panel>();
+    TypeRegistry::Register<Panels::Currency>();
+    TypeRegistry::Register<Panels::FinishLose>();
+    TypeRegistry::Register<Panels::FinishWin>();
+    TypeRegistry::Register<Panels::GameProgress>();
+    TypeRegistry::Register<Panels::GameDebugButtons>();
+    TypeRegistry::Register<Panels::Remote>();
+    TypeRegistry::Register<Panels::TapToStart>();
 }
 
 }  // namespace Quoriel::Application
