@@ -144,8 +144,7 @@ public:
     void VisitFields(engine::FieldVisitor& v) override;
 
     // The alert the info button opens; the services facade shows it natively.
-    static inline void (*showAlert)(const std::string& title, const std::string& message) =
-        nullptr;
+    static inline void (*showAlert)(const std::string& title, const std::string& message) = nullptr;
 
 private:
     bool remoteSubscribed_ = false;

@@ -57,8 +57,8 @@ int LevelsManager::GetRepeatedLevelIndex() {
 
 Settings::LevelData* LevelsManager::GetCurrentLevelData() {
     if (levelDatas.empty()) {
-        throw Exception("There is no level data in the folder <b>" +
-                        std::string(levelDataFolder) + "</b>; at least one level is needed");
+        throw Exception("There is no level data in the folder <b>" + std::string(levelDataFolder) +
+                        "</b>; at least one level is needed");
     }
     return levelDatas[static_cast<size_t>(GetRepeatedLevelIndex())];
 }
