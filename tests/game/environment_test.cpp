@@ -46,9 +46,7 @@ protected:
         return engine::Resources::Load<Scheme>(std::string("Schemes/") + name);
     }
     // Makes `name` current as a live edit does and applies it.
-    static void Apply(const char* name) {
-        Events::SchemeSettingsChanged.Call(LoadScheme(name));
-    }
+    static void Apply(const char* name) { Events::SchemeSettingsChanged.Call(LoadScheme(name)); }
     // A reset onto the level of that number.
     static void ResetTo(int level) {
         Managers::LevelsManager::SetCurrentLevelIndex(level);
@@ -167,8 +165,8 @@ TEST(EffectManagerTest, FogFlagsEnableTheirKeywordsAndDisableNothing) {
     EXPECT_TRUE(Shader::IsKeywordEnabled("FOG_SKYBOX_SPHERE"));
     EXPECT_TRUE(Shader::IsKeywordEnabled("QUORIEL_LINEAR_FOG_GLOBAL")) << "left as it was";
     Effects::EffectManager::DisableFog();
-    for (const char* k : {"USE_FOG", "USE_HALVERN_FOG", "QUORIEL_LINEAR_FOG_GLOBAL",
-                          "FOG_SKYBOX_SPHERE"}) {
+    for (const char* k :
+         {"USE_FOG", "USE_HALVERN_FOG", "QUORIEL_LINEAR_FOG_GLOBAL", "FOG_SKYBOX_SPHERE"}) {
         EXPECT_FALSE(Shader::IsKeywordEnabled(k)) << k;
     }
     Effects::EffectManager::SetGlobalFogParams({1, 2, 3}, {4, 5, 6});

@@ -47,9 +47,7 @@ protected:
     static GlobalStateMachine& Flow() {
         return static_cast<GlobalStateMachine&>(BaseGlobalStateMachine::GetInstance());
     }
-    static std::string Shown(Entities::Text* text) {
-        return text ? text->GetValue() : "(none)";
-    }
+    static std::string Shown(Entities::Text* text) { return text ? text->GetValue() : "(none)"; }
 
     static inline Names journal;
     Event<int>::Subscriber levelStarted{
@@ -143,7 +141,8 @@ TEST_F(FlowScenarioTest, BootWinTapLossAndReplay) {
     // The player finishes: the number is stored at once, the level events come in order, and
     // the finish state is entered after them.
     Events::PlayerFinished.Call();
-    EXPECT_EQ(journal, (Names{"LevelSucceed 1 0", "LevelFinished 1", "Finish enter, stored level 2"}));
+    EXPECT_EQ(journal,
+              (Names{"LevelSucceed 1 0", "LevelFinished 1", "Finish enter, stored level 2"}));
     journal.clear();
     EXPECT_TRUE(GlobalStateMachine::IsFinishState());
     EXPECT_TRUE(finish->IsCreated());
@@ -161,8 +160,8 @@ TEST_F(FlowScenarioTest, BootWinTapLossAndReplay) {
     Tap();
     EXPECT_TRUE(GlobalStateMachine::IsMenuState());
     // Menu's enter callbacks run twice: inside the reset's post-reset, then as the switch ends.
-    EXPECT_EQ(journal, (Names{"PreReset", "Menu enter", "PostReset (after the machines)",
-                              "Menu enter"}));
+    EXPECT_EQ(journal,
+              (Names{"PreReset", "Menu enter", "PostReset (after the machines)", "Menu enter"}));
     journal.clear();
     EXPECT_EQ(Flow().GetStatesHistory().size(), 1u);
     EXPECT_EQ(LevelsManager::GetCurrentLevelIndex(), 2);
@@ -183,7 +182,8 @@ TEST_F(FlowScenarioTest, BootWinTapLossAndReplay) {
     Run(0.5f);
     EXPECT_EQ(Shown(progress->levelNumber.Get()), "2");
     Events::PlayerLosed.Call();
-    EXPECT_EQ(journal, (Names{"LevelFailed 2 0", "LevelFinished 2", "Finish enter, stored level 2"}));
+    EXPECT_EQ(journal,
+              (Names{"LevelFailed 2 0", "LevelFinished 2", "Finish enter, stored level 2"}));
     journal.clear();
     EXPECT_TRUE(lose->IsCreated());
     EXPECT_FALSE(win->IsCreated());

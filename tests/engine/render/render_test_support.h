@@ -11,6 +11,7 @@
 #include "engine/render/render_types.h"
 #include "engine/render/screen.h"
 #include "engine/render/shader.h"
+#include "engine/render/shadows.h"
 #include "support/scene_fixture.h"
 
 namespace engine::testing {
@@ -27,12 +28,16 @@ protected:
         Shader::ResetGlobals();
         RenderSettings::Reset();
         Screen::SetSize(Screen::kDefaultWidth, Screen::kDefaultHeight);
+        // Scenes draw without shadows unless a test turns a tier on.
+        ShadowSettings::Reset();
+        ShadowSettings::SetMode(ShadowMode::Off);
     }
     void TearDown() override {
         SceneTest::TearDown();
         Resources::Clear();
         Shader::ResetGlobals();
         RenderSettings::Reset();
+        ShadowSettings::Reset();
     }
 };
 
