@@ -399,6 +399,7 @@ TEST_P(RenderAllocationTest, ASteadySceneDrawsWithoutAllocating) {
     glass.SetRenderQueue(3000);
     Mesh& box = Keep(Mesh::CreateBox());
     Mesh& sphere = Keep(Mesh::CreateSphere());
+    MakeObject("ground", Keep(Mesh::CreatePlane(20, 20, 1)), lit, {0, 0, 4});  // receives blobs
     for (int i = 0; i < 40; ++i) {
         auto& r =
             MakeObject("thing", i % 2 ? box : sphere, i % 5 ? lit : glass,
@@ -434,16 +435,20 @@ TEST_P(RenderAllocationTest, ASteadySceneDrawsWithoutAllocating) {
         fx.Simulate(1.0f / 60.0f);
         RenderSystem::Instance().Render();
     };
-    for (int i = 0; i < 90; ++i) {
-        frame();  // warm-up: the trail fills, the particles reach their steady count
-    }
-    const long made = engine::testing::AllocationsDuring([&] {
-        for (int i = 0; i < 30; ++i) {
-            frame();
+    // Every shadow tier: the blobs and the casters' list keep their capacity too.
+    for (ShadowMode mode : {ShadowMode::Off, ShadowMode::Blob, ShadowMode::Map}) {
+        ShadowSettings::SetMode(mode);
+        for (int i = 0; i < 90; ++i) {
+            frame();  // warm-up: the trail fills, the particles reach their steady count
         }
-    });
+        const long made = engine::testing::AllocationsDuring([&] {
+            for (int i = 0; i < 30; ++i) {
+                frame();
+            }
+        });
+        EXPECT_EQ(made, 0) << "shadow mode " << static_cast<int>(mode);
+    }
     RenderSystem::Instance().RemoveUiLayer(label);
-    EXPECT_EQ(made, 0);
     if (gpu) {
         EXPECT_GT(RenderSystem::Instance().LastFrameStats().drawItems, 40);
     }

@@ -54,6 +54,8 @@ public:
         std::vector<DrawItem> items;
         std::vector<DrawItem> overlay;
         std::vector<DynamicVertex> vertices;
+        std::vector<DrawItem> shadowCasters;  // of the pass's shadow map
+        bool hasShadowMap = false;
     };
     std::vector<Pass> passes;
     int frames = 0;
@@ -70,7 +72,13 @@ public:
                           p.skybox,
                           {p.items.begin(), p.items.end()},
                           {p.overlay.begin(), p.overlay.end()},
-                          {p.geometry->Vertices().begin(), p.geometry->Vertices().end()}});
+                          {p.geometry->Vertices().begin(), p.geometry->Vertices().end()},
+                          {},
+                          p.shadowMap != nullptr});
+        if (p.shadowMap != nullptr) {
+            passes.back().shadowCasters.assign(p.shadowMap->casters.begin(),
+                                               p.shadowMap->casters.end());
+        }
     }
     void ReadPixels(const RenderTexture*, int, int, int w, int h, uint8_t* rgba) override {
         std::fill(rgba, rgba + static_cast<size_t>(w) * static_cast<size_t>(h) * 4, uint8_t{7});
