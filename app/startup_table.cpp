@@ -20,6 +20,7 @@
 #include "framework/types.h"
 #include "game/events.h"
 #include "game/flow/state_machines.h"
+#include "game/settings/graphics_settings.h"
 #include "game/initialization_list.h"
 #include "game/types.h"
 
@@ -81,6 +82,8 @@ void RegisterStartupHooks() {
                  Quoriel::Managers::ScenesManager::Initialize);
     Startup::Add(StartupPhase::AfterSceneLoad, "settings",
                  Quoriel::Managers::SettingsManager::Initialize);
+    Startup::Add(StartupPhase::AfterSceneLoad, "graphics",
+                 Quoriel::Application::Settings::ApplyGraphicsSettings);
 }
 
 }  // namespace FlossRun

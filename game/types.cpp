@@ -5,6 +5,7 @@
 #include "game/flow/screens.h"
 #include "game/settings/application_settings.h"
 #include "game/settings/global_shaders_settings.h"
+#include "game/settings/graphics_settings.h"
 #include "game/settings/level_data.h"
 #include "game/settings/scheme.h"
 
@@ -17,6 +18,7 @@ void RegisterGameTypes() {
     TypeRegistry::Register<Settings::Sound>();
     TypeRegistry::Register<Settings::Scheme>();
     TypeRegistry::Register<Settings::LevelData>();
+    TypeRegistry::Register<Settings::Graphics>();
     TypeRegistry::Register<GlobalShadersSettings>();
     TypeRegistry::Register<Screens::Screen>();
     TypeRegistry::Register<Screens::Preloader>();

@@ -7,7 +7,9 @@
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "framework/entities/text.h"
+#include "engine/render/shadows.h"
 #include "game/effects/shader_names.h"
+#include "game/settings/graphics_settings.h"
 #include "game_fixture.h"
 
 namespace Quoriel::Application {
@@ -173,6 +175,33 @@ TEST(EffectManagerTest, FogFlagsEnableTheirKeywordsAndDisableNothing) {
     EXPECT_EQ(Shader::GetGlobalVector("_GlobalLinearFogStart"), glm::vec4(1, 2, 3, 0));
     EXPECT_EQ(Shader::GetGlobalVector("_GlobalLinearFogExtend"), glm::vec4(4, 5, 6, 0));
     engine::Shader::ResetGlobals();
+}
+
+}  // namespace
+}  // namespace Quoriel::Application
+
+namespace Quoriel::Application {
+namespace {
+
+TEST(GraphicsSettingsTest, TheShadowChoiceReachesTheRendererAndAnUnknownOneIsTheMachines) {
+    engine::ShadowSettings::Reset();
+    engine::ShadowSettings::SetRendererName("llvmpipe");
+    Settings::Graphics graphics;
+    struct Case {
+        int shadows;
+        engine::ShadowTier tier;
+    };
+    for (const Case& c : {Case{0, engine::ShadowTier::Blob}, {1, engine::ShadowTier::Off},
+                          {2, engine::ShadowTier::Blob}, {3, engine::ShadowTier::Map},
+                          {7, engine::ShadowTier::Blob}, {-1, engine::ShadowTier::Blob}}) {
+        graphics.shadows = static_cast<engine::ShadowMode>(c.shadows);
+        graphics.Apply();
+        EXPECT_EQ(engine::ShadowSettings::Tier(), c.tier) << "shadows: " << c.shadows;
+    }
+    graphics.shadowMapSize = 100000;
+    graphics.Apply();
+    EXPECT_EQ(engine::ShadowSettings::mapSize, 4096);
+    engine::ShadowSettings::Reset();
 }
 
 }  // namespace
