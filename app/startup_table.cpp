@@ -20,8 +20,8 @@
 #include "framework/types.h"
 #include "game/events.h"
 #include "game/flow/state_machines.h"
-#include "game/settings/graphics_settings.h"
 #include "game/initialization_list.h"
+#include "game/settings/graphics_settings.h"
 #include "game/types.h"
 
 namespace FlossRun {

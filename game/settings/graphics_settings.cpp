@@ -19,8 +19,8 @@ void Graphics::Apply() const {
     using engine::ShadowMode;
     const auto mode = static_cast<int>(shadows);
     // A value outside the list leaves the choice to the machine.
-    const bool known = mode >= static_cast<int>(ShadowMode::Auto) &&
-                       mode <= static_cast<int>(ShadowMode::Map);
+    const bool known =
+        mode >= static_cast<int>(ShadowMode::Auto) && mode <= static_cast<int>(ShadowMode::Map);
     engine::ShadowSettings::SetMode(known ? shadows : ShadowMode::Auto);
     engine::ShadowSettings::mapSize = std::clamp(shadowMapSize, 256, 4096);
     engine::ShadowSettings::mapDistance = std::max(shadowMapDistance, 1.0f);

@@ -6,8 +6,8 @@
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
-#include "framework/entities/text.h"
 #include "engine/render/shadows.h"
+#include "framework/entities/text.h"
 #include "game/effects/shader_names.h"
 #include "game/settings/graphics_settings.h"
 #include "game_fixture.h"
@@ -191,9 +191,12 @@ TEST(GraphicsSettingsTest, TheShadowChoiceReachesTheRendererAndAnUnknownOneIsThe
         int shadows;
         engine::ShadowTier tier;
     };
-    for (const Case& c : {Case{0, engine::ShadowTier::Blob}, {1, engine::ShadowTier::Off},
-                          {2, engine::ShadowTier::Blob}, {3, engine::ShadowTier::Map},
-                          {7, engine::ShadowTier::Blob}, {-1, engine::ShadowTier::Blob}}) {
+    for (const Case& c : {Case{0, engine::ShadowTier::Blob},
+                          {1, engine::ShadowTier::Off},
+                          {2, engine::ShadowTier::Blob},
+                          {3, engine::ShadowTier::Map},
+                          {7, engine::ShadowTier::Blob},
+                          {-1, engine::ShadowTier::Blob}}) {
         graphics.shadows = static_cast<engine::ShadowMode>(c.shadows);
         graphics.Apply();
         EXPECT_EQ(engine::ShadowSettings::Tier(), c.tier) << "shadows: " << c.shadows;
