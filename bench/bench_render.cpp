@@ -34,6 +34,7 @@
 #include "engine/render/render_system.h"
 #include "engine/render/screen.h"
 #include "engine/render/shader.h"
+#include "engine/render/shadows.h"
 
 // Every heap allocation of this program, to show the frame makes none.
 namespace {
@@ -83,6 +84,12 @@ std::vector<Placement> Layout() {
                             1.0f - 0.7f * static_cast<float>(i % 5) / 4.0f, 1.0f);
         out.push_back(p);
     }
+    // The track under them: it receives the shadows and casts none.
+    Placement ground;
+    ground.mesh = 3;
+    ground.model = glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, 14));
+    ground.color = glm::vec4(0.9f, 0.85f, 0.8f, 1.0f);
+    out.push_back(ground);
     return out;
 }
 
@@ -102,6 +109,7 @@ struct EngineScene {
         meshes.push_back(engine::Mesh::CreateBox());
         meshes.push_back(engine::Mesh::CreateSphere());
         meshes.push_back(engine::Mesh::CreateCapsule(0.4f, 1.0f));
+        meshes.push_back(engine::Mesh::CreatePlane(12, 40, 1));
         material = engine::Material::Create();
         engine::Shader::EnableKeyword("QUORIEL_LINEAR_FOG");
         engine::Shader::EnableKeyword("QUORIEL_LINEAR_FOG_GLOBAL");
@@ -126,6 +134,9 @@ struct EngineScene {
                 meshes[static_cast<size_t>(p.mesh)].get());
             auto& r = o.AddComponent<engine::MeshRenderer>();
             r.SetSharedMaterial(material.get());
+            if (p.mesh == 3) {
+                r.SetShadowCastingMode(engine::ShadowCastingMode::Off);
+            }
             engine::MaterialPropertyBlock block;
             block.SetColor("_BaseColor", engine::Color(p.color));
             r.SetPropertyBlock(block);
@@ -192,9 +203,9 @@ struct RawScene {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
 
-        std::unique_ptr<engine::Mesh> sources[] = {engine::Mesh::CreateBox(),
-                                                   engine::Mesh::CreateSphere(),
-                                                   engine::Mesh::CreateCapsule(0.4f, 1.0f)};
+        std::unique_ptr<engine::Mesh> sources[] = {
+            engine::Mesh::CreateBox(), engine::Mesh::CreateSphere(),
+            engine::Mesh::CreateCapsule(0.4f, 1.0f), engine::Mesh::CreatePlane(12, 40, 1)};
         for (const auto& m : sources) {
             std::vector<float> v;
             for (size_t i = 0; i < m->Vertices().size(); ++i) {
@@ -321,6 +332,28 @@ void FlossFrame(benchmark::State& state) {
     state.counters["draws"] = engine::RenderSystem::Instance().LastFrameStats().drawItems;
 }
 
+// The same frame with each shadow tier: the difference to the frame without shadows is the
+// shadow pass's time (the blob quads, or the shadow map's depth pass and its sampling).
+void FlossFrameWithShadows(benchmark::State& state, engine::ShadowMode mode, const char* name) {
+    engine::ShadowSettings::SetMode(mode);
+    EnsureGlBackend();
+    for (int i = 0; i < 5; ++i) {
+        engine::RenderSystem::Instance().Render();
+    }
+    glFinish();
+    const long before = allocations.load();
+    long frames = 0;
+    for (auto _ : state) {
+        engine::RenderSystem::Instance().Render();
+        glFinish();
+        ++frames;
+    }
+    allocationsPerFrame[name] = (allocations.load() - before) / std::max(frames, 1L);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    engine::ShadowSettings::SetMode(engine::ShadowMode::Off);
+}
+
 void RawGlFrame(benchmark::State& state) {
     for (int i = 0; i < 5; ++i) {
         rawScene.Frame();
@@ -358,16 +391,29 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration) {
-                std::string name = run.run_name.str();
-                if (const size_t cut = name.find("/real_time"); cut != std::string::npos) {
-                    name.resize(cut);
-                }
+            if (run.error_occurred) {
+                continue;
+            }
+            std::string name = run.run_name.str();
+            if (const size_t cut = name.find("/real_time"); cut != std::string::npos) {
+                name.resize(cut);
+            }
+            // With repetitions the median stands for the benchmark; without, its one run.
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                medians[name] = run.GetAdjustedRealTime();
+            } else if (run.run_type == Run::RT_Iteration && !medians.count(name)) {
                 times[name] = run.GetAdjustedRealTime();
             }
         }
     }
     std::map<std::string, double> times;
+    std::map<std::string, double> medians;
+    // Medians replace single runs once all are in.
+    void Settle() {
+        for (const auto& [name, time] : medians) {
+            times[name] = time;
+        }
+    }
 };
 
 }  // namespace
@@ -388,10 +434,20 @@ int main(int argc, char** argv) {
         return 1;
     }
     engine::Screen::SetSize(kWidth, kHeight);
+    // The plain frame has no shadows; the shadow benchmarks turn their tier on.
+    engine::ShadowSettings::SetMode(engine::ShadowMode::Off);
     engineScene.Build();
     rawScene.Build();
 
     benchmark::RegisterBenchmark("Frame/Floss", FlossFrame)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("Frame/FlossBlobShadows", FlossFrameWithShadows,
+                                 engine::ShadowMode::Blob, "FlossBlobShadows")
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("Frame/FlossShadowMap", FlossFrameWithShadows,
+                                 engine::ShadowMode::Map, "FlossShadowMap")
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
     benchmark::RegisterBenchmark("Frame/RawGL", RawGlFrame)
@@ -402,6 +458,7 @@ int main(int argc, char** argv) {
         ->UseRealTime();
     CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.Settle();
 
     const double floss = reporter.times["Frame/Floss"];
     const double raw = reporter.times["Frame/RawGL"];
@@ -413,6 +470,14 @@ int main(int argc, char** argv) {
             "frame time: Floss %.2f ms (%.0f fps), bare GL %.2f ms (%.0f fps); "
             "Floss / bare GL = %.2f\n",
             floss, 1000.0 / floss, raw, 1000.0 / raw, floss / raw);
+    }
+    const double blob = reporter.times["Frame/FlossBlobShadows"];
+    const double map = reporter.times["Frame/FlossShadowMap"];
+    if (floss > 0 && blob > 0 && map > 0) {
+        std::printf(
+            "time by pass: opaque (with fog) %.2f ms; shadows: blobs +%.2f ms (frame %.2f ms), "
+            "shadow map %d px +%.2f ms (frame %.2f ms)\n",
+            floss, blob - floss, blob, engine::ShadowSettings::mapSize, map - floss, map);
     }
     if (step > 0 && floss > 0) {
         std::printf(
