@@ -135,6 +135,9 @@ TEST_F(FlowScenarioTest, BootWinTapLossAndReplay) {
     EXPECT_EQ(Shown(progress->levelNumber.Get()), "1");
     EXPECT_EQ(Shown(progress->nextLevelNumber.Get()), "2");
     EXPECT_FLOAT_EQ(progress->progressForeground->FillAmount(), 0.0f) << "no player: 0";
+    auto* debugButtons = Find<Panels::GameDebugButtons>();
+    ASSERT_NE(debugButtons, nullptr);
+    EXPECT_FALSE(debugButtons->IsCreated()) << "developer mode is off";
     Tap();
     EXPECT_TRUE(GlobalStateMachine::IsGameState()) << "a tap while playing changes nothing";
 
@@ -151,6 +154,10 @@ TEST_F(FlowScenarioTest, BootWinTapLossAndReplay) {
     EXPECT_TRUE(progress->IsHideAnimationRunning());
     Events::PlayerLosed.Call();
     EXPECT_TRUE(journal.empty()) << "a late loss after the win is ignored";
+    // The counter follows the balance even while it is hidden.
+    EXPECT_FALSE(currency->IsCreated() && !currency->IsHideAnimationRunning());
+    Managers::CurrencyManager::Add(5);
+    EXPECT_EQ(Shown(currency->currencyText.Get()), "5");
 
     // A tap during the finish screen's show phase does nothing; after it, back to the menu.
     Tap();
@@ -195,8 +202,43 @@ TEST_F(FlowScenarioTest, BootWinTapLossAndReplay) {
     EXPECT_EQ(LevelsManager::GetCurrentLevelIndex(), 2);
     EXPECT_TRUE(LevelsManager::IsCurrentLevelRestarted());
     EXPECT_EQ(engine::Preferences::GetInt("values.level", -1), 2);
-    EXPECT_EQ(engine::Preferences::GetInt("values.currency", -1), 0) << "saved at every end";
+    EXPECT_EQ(engine::Preferences::GetInt("values.currency", -1), 5) << "saved at every end";
     EXPECT_EQ(engine::Log::UnhandledCount(), 0);
+}
+
+// The developer panel of the remote parameters: its info button shows what arrived, or the
+// failure text; parameters that are not a JSON object are an error naming the panel.
+TEST_F(FlowScenarioTest, TheRemotePanelShowsWhatArrived) {
+    Boot();
+    auto* remote = Find<Panels::Remote>();
+    ASSERT_NE(remote, nullptr);
+    EXPECT_FALSE(remote->IsCreated()) << "hidden with developer mode off";
+    static std::string alert;
+    Panels::Remote::showAlert = [](const std::string& title, const std::string& message) {
+        alert = title + ": " + message;
+    };
+    remote->OnInfoButtonPressed();
+    EXPECT_EQ(alert, "Remote Parameters: No remote parameters");
+
+    try {
+        Events::RemoteParametersReceived.Call("[1, 2");
+        ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_NE(std::string(e.what()).find("remote parameters for the panel remote"),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_FALSE(remote->isRemoteParametersReceived);
+
+    const std::string parameters = R"({"version": "1.4.2", "unrelated": 3})";
+    Events::RemoteParametersReceived.Call(parameters);
+    EXPECT_EQ(remote->version, "1.4.2");
+    EXPECT_EQ(remote->textVersion->GetValue(), "version 1.4.2");
+    EXPECT_TRUE(remote->textVersion->Owner().ActiveSelf());
+    EXPECT_FALSE(remote->textReceivedFailed->Owner().ActiveSelf());
+    remote->OnInfoButtonPressed();
+    EXPECT_EQ(alert, "Remote Parameters: " + parameters);
+    Panels::Remote::showAlert = nullptr;
 }
 
 }  // namespace
