@@ -60,9 +60,15 @@ protected:
     }};
     Event<int>::Subscriber levelFinished{
         [](int level) { journal.push_back("LevelFinished " + std::to_string(level)); }};
-    Event<>::Subscriber preReset{[] { journal.push_back("PreReset"); }};
+    Event<>::Subscriber preReset{[] {
+        EXPECT_FALSE(GlobalStateMachine::IsMenuState()) << "no state during the pre-reset";
+        journal.push_back("PreReset");
+    }};
     Event<>::Subscriber postReset{[] { journal.push_back("PostReset (after the machines)"); }};
-    Delegate<> menuEnter{[] { journal.push_back("Menu enter"); }};
+    Delegate<> menuEnter{[] {
+        EXPECT_TRUE(GlobalStateMachine::IsMenuState());
+        journal.push_back("Menu enter");
+    }};
     Delegate<> finishEnter{[] {
         journal.push_back("Finish enter, stored level " +
                           std::to_string(engine::Preferences::GetInt("values.level", -1)));
@@ -135,6 +141,12 @@ TEST_F(FlowScenarioTest, BootWinTapLossAndReplay) {
     EXPECT_EQ(Shown(progress->levelNumber.Get()), "1");
     EXPECT_EQ(Shown(progress->nextLevelNumber.Get()), "2");
     EXPECT_FLOAT_EQ(progress->progressForeground->FillAmount(), 0.0f) << "no player: 0";
+    // The bar closes a fraction of the gap per late frame; without a player it drifts to 0.
+    progress->SetProgress(1.0f, 0.5f);
+    EXPECT_FLOAT_EQ(progress->progressForeground->FillAmount(), 0.5f);
+    Frame();
+    EXPECT_FLOAT_EQ(progress->progressForeground->FillAmount(), 0.5f * 0.95f);
+    progress->SetProgress(0.0f, 1.0f);
     auto* debugButtons = Find<Panels::GameDebugButtons>();
     ASSERT_NE(debugButtons, nullptr);
     EXPECT_FALSE(debugButtons->IsCreated()) << "developer mode is off";
