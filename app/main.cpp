@@ -26,6 +26,7 @@
 #include "engine/core/time.h"
 #include "engine/render/render_system.h"
 #include "engine/render/texture.h"
+#include "engine/ui/ui_renderer.h"
 #include "frame/events.h"
 #include "game/flow/screens.h"
 
@@ -272,6 +273,8 @@ int main(int argc, char** argv) {
     if (sound) {
         engine::AudioSystem::Instance().StopBackend();
     }
+    // The UI's cached text images go while their renderer and the object table are still there.
+    engine::UninstallUiRenderer();
     window.reset();
     // A boot cut short by --frames leaves its routine suspended; end it before the process does.
     engine::Routines::Clear();
