@@ -14,7 +14,8 @@ namespace Quoriel::Application::Managers {
 // Which level is played, where its data is, whether it has started, finished and been won, and
 // which comes next. The number of the next level is stored; past the last authored level the
 // levels repeat from the first while the number keeps counting. Turns the player's finish and
-// loss into the level events and the global finish state.
+// loss into the level events and the global finish state. Static; an object type only so that
+// its state handler binds by class like every other.
 class LevelsManager : public engine::Object {
     FLOSS_OBJECT(LevelsManager, engine::Object, "Quoriel.Application.Managers.LevelsManager")
 
@@ -48,9 +49,6 @@ public:
 
     static void GlobalStateGameEnter();
     static std::span<const Attributes::StateHandler> StateHandlers();
-
-    // The stored number of the next level.
-    static int32_t GetSavedLevelIndex() { return currentSavedLevelIndex; }
 
     static void ResetForTests();
 
