@@ -29,8 +29,8 @@
 #include "engine/render/render_system.h"
 #include "engine/render/texture.h"
 #include "engine/ui/ui_renderer.h"
-#include "frame/director.h"
 #include "frame/events.h"
+#include "game/flow/screens.h"
 
 namespace {
 
@@ -224,6 +224,13 @@ int main(int argc, char** argv) {
               engine::Startup::Run(engine::StartupPhase::AfterCodeLoad);
     if (ok) {
         report.Subscribe();
+        // The preloader starts the boot when the scene set-up makes it; print its steps.
+        Quoriel::Application::Screens::Preloader::SetStepObserver(
+            [](float progress, const std::string& name) {
+                std::printf("frame %4lld  boot %5.1f%%  %s\n",
+                            static_cast<long long>(engine::Time::FrameCount()), progress * 100.0f,
+                            name.c_str());
+            });
         engine::Scene::Load("Main", 0);
         ok = engine::Startup::Run(engine::StartupPhase::AfterSceneLoad);
     }
@@ -231,13 +238,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "flossrun: start-up failed (see the log above)\n");
         return 1;
     }
-
-    // Until the preloader screen exists, the executable starts the boot itself.
-    Quoriel::Directors::Director::Initialize([](float progress, const std::string& name) {
-        std::printf("frame %4lld  boot %5.1f%%  %s\n",
-                    static_cast<long long>(engine::Time::FrameCount()), progress * 100.0f,
-                    name.c_str());
-    });
 
     // The window draws; a plain headless run needs no GL at all. A screenshot without a display
     // draws through the same window code on SDL's offscreen driver.

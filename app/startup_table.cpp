@@ -20,7 +20,9 @@
 #include "framework/managers/settings_manager.h"
 #include "framework/types.h"
 #include "game/events.h"
+#include "game/flow/state_machines.h"
 #include "game/initialization_list.h"
+#include "game/settings/graphics_settings.h"
 #include "game/types.h"
 #include "services/publisher/olvesk.h"
 #include "services/publisher/pellamor.h"
@@ -101,10 +103,12 @@ void RegisterStartupHooks(const StartupOptions& options) {
                  RegisterPlatformServices);
     Startup::Add(StartupPhase::SubsystemRegistration, "publisher analytics",
                  Quoriel::Dependencies::Olvesk::_Analytics::Internal_RuntimeInitialize);
-    // After the code has loaded: the bus, and the boot's list.
+    // After the code has loaded: the bus, the game-flow and UI machines, and the boot's list.
     Startup::Add(StartupPhase::AfterCodeLoad, "event registries", BuildEventRegistries);
+    Startup::Add(StartupPhase::AfterCodeLoad, "state machines",
+                 Quoriel::Application::Controllers::CreateStateMachines);
     Startup::Add(StartupPhase::AfterCodeLoad, "initialisation list", SetInitializationList);
-    // After the first scene has loaded.
+    // After the first scene has loaded. Making the preloader screen starts the boot.
     Startup::Add(StartupPhase::AfterSceneLoad, "events object", Quoriel::Events::CreateSceneObject);
     Startup::Add(StartupPhase::AfterSceneLoad, "scene",
                  Quoriel::Managers::ScenesManager::Initialize);
@@ -112,6 +116,8 @@ void RegisterStartupHooks(const StartupOptions& options) {
                  Quoriel::Managers::SettingsManager::Initialize);
     Startup::Add(StartupPhase::AfterSceneLoad, "publisher",
                  Quoriel::Dependencies::Olvesk::Olvesk::AfterSceneLoadLoadInitializeMethod);
+    Startup::Add(StartupPhase::AfterSceneLoad, "graphics",
+                 Quoriel::Application::Settings::ApplyGraphicsSettings);
 }
 
 }  // namespace FlossRun

@@ -1,5 +1,6 @@
 #include "game/initialization_list.h"
 
+#include "frame/subscribe_to_state_attribute.h"
 #include "framework/ads/ads.h"
 #include "framework/ads/analytics.h"
 #include "framework/audio/sound.h"
@@ -14,6 +15,8 @@
 #include "framework/managers/sprites_manager.h"
 #include "framework/managers/tweens_manager.h"
 #include "game/managers/ad_manager.h"
+#include "game/managers/environment_manager.h"
+#include "game/managers/levels_manager.h"
 #include "services/facades.h"
 
 namespace Quoriel::Application {
@@ -53,7 +56,11 @@ constexpr Directors::InitializationEntry kEntries[] = {
     {"TweensManager", Quoriel::Managers::TweensManager::Initialize},
     // The game's managers.
     {"AdManager", Application::Managers::AdManager::Initialize},
+    {"CurrencyManager", Managers::CurrencyManager::Initialize},
+    {"EnvironmentManager", Managers::EnvironmentManager::Initialize},
+    {"LevelsManager", Managers::LevelsManager::Initialize, BindStateHandlers<Managers::LevelsManager>},
     {"MusicManager", Application::Managers::MusicManager::Initialize},
+    {"SchemesManager", Managers::SchemesManager::Initialize},
     {"SettingsManager"},
     {"SoundManager", Application::Managers::SoundManager::Initialize},
     {"VibrationManager", Application::Managers::VibrationManager::Initialize},
