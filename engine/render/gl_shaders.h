@@ -327,6 +327,9 @@ void main() {
         rgb = mix(rgb, _GlobalLinearFogColor.rgb, LinearFog(v_worldPosition));
     }
     fragColor = vec4(rgb, alpha);
+}
+)";
+
 // The shadow map: depth only, seen from the light.
 inline constexpr const char* kShadowDepthVertex = R"(
 layout(location = 0) in vec3 a_position;

@@ -79,7 +79,7 @@ void Currency::OnStartShowing() {
 }
 
 void Currency::OnCurrencyChanged() {
-    if (Entities::Text* text = currencyText.Get()) {
+    if (Quoriel::Entities::Text* text = currencyText.Get()) {
         text->SetData(std::vector<int>{Managers::CurrencyManager::Get()});
     }
 }
@@ -101,8 +101,8 @@ bool FinishLose::IsShowAvailable() const {
 
 void FinishLose::OnStartShowing() {
     Panel::OnStartShowing();
-    Entities::Node* picture = image.Get();
-    Entities::Node* text = label.Get();
+    Quoriel::Entities::Node* picture = image.Get();
+    Quoriel::Entities::Node* text = label.Get();
     if (picture == nullptr || text == nullptr) {
         return;
     }
@@ -143,10 +143,10 @@ void GameProgress::SetProgress(float progress, float lerp) {
 
 void GameProgress::OnStartShowing() {
     Panel::OnStartShowing();
-    if (Entities::Text* text = levelNumber.Get()) {
+    if (Quoriel::Entities::Text* text = levelNumber.Get()) {
         text->SetData(std::vector<int>{GetLevelIndex()});
     }
-    if (Entities::Text* text = nextLevelNumber.Get()) {
+    if (Quoriel::Entities::Text* text = nextLevelNumber.Get()) {
         text->SetData(std::vector<int>{GetLevelIndex() + 1});
     }
     SetProgress(LevelsManager::GetCurrentLevelProgress(), 1.0f);
@@ -190,9 +190,9 @@ namespace {
 // Calls `action` on the panel when the button named `name` below it is clicked.
 template <class P>
 void OnClick(P& panel, std::string_view name, void (P::*action)()) {
-    std::vector<Entities::Button*> buttons;
+    std::vector<Quoriel::Entities::Button*> buttons;
     panel.Owner().GetComponentsInChildren(buttons, true);
-    for (Entities::Button* button : buttons) {
+    for (Quoriel::Entities::Button* button : buttons) {
         if (button->GetName() == name) {
             engine::Weak<P> self(&panel);
             button->pointerClick.AddListener([self, action] {
@@ -278,13 +278,13 @@ void Remote::OnRemoteParametersReceived(const std::string& parameters) {
     } catch (const engine::DataError& e) {
         throw Exception(e.what());
     }
-    if (Entities::Text* text = textReceivedFailed.Get()) {
+    if (Quoriel::Entities::Text* text = textReceivedFailed.Get()) {
         text->Deactivate();
     }
-    if (Entities::Text* text = textReceivedSucceed.Get()) {
+    if (Quoriel::Entities::Text* text = textReceivedSucceed.Get()) {
         text->Activate();
     }
-    if (Entities::Text* text = textVersion.Get()) {
+    if (Quoriel::Entities::Text* text = textVersion.Get()) {
         text->Activate();
         text->SetData(std::vector<std::string>{version});
     }
@@ -296,7 +296,7 @@ void Remote::OnInfoButtonPressed() {
     std::string message;
     if (isRemoteParametersReceived) {
         message = cachedRemoteParameters;
-    } else if (Entities::Text* text = textReceivedFailed.Get()) {
+    } else if (Quoriel::Entities::Text* text = textReceivedFailed.Get()) {
         message = text->GetText();
     }
     if (showAlert != nullptr) {
@@ -310,7 +310,7 @@ bool Remote::IsDisposeOnStartNeeded() const {
 
 void TapToStart::OnObjectCreated() {
     Panel::OnObjectCreated();
-    if (auto* button = Owner().GetComponentInChildren<Entities::Button>(true)) {
+    if (auto* button = Owner().GetComponentInChildren<Quoriel::Entities::Button>(true)) {
         engine::Weak<TapToStart> self(this);
         button->pointerClick.AddListener([self] {
             if (TapToStart* panel = self.Get()) {

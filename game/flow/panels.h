@@ -34,7 +34,7 @@ class Currency : public Panel {
     FLOSS_OBJECT(Currency, Panel, "Quoriel.Application.Panels.Currency")
 
 public:
-    engine::Weak<Entities::Text> currencyText;
+    engine::Weak<Quoriel::Entities::Text> currencyText;
 
     void Subscribe() override;
     void Unsubscribe() override;
@@ -52,8 +52,8 @@ class FinishLose : public Panel {
     FLOSS_OBJECT(FinishLose, Panel, "Quoriel.Application.Panels.FinishLose")
 
 public:
-    engine::Weak<Entities::Node> image;
-    engine::Weak<Entities::Node> label;
+    engine::Weak<Quoriel::Entities::Node> image;
+    engine::Weak<Quoriel::Entities::Node> label;
     float imageShowTime = 1.0f;
     float labelShowTime = 0.5f;
     float labelDelay = 0.1f;
@@ -77,8 +77,8 @@ class GameProgress : public Panel {
     FLOSS_OBJECT(GameProgress, Panel, "Quoriel.Application.Panels.GameProgress")
 
 public:
-    engine::Weak<Entities::Text> levelNumber;
-    engine::Weak<Entities::Text> nextLevelNumber;
+    engine::Weak<Quoriel::Entities::Text> levelNumber;
+    engine::Weak<Quoriel::Entities::Text> nextLevelNumber;
     engine::Weak<engine::Image> progressForeground;
     float lerpFactor = 0.05f;
 
@@ -125,9 +125,9 @@ class Remote : public Panel {
 public:
     static constexpr const char* alertTitle = "Remote Parameters";
 
-    engine::Weak<Entities::Text> textReceivedFailed;
-    engine::Weak<Entities::Text> textReceivedSucceed;
-    engine::Weak<Entities::Text> textVersion;
+    engine::Weak<Quoriel::Entities::Text> textReceivedFailed;
+    engine::Weak<Quoriel::Entities::Text> textReceivedSucceed;
+    engine::Weak<Quoriel::Entities::Text> textVersion;
     std::string version;
     bool isRemoteParametersReceived = false;
     std::string cachedRemoteParameters;

@@ -21,17 +21,17 @@ void Preloader::OnObjectCreated() {
         }
     });
     if (!IsDevelopModeEnabled()) {
-        if (Entities::Text* text = description.Get()) {
+        if (Quoriel::Entities::Text* text = description.Get()) {
             text->Deactivate();
         }
     }
 }
 
 void Preloader::OnStep(float progress, const std::string& name) {
-    if (Entities::Node* bar = foreground.Get()) {
+    if (Quoriel::Entities::Node* bar = foreground.Get()) {
         bar->SetProgress(progress);
     }
-    if (Entities::Text* text = description.Get()) {
+    if (Quoriel::Entities::Text* text = description.Get()) {
         text->SetData(std::vector<std::string>{name});
     }
     if (stepObserver) {
@@ -75,7 +75,7 @@ void Preloader::OnStartHiding() {
 
 void Finish::OnObjectCreated() {
     Screen::OnObjectCreated();
-    if (auto* button = Owner().GetComponentInChildren<Entities::Button>(true)) {
+    if (auto* button = Owner().GetComponentInChildren<Quoriel::Entities::Button>(true)) {
         engine::Weak<Finish> self(this);
         button->pointerClick.AddListener([self] {
             if (Finish* screen = self.Get()) {

@@ -17,8 +17,9 @@ class Preloader : public Screen {
     FLOSS_OBJECT(Preloader, Screen, "Quoriel.Application.Screens.Preloader")
 
 public:
-    engine::Weak<Entities::Node> foreground;   // the progress bar
-    engine::Weak<Entities::Text> description;  // the name of the step (developer mode only)
+    engine::Weak<Quoriel::Entities::Node> foreground;  // the progress bar
+    engine::Weak<Quoriel::Entities::Text>
+        description;  // the name of the step (developer mode only)
 
     // Also told of every boot step, after the bar (the headless run prints them).
     static void SetStepObserver(Directors::InitStepDelegate observer) {

@@ -17,8 +17,8 @@ namespace {
 using engine::Shader;
 
 // The main camera entity; the steps that need it cannot go on without it.
-Entities::Camera& MainCamera() {
-    Entities::Camera* camera = Quoriel::Managers::CameraManager::camera;
+Quoriel::Entities::Camera& MainCamera() {
+    Quoriel::Entities::Camera* camera = Quoriel::Managers::CameraManager::camera;
     if (camera == nullptr) {
         throw Exception("There is no main camera for the environment");
     }
@@ -136,7 +136,7 @@ void EnvironmentManager::UpdateTransparentSkybox() {
         skybox->SetColor(materialKeywordSkyboxTint, scheme.skyboxTintColor);
         Shader::SetGlobalFloat(shaderKeySkyboxTransparentFogFactor, scheme.transparentFogFactor);
     }
-    Entities::Camera* entity = Quoriel::Managers::CameraManager::camera;
+    Quoriel::Entities::Camera* entity = Quoriel::Managers::CameraManager::camera;
     if (engine::Camera* camera = entity != nullptr ? entity->GetCamera() : nullptr) {
         camera->SetClearFlags(scheme.skybox != nullptr ? engine::CameraClearFlags::Skybox
                                                        : engine::CameraClearFlags::SolidColor);
