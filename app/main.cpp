@@ -29,6 +29,11 @@
 #include "frame/director.h"
 #include "frame/events.h"
 
+#ifdef __EMSCRIPTEN__
+#include "engine/app/browser_loop.h"
+#include "engine/prefs/preferences.h"
+#endif
+
 namespace {
 
 constexpr const char* kUsage =
@@ -170,7 +175,11 @@ int main(int argc, char** argv) {
     if (auto status = Parse(argc, argv, options)) {
         return *status;
     }
+#ifdef __EMSCRIPTEN__
+    const bool hasDisplay = true;  // the page's canvas
+#else
     const bool hasDisplay = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+#endif
     const bool screenshot = !options.screenshot.empty();
     if (!options.headless && !hasDisplay) {
         options.headless = true;
@@ -208,7 +217,13 @@ int main(int argc, char** argv) {
     }
 
     // Until the preloader screen exists, the executable starts the boot itself.
+#ifdef __EMSCRIPTEN__
+    static float bootProgress = 0.0f;  // for the page's status
+#endif
     Quoriel::Directors::Director::Initialize([](float progress, const std::string& name) {
+#ifdef __EMSCRIPTEN__
+        bootProgress = progress;
+#endif
         std::printf("frame %4lld  boot %5.1f%%  %s\n",
                     static_cast<long long>(engine::Time::FrameCount()), progress * 100.0f,
                     name.c_str());
@@ -225,6 +240,9 @@ int main(int argc, char** argv) {
         windowOptions.title = engine::Application::ProductName();
         windowOptions.visible = !options.headless && hasDisplay;
         windowOptions.vsync = !screenshot;
+#ifdef __EMSCRIPTEN__
+        windowOptions.resizable = false;  // the page scales the canvas
+#endif
         std::string error;
         window = engine::SdlWindow::Open(windowOptions, &error);
         if (!window) {
@@ -240,6 +258,22 @@ int main(int argc, char** argv) {
         }
     }
 
+#ifdef __EMSCRIPTEN__
+    // The page drives the frames from here on; saves go on to the browser's storage.
+    if (window) {
+        engine::Preferences::SetSavedHook(&engine::BrowserLoop::SyncStorage);
+        static bool loaded = false;
+        Quoriel::Events::ApplicationLoaded += [] { loaded = true; };
+        engine::BrowserLoop::AddStatus("bootProgress", [] { return bootProgress; });
+        engine::BrowserLoop::AddStatus("loaded", [] { return loaded ? 1.0 : 0.0; });
+        engine::BrowserLoop::AddStatus(
+            "level", [] { return engine::Preferences::GetInt("values.level", 0); });
+        engine::BrowserLoop::Run(std::move(window),
+                                 [] { engine::AudioSystem::Instance().StartDevice(); });
+        return 0;
+    }
+    return 1;  // no WebGL 2: the message above says why; a blocking run would hang the page
+#endif
     long frames = 0;
     bool saved = true;
     // Sound plays in a real window; headless runs and screenshots keep the silent backend,

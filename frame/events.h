@@ -90,9 +90,9 @@
     X(VibrationDisabled)                            \
     X(VibrationStateChanged)
 
-// Declares one event member; constant-initialised, so it is usable before anything runs.
-#define QUORIEL_DECLARE_EVENT(member, ...) \
-    static inline constinit ::Quoriel::Event<__VA_ARGS__> member{};
+// Declares one event member; its constructor is constexpr, so the member is constant-initialised
+// and usable before anything runs.
+#define QUORIEL_DECLARE_EVENT(member, ...) static inline ::Quoriel::Event<__VA_ARGS__> member{};
 
 // One registry entry for a member of `owner`.
 #define QUORIEL_EVENT_MEMBER(owner, member) \

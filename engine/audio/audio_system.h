@@ -44,6 +44,7 @@ public:
     // The mixer side: mixes the latest publication into `out` (`frames` interleaved stereo
     // frames). Called by the backend's thread, or by a test; one caller at a time.
     void Render(float* out, size_t frames);
+    using LoopSystem::Render;  // the frame hook keeps its name beside the mixer's
     // How many blocks Render has mixed (any thread).
     uint64_t RenderedBlocks() const { return renderedBlocks_.load(std::memory_order_relaxed); }
     // The mixer itself, for inspection from the thread that calls Render.

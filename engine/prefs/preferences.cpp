@@ -27,6 +27,9 @@ struct Store {
     bool dirty = false;
 };
 
+// Outside the store: opening another file keeps it.
+void (*savedHook)() = nullptr;
+
 Store& S() {
     static Store store;
     return store;
@@ -246,7 +249,14 @@ bool Preferences::Save() {
         ::close(dfd);
     }
     s.dirty = false;
+    if (savedHook != nullptr) {
+        savedHook();
+    }
     return true;
+}
+
+void Preferences::SetSavedHook(void (*hook)()) {
+    savedHook = hook;
 }
 
 }  // namespace engine

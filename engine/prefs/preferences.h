@@ -33,6 +33,9 @@ public:
     // replaced, in which case the previous file stays as it was and the changes stay pending.
     static bool Save();
     static bool HasPendingChanges();
+    // Called after every Save that reached the file, e.g. to copy the data directory to storage
+    // the platform keeps elsewhere (the browser's). Null: none.
+    static void SetSavedHook(void (*hook)());
 
 private:
     using Value = std::variant<int32_t, float, std::string>;

@@ -1,6 +1,10 @@
 #include "engine/render/gl_backend.h"
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>  // the browser's WebGL 2, linked directly
+#else
 #include <epoxy/gl.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -104,7 +108,6 @@ struct RenderState {
     bool depthTest = true;
     bool depthWrite = true;
     int cull = 2;  // 0 off, 1 front, 2 back
-    friend bool operator==(const RenderState&, const RenderState&) = default;
 };
 
 struct MeshEntry {
@@ -231,9 +234,25 @@ private:
     std::vector<std::string> unknownShaders_;
 };
 
+#ifdef __EMSCRIPTEN__
+bool IsDesktopGl() {
+    return false;
+}
+int GlVersion() {
+    return 30;  // WebGL 2 is GLES 3.0
+}
+#else
+bool IsDesktopGl() {
+    return epoxy_is_desktop_gl();
+}
+int GlVersion() {
+    return epoxy_gl_version();
+}
+#endif
+
 GLuint Compile(GLenum type, const char* body, std::string* error) {
     // One source for both dialects: desktop GL 3.3 core, or GLES 3.0 with default precisions.
-    const char* header = epoxy_is_desktop_gl()
+    const char* header = IsDesktopGl()
                              ? "#version 330 core\n"
                              : "#version 300 es\nprecision highp float;\nprecision highp int;\n";
     const char* sources[] = {header, body};
@@ -326,7 +345,7 @@ void GlBackend::AddUniform(Program& p, const char* name, ShaderPropertyType type
 }
 
 bool GlBackend::Init(std::string* error) {
-    if (epoxy_gl_version() < (epoxy_is_desktop_gl() ? 33 : 30)) {
+    if (GlVersion() < (IsDesktopGl() ? 33 : 30)) {
         if (error != nullptr) {
             *error = "OpenGL 3.3 or OpenGL ES 3.0 (or later) is needed";
         }
