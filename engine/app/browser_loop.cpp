@@ -82,7 +82,7 @@ EM_BOOL OnVisibility(int /*type*/, const EmscriptenVisibilityChangeEvent* e, voi
     return EM_FALSE;
 }
 
-// The page's script (web/pre.js) queues the write and reports back to floss_storage_synced.
+// The page's script (app/web/pre.js) queues the write and reports back to floss_storage_synced.
 EM_JS(void, floss_sync_storage, (), { Module.flossSync(); });
 
 }  // namespace
@@ -116,9 +116,10 @@ EMSCRIPTEN_KEEPALIVE void floss_storage_synced(int ok, const char* why) {
         ++l.syncs;
     } else {
         ++l.syncFailures;
-        engine::Log::Warning("The saved data could not be written to the browser's storage ({}); "
-                             "play goes on, the next save tries again",
-                             why != nullptr ? why : "no reason given");
+        engine::Log::Warning(
+            "The saved data could not be written to the browser's storage ({}); "
+            "play goes on, the next save tries again",
+            why != nullptr ? why : "no reason given");
     }
 }
 
