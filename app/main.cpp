@@ -268,8 +268,10 @@ int main(int argc, char** argv) {
         engine::BrowserLoop::AddStatus("loaded", [] { return loaded ? 1.0 : 0.0; });
         engine::BrowserLoop::AddStatus(
             "level", [] { return engine::Preferences::GetInt("values.level", 0); });
+        static bool sound = false;
+        engine::BrowserLoop::AddStatus("sound", [] { return sound ? 1.0 : 0.0; });
         engine::BrowserLoop::Run(std::move(window),
-                                 [] { engine::AudioSystem::Instance().StartDevice(); });
+                                 [] { sound = engine::AudioSystem::Instance().StartDevice(); });
         return 0;
     }
     return 1;  // no WebGL 2: the message above says why; a blocking run would hang the page

@@ -250,6 +250,20 @@ int GlVersion() {
 }
 #endif
 
+// In a browser glGetError waits for the GPU process (about 3 ms a frame under SwiftShader), and
+// the browser reports GL errors in its console anyway; the flag keeps the first error until read,
+// so looking every few seconds still reports it.
+#ifdef __EMSCRIPTEN__
+bool FrameErrorCheckDue() {
+    static unsigned frame = 0;
+    return frame++ % 256 == 0;
+}
+#else
+bool FrameErrorCheckDue() {
+    return true;
+}
+#endif
+
 GLuint Compile(GLenum type, const char* body, std::string* error) {
     // One source for both dialects: desktop GL 3.3 core, or GLES 3.0 with default precisions.
     const char* header = IsDesktopGl()
@@ -497,7 +511,7 @@ void GlBackend::EndFrame() {
     }
     glBindFramebuffer(GL_FRAMEBUFFER, ScreenFramebuffer());
     currentTarget_ = nullptr;
-    if (const GLenum e = glGetError(); e != GL_NO_ERROR) {
+    if (const GLenum e = FrameErrorCheckDue() ? glGetError() : GL_NO_ERROR; e != GL_NO_ERROR) {
         static bool reported = false;
         if (!reported) {
             reported = true;

@@ -130,7 +130,7 @@ async function main() {
   const errors = [];
   try {
     const page = await browser.newPage();
-    await page.setViewport({width: 540, height: 960});
+    await page.setViewport({width: 540, height: 960, hasTouch: true});
     page.on('console', (m) => {
       if (m.type() === 'error') errors.push(m.text());
       if (process.env.FLOSS_PAGE_LOG) console.log(`  page: ${m.text()}`);
@@ -190,15 +190,26 @@ async function main() {
     check('a hold reaches the input layer, held over frames and then let go',
           holding !== null && released !== null,
           released ? `longest hold ${released.longestHoldFrames} frames` : 'the hold was not seen');
-    check('the first tap started the sound', released !== null && released.gesture === 1);
+    check('the first tap started the sound', released !== null && released.gesture === 1 && released.sound === 1,
+          released ? `gesture ${released.gesture}, sound device ${released.sound ? 'open' : 'not open'}` : '');
+    const touched = await status(page);
+    await page.touchscreen.tap(cx, cy);
+    const tappedByTouch = await waitFor(page, (s) => s.presses >= touched.presses + 1, 3000);
+    check('a touch reaches the input layer as the pointer', tappedByTouch !== null,
+          tappedByTouch ? `presses ${touched.presses} -> ${tappedByTouch.presses}` : 'no press seen');
 
     // Frame time: the game's own work per frame, and the page's pace over two seconds.
     const a = await status(page);
-    await sleep(2000);
+    const samples = [];
+    for (let i = 0; i < 20; i++) {
+      await sleep(100);
+      samples.push((await status(page)).frameMs);
+    }
     const b = await status(page);
-    const paceMs = 2000 / Math.max(b.frames - a.frames, 1);
-    console.log(`info frame time in the browser: ${b.frameMs.toFixed(2)} ms of game work per frame, ` +
-                `one frame every ${paceMs.toFixed(1)} ms`);
+    samples.sort((x, y) => x - y);
+    const paceMs = (20 * 100) / Math.max(b.frames - a.frames, 1);
+    console.log(`info frame time in the browser: median ${samples[10].toFixed(2)} ms of game work per frame ` +
+                `(20 samples ${samples[0].toFixed(2)}..${samples[19].toFixed(2)}), one frame every ${paceMs.toFixed(1)} ms`);
 
     // Saved data survives a reload: the store written by the game's own path to the browser's
     // storage (the sync every save runs) is there again when the page comes back.
