@@ -268,6 +268,11 @@ int main(int argc, char** argv) {
         engine::BrowserLoop::AddStatus("loaded", [] { return loaded ? 1.0 : 0.0; });
         engine::BrowserLoop::AddStatus(
             "level", [] { return engine::Preferences::GetInt("values.level", 0); });
+        static bool paused = false;
+        // The event's argument is always false: the pair of events says it.
+        Quoriel::Events::ApplicationPaused += [](bool) { paused = true; };
+        Quoriel::Events::ApplicationResumed += [] { paused = false; };
+        engine::BrowserLoop::AddStatus("paused", [] { return paused ? 1.0 : 0.0; });
         static bool sound = false;
         engine::BrowserLoop::AddStatus("sound", [] { return sound ? 1.0 : 0.0; });
         engine::BrowserLoop::Run(std::move(window),

@@ -198,6 +198,24 @@ async function main() {
     check('a touch reaches the input layer as the pointer', tappedByTouch !== null,
           tappedByTouch ? `presses ${touched.presses} -> ${tappedByTouch.presses}` : 'no press seen');
 
+    // The page hidden and shown again: the game pauses and resumes.
+    const setHidden = (hidden) => page.evaluate((h) => {
+      Object.defineProperty(document, 'hidden', {configurable: true, get: () => h});
+      Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => (h ? 'hidden' : 'visible')});
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    await setHidden(true);
+    const pausedNow = await waitFor(page, (s) => s.paused === 1, 3000);
+    await setHidden(false);
+    const resumed = await waitFor(page, (s) => s.paused === 0, 3000);
+    check('a hidden page pauses the game and showing it resumes', pausedNow !== null && resumed !== null);
+    // The window losing and regaining focus: the same pair of events.
+    await page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
+    const blurred = await waitFor(page, (s) => s.paused === 1, 3000);
+    await page.evaluate(() => window.dispatchEvent(new FocusEvent('focus')));
+    const refocused = await waitFor(page, (s) => s.paused === 0, 3000);
+    check('losing focus pauses the game and regaining it resumes', blurred !== null && refocused !== null);
+
     // Frame time: the game's own work per frame, and the page's pace over two seconds.
     const a = await status(page);
     const samples = [];
