@@ -30,8 +30,7 @@
 #include "frame/events.h"
 
 #ifdef __EMSCRIPTEN__
-#include "engine/app/browser_loop.h"
-#include "engine/prefs/preferences.h"
+#include "app/browser_main.h"
 #endif
 
 namespace {
@@ -259,27 +258,9 @@ int main(int argc, char** argv) {
     }
 
 #ifdef __EMSCRIPTEN__
-    // The page drives the frames from here on; saves go on to the browser's storage.
-    if (window) {
-        engine::Preferences::SetSavedHook(&engine::BrowserLoop::SyncStorage);
-        static bool loaded = false;
-        Quoriel::Events::ApplicationLoaded += [] { loaded = true; };
-        engine::BrowserLoop::AddStatus("bootProgress", [] { return bootProgress; });
-        engine::BrowserLoop::AddStatus("loaded", [] { return loaded ? 1.0 : 0.0; });
-        engine::BrowserLoop::AddStatus(
-            "level", [] { return engine::Preferences::GetInt("values.level", 0); });
-        static bool paused = false;
-        // The event's argument is always false: the pair of events says it.
-        Quoriel::Events::ApplicationPaused += [](bool) { paused = true; };
-        Quoriel::Events::ApplicationResumed += [] { paused = false; };
-        engine::BrowserLoop::AddStatus("paused", [] { return paused ? 1.0 : 0.0; });
-        static bool sound = false;
-        engine::BrowserLoop::AddStatus("sound", [] { return sound ? 1.0 : 0.0; });
-        engine::BrowserLoop::Run(std::move(window),
-                                 [] { sound = engine::AudioSystem::Instance().StartDevice(); });
-        return 0;
-    }
-    return 1;  // no WebGL 2: the message above says why; a blocking run would hang the page
+    // The page drives the frames from here on; without WebGL 2 there is nothing to run (the
+    // message above says why), and a blocking run would hang the page.
+    return window ? FlossRun::PlayInBrowser(std::move(window), bootProgress) : 1;
 #endif
     long frames = 0;
     bool saved = true;
