@@ -23,8 +23,8 @@ double Flag(bool value) {
 }  // namespace
 
 int PlayInBrowser(std::unique_ptr<engine::SdlWindow> window, const float& bootProgress) {
-    using Quoriel::Events;
     using engine::BrowserLoop;
+    using Quoriel::Events;
     progress = &bootProgress;
     engine::Preferences::SetSavedHook(&BrowserLoop::SyncStorage);
 
@@ -36,8 +36,7 @@ int PlayInBrowser(std::unique_ptr<engine::SdlWindow> window, const float& bootPr
     BrowserLoop::AddStatus("loaded", [] { return Flag(loaded); });
     BrowserLoop::AddStatus("paused", [] { return Flag(paused); });
     BrowserLoop::AddStatus("sound", [] { return Flag(sound); });
-    BrowserLoop::AddStatus("level",
-                           [] { return engine::Preferences::GetInt("values.level", 0); });
+    BrowserLoop::AddStatus("level", [] { return engine::Preferences::GetInt("values.level", 0); });
 
     BrowserLoop::Run(std::move(window),
                      [] { sound = engine::AudioSystem::Instance().StartDevice(); });

@@ -128,11 +128,13 @@ async function main() {
            '--autoplay-policy=user-gesture-required'],
   });
   const errors = [];
+  const messages = [];
   try {
     const page = await browser.newPage();
     await page.setViewport({width: 540, height: 960, hasTouch: true});
     page.on('console', (m) => {
       if (m.type() === 'error') errors.push(m.text());
+      messages.push(m.text());
       if (process.env.FLOSS_PAGE_LOG) console.log(`  page: ${m.text()}`);
     });
     page.on('pageerror', (e) => errors.push(String(e)));
@@ -241,6 +243,24 @@ async function main() {
     }, stored);
     const synced = await waitFor(page, (s) => s.storageSyncs > b.storageSyncs, 5000);
     check('the data directory is written to the browser storage', synced !== null);
+
+    // Storage that refuses the write: the game says so in its log and plays on.
+    const beforeFailure = await status(page);
+    await page.evaluate(() => {
+      const real = IDBFS.syncfs;
+      IDBFS.syncfs = (mount, populate, done) => {
+        IDBFS.syncfs = real;
+        done(new Error('the storage quota is used up'));
+      };
+      Module.flossSync();
+    });
+    const failedSync = await waitFor(
+        page, (s) => s.storageFailures > beforeFailure.storageFailures && s.frames > beforeFailure.frames + 10, 5000);
+    const logged = messages.some((m) => m.includes("could not be written to the browser's storage") &&
+                                        m.includes('the storage quota is used up'));
+    check('a failed storage write is logged and play goes on', failedSync !== null && logged,
+          failedSync ? (logged ? 'warning logged, frames go on' : 'no message in the log') : 'no failure seen');
+
     await page.reload({waitUntil: 'load'});
     const back = await waitFor(page, (s) => s.frames >= 1, 20000);
     check('a reload keeps the stored level', back !== null && back.level === stored,
