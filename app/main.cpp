@@ -202,7 +202,7 @@ int main(int argc, char** argv) {
     engine::Random::InitState(options.seed);
 
     FlossRun::RegisterStartupHooks();
-    RunReport report;
+    static RunReport report;  // subscribed with its address; in the browser frames outlive main
     bool ok = engine::Startup::Run(engine::StartupPhase::SubsystemRegistration) &&
               engine::Startup::Run(engine::StartupPhase::AfterCodeLoad);
     if (ok) {
