@@ -4,6 +4,7 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -133,9 +134,8 @@ EMSCRIPTEN_KEEPALIVE const char* floss_status() {
         out += "\":";
         // Numbers only; anything not finite reads as null.
         char buf[32];
-        const int n = value == value && value - value == 0.0
-                          ? std::snprintf(buf, sizeof buf, "%.6g", value)
-                          : std::snprintf(buf, sizeof buf, "null");
+        const int n = std::isfinite(value) ? std::snprintf(buf, sizeof buf, "%.6g", value)
+                                           : std::snprintf(buf, sizeof buf, "null");
         out.append(buf, static_cast<size_t>(n));
     };
     out = "{";
