@@ -79,12 +79,4 @@ format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i
 
 clean:
-CLANG_BUILD ?= build-clang
-FUZZ_BUILD ?= build-fuzz
-FUZZ_SECONDS ?= 60
-WEB_BUILD ?= build-web
-WEB_PORT ?= 8080
-JOBS ?= $(shell nproc)
-CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
-
-.PHONY: all setup configure build run test test-clang bench sanitize fuzz format clean web web-build test-web
+	@rm -rf $(BUILD) $(SANITIZE_BUILD) $(CLANG_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)
