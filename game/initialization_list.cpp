@@ -8,6 +8,10 @@
 #include "framework/managers/settings_manager.h"
 #include "framework/managers/sprites_manager.h"
 #include "framework/managers/tweens_manager.h"
+#include "game/managers/characters_manager.h"
+#include "game/managers/elements_manager.h"
+#include "game/managers/input_manager.h"
+#include "game/managers/scene_manager.h"
 
 namespace Quoriel::Application {
 
@@ -15,18 +19,22 @@ namespace {
 // clang-format off
 constexpr Directors::InitializationEntry kEntries[] = {
     {"CameraManager"},
-    {"CanvasManager", Managers::CanvasManager::Initialize},
+    {"CanvasManager", Quoriel::Managers::CanvasManager::Initialize},
     {"DependenciesManager"},
-    {"MaterialsManager", Managers::MaterialsManager::Initialize},
-    {"MeshesManager", Managers::MeshesManager::Initialize},
-    {"PoolsManager", Managers::PoolsManager::Initialize},
-    {"PrefabsManager", Managers::PrefabsManager::Initialize},
-    {"ScenesManager", Managers::ScenesManager::Initialize},
-    {"SettingsManager", Managers::SettingsManager::Initialize},
-    {"SpritesManager", Managers::SpritesManager::Initialize},
+    {"MaterialsManager", Quoriel::Managers::MaterialsManager::Initialize},
+    {"MeshesManager", Quoriel::Managers::MeshesManager::Initialize},
+    {"PoolsManager", Quoriel::Managers::PoolsManager::Initialize},
+    {"PrefabsManager", Quoriel::Managers::PrefabsManager::Initialize},
+    {"ScenesManager", Quoriel::Managers::ScenesManager::Initialize},
+    {"SettingsManager", Quoriel::Managers::SettingsManager::Initialize},
+    {"SpritesManager", Quoriel::Managers::SpritesManager::Initialize},
     {"StorageManager"},
-    {"TweensManager", Managers::TweensManager::Initialize},
+    {"TweensManager", Quoriel::Managers::TweensManager::Initialize},
     // The game's managers.
+    {"CharactersManager", Managers::CharactersManager::Initialize},
+    {"ElementsManager", Managers::ElementsManager::Initialize},
+    {"InputManager", Managers::InputManager::Initialize},
+    {"SceneManager", Managers::SceneManager::Initialize},
     {"SettingsManager"},
 };
 // clang-format on
