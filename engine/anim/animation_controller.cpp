@@ -43,6 +43,11 @@ SceneObject* AtPath(SceneObject& from, std::string_view path) {
     return t != nullptr ? &t->Object() : nullptr;
 }
 
+// The way from angle a to angle b in degrees, the shorter way round: -180..180.
+float AngleDelta(float a, float b) {
+    return std::fmod(std::fmod(b - a + 180.0f, 360.0f) + 360.0f, 360.0f) - 180.0f;
+}
+
 const char* TypeName(AnimatorParameterType type) {
     switch (type) {
         case AnimatorParameterType::Float:
@@ -397,8 +402,14 @@ void AnimationController::Pose() {
             const AnimationTrack& track = clip.tracks[k];
             const int p = static_cast<int>(track.property);
             float& value = targets_[static_cast<size_t>(bound[k])].pose[p / 3][p % 3];
-            const float rest = value;
-            value = rest + (track.curve.Evaluate(t) - rest) * weight;
+            const float target = track.curve.Evaluate(t);
+            if (weight >= 1.0f) {
+                value = target;
+            } else {
+                // Rest angles read back within 0..360, so a swing is measured the short way.
+                const float delta = p / 3 == 1 ? AngleDelta(value, target) : target - value;
+                value += delta * weight;
+            }
         }
     }
     if (blendDuration_ > 0) {
@@ -407,12 +418,8 @@ void AnimationController::Pose() {
             for (int k = 0; k < 3; ++k) {
                 for (int axis = 0; axis < 3; ++axis) {
                     const float a = target.from[k][axis];
-                    float delta = target.pose[k][axis] - a;
-                    if (k == 1) {  // angles take the shorter way round
-                        delta =
-                            std::fmod(std::fmod(delta + 180.0f, 360.0f) + 360.0f, 360.0f) - 180.0f;
-                    }
-                    target.pose[k][axis] = a + delta * w;
+                    const float b = target.pose[k][axis];
+                    target.pose[k][axis] = a + (k == 1 ? AngleDelta(a, b) : b - a) * w;
                 }
             }
         }

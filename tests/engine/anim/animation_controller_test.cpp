@@ -177,6 +177,21 @@ TEST_F(AnimationControllerTest, WeightScalesTheMotionAndTransitionsBlendFromTheS
         EXPECT_NEAR(t.LocalPosition().y, 1, 1e-4f) << "what the clip does not drive rests";
     }
 
+    // A rest angle set as -10 reads back as 350: half of a swing to 90 goes through 0.
+    c.SetEnabled(false);
+    arm.GetTransform().SetLocalEulerAngles({0, 0, -10});
+    c.SetEnabled(true);
+    c.SetBool("IsCatching", true);
+    c.SetFloat("Reach", 0.5f);
+    c.Advance(1);
+    EXPECT_NEAR(t.LocalEulerAngles().z, 40, 1e-3f);
+    c.SetEnabled(false);
+    arm.GetTransform().SetLocalEulerAngles({0, 0, 10});
+    c.SetEnabled(true);
+    c.SetBool("IsCatching", true);
+    c.Advance(1);
+    EXPECT_NEAR(t.LocalEulerAngles().z, 10, 1e-3f) << "weight 0 by default";
+
     // Leaving blends from 10 degrees towards 350 the short way (through 0), and from y 1 to 3.
     c.SetBool("IsCatching", false);
     c.Advance(0.25f);
