@@ -149,7 +149,11 @@ void CandyPart::CreateStartRoll() {
     CreateNewRoll(*gate);
     ChangeRollSize(settings->rollStartSize);
     UpdateRollHeight();
+    // The gate lends only its impact: the look is the settings', kept in the layer's data too so
+    // that what reads the layer's colours (the spray) matches what is drawn.
     CandyRoll& start = GetLastRoll();
+    start.SetResourceData({settings->rollInitialTexture, settings->fluffyPrimaryColor,
+                           settings->fluffySecondaryColor});
     start.SetRollTexture(settings->rollInitialTexture);
     start.SetFluffyColors(settings->fluffyPrimaryColor, settings->fluffySecondaryColor);
 }

@@ -54,6 +54,8 @@ public:
 
     Impact GetRollType() const { return rollType; }
     const ResourceTrigger::ResourceData& GetResourceData() const { return resourceData; }
+    // The look the layer keeps (the start layer's comes from the settings, not its gate).
+    void SetResourceData(const ResourceTrigger::ResourceData& data) { resourceData = data; }
     int GetIndex() const { return index; }
 
     int GetPoolStartElementsCount() const override { return startElements; }
