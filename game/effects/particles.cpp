@@ -16,6 +16,12 @@ namespace Quoriel::Application::Entities {
 
 // Particles --------------------------------------------------------------------------------------
 
+void Particles::OnObjectCreated() {
+    Element::OnObjectCreated();
+    GetSystem();
+    GetAllSystems();
+}
+
 engine::ParticleSystem* Particles::GetSystem() {
     if (!particleSystem) {
         particleSystem = Owner().GetComponent<engine::ParticleSystem>();
@@ -123,6 +129,16 @@ void ParticleCandy::VisitFields(engine::FieldVisitor& v) {
 }
 
 // Candy flies ------------------------------------------------------------------------------------
+
+void CandyFliesParticles::OnObjectCreated() {
+    Particles::OnObjectCreated();
+    for (const auto& weak : GetAllSystems()) {
+        if (engine::ParticleSystem* system = weak.Get()) {
+            system->Play(false);
+            system->Stop(false, engine::ParticleSystemStopBehavior::StopEmittingAndClear);
+        }
+    }
+}
 
 void CandyFliesParticles::Init(Player& owner) {
     player = &owner;

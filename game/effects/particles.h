@@ -30,6 +30,8 @@ public:
     virtual void SetEmissionEnabled(bool value);
     virtual float GetBaseLifeTime() const { return 3.0f; }
 
+    // Collects the emitters while the object is new, so that a first use in play finds them made.
+    void OnObjectCreated() override;
     engine::ParticleSystem* GetSystem();
     const std::vector<engine::Weak<engine::ParticleSystem>>& GetAllSystems();
 
@@ -74,6 +76,8 @@ class CandyFliesParticles : public Particles {
 public:
     float forceFieldEndRange = 0.0f;
 
+    // The emitters keep their particle store from the start, not from the first bad layer.
+    void OnObjectCreated() override;
     virtual void Init(Player& owner);
     virtual void SetEffectEnabled(bool isEnabled);
     virtual bool IsEffectAvailable();

@@ -34,14 +34,30 @@ void FluffyRoll::SetFluffyColors(const engine::Color& primary, const engine::Col
 
 // Layer ------------------------------------------------------------------------------------------
 
+void CandyRoll::FindParts() {
+    mpBlock = Owner().GetComponent<MaterialPropertyBlockHelper>();
+    fluffyRoll = Owner().GetComponentInChildren<FluffyRoll>(true);
+}
+
+void CandyRoll::OnObjectCreated() {
+    Element::OnObjectCreated();
+    FindParts();
+    SetFluffyColors(resourceData.fluffyPrimaryColor, resourceData.fluffySecondaryColor);
+    SetRollTexture(resourceData.texture);
+    if (FluffyRoll* fluff = fluffyRoll.Get()) {
+        if (auto* renderer = fluff->Owner().GetComponent<engine::Renderer>()) {
+            renderer->GetMaterial();
+        }
+    }
+}
+
 void CandyRoll::Init(int newIndex, float newStartSize, ResourceTrigger& resourceTrigger) {
     index = newIndex;
     startSize = newStartSize;
     currentSize = newStartSize;
     rollType = resourceTrigger.impactType;
     resourceData = resourceTrigger.resourceData;
-    mpBlock = Owner().GetComponent<MaterialPropertyBlockHelper>();
-    fluffyRoll = Owner().GetComponentInChildren<FluffyRoll>(true);
+    FindParts();
     SetFluffyColors(resourceData.fluffyPrimaryColor, resourceData.fluffySecondaryColor);
     SetRollTexture(resourceData.texture);
     if (!meshes.empty()) {
@@ -119,6 +135,8 @@ void CandyPart::OnObjectCreated() {
     CharacterPart::OnObjectCreated();
     capsuleCollider = dynamic_cast<engine::CapsuleCollider*>(collider.Get());
     candyRolls.reserve(kReservedRolls);
+    // Layers and the toppings that stick become children during play.
+    GetTransform().ReserveChildren(kReservedRolls + 32);
 }
 
 Settings::CharacterSettings* CandyPart::charSettings() const {

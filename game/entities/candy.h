@@ -59,9 +59,15 @@ public:
     int GetIndex() const { return index; }
 
     int GetPoolStartElementsCount() const override { return startElements; }
+    // Makes what a layer's first use would make (its shell's material instance, the property
+    // blocks and their values), so that taking a layer from the pool during play allocates
+    // nothing.
+    void OnObjectCreated() override;
     void VisitFields(engine::FieldVisitor& v) override;
 
 protected:
+    void FindParts();
+
     int32_t index = 0;
     float startSize = 0.0f;
     float currentSize = 0.0f;

@@ -352,8 +352,12 @@ void Character::OnInteractionWithTrigger(Trigger& trigger) {
 void Character::OnInteractionWithResourceTrigger(ResourceTrigger&) {
     candyRotationSpeed = GetCurrentSettings().candyRotationSpeedMax;
     SetDempingFactor(GetCurrentSettings().speedBreakFactor);
+    // A running delay starts over without calling back: the same as killing it and starting a
+    // new one, without making a tween on every contact (the candy reports one every frame it
+    // stays inside a gate). The sequence lives until the entity is deactivated.
     if (resourceDelay.IsActive()) {
-        resourceDelay.Kill(false);
+        resourceDelay.Restart();
+        return;
     }
     const engine::Weak<Character> self(*this);
     resourceDelay = Delay(0.5f, [self] {
@@ -362,6 +366,7 @@ void Character::OnInteractionWithResourceTrigger(ResourceTrigger&) {
         }
     });
     Sequence();
+    resourceDelay.SetAutoKill(false);
 }
 
 void Character::OnInteractionWithObstacle(Obstacle&) {
