@@ -319,10 +319,19 @@ void Character::OnInteraction(engine::Collider& other) {
     }
 }
 
+namespace {
+// Contacts arrive every physics step while the candy is inside a gate: the kind test walks the
+// engine's type chain instead of the language's casts.
+template <class T>
+T* As(Element& element) {
+    return element.GetType().IsDerivedFrom(T::StaticType()) ? static_cast<T*>(&element) : nullptr;
+}
+}  // namespace
+
 void Character::InteractionWithElement(Element& element) {
-    if (auto* interactable = dynamic_cast<Interactable*>(&element)) {
+    if (auto* interactable = As<Interactable>(element)) {
         InteractionWithInteractable(*interactable);
-    } else if (auto* other = dynamic_cast<Character*>(&element)) {
+    } else if (auto* other = As<Character>(element)) {
         InteractionWithCharacter(*other);
     }
 }
@@ -330,21 +339,23 @@ void Character::InteractionWithElement(Element& element) {
 void Character::InteractionWithInteractable(Interactable& interactable) {
     const engine::Weak<Interactable> alive(interactable);
     interactable.OnInteractionWithCharacter(*this);
-    if (auto* trigger = dynamic_cast<Trigger*>(alive.Get())) {
-        OnInteractionWithTrigger(*trigger);
+    if (Interactable* still = alive.Get()) {
+        if (auto* trigger = As<Trigger>(*still)) {
+            OnInteractionWithTrigger(*trigger);
+        }
     }
 }
 
 void Character::OnInteractionWithTrigger(Trigger& trigger) {
-    if (auto* finish = dynamic_cast<FinishTrigger*>(&trigger)) {
+    if (auto* finish = As<FinishTrigger>(trigger)) {
         OnInteractionWithFinishTrigger(*finish);
-    } else if (auto* line = dynamic_cast<FinishLineTrigger*>(&trigger)) {
+    } else if (auto* line = As<FinishLineTrigger>(trigger)) {
         OnInteractionWithFinishLineTrigger(*line);
-    } else if (auto* lose = dynamic_cast<LoseTrigger*>(&trigger)) {
+    } else if (auto* lose = As<LoseTrigger>(trigger)) {
         OnInteractionWithLoseTrigger(*lose);
-    } else if (auto* obstacle = dynamic_cast<Obstacle*>(&trigger)) {
+    } else if (auto* obstacle = As<Obstacle>(trigger)) {
         OnInteractionWithObstacle(*obstacle);
-    } else if (auto* resource = dynamic_cast<ResourceTrigger*>(&trigger)) {
+    } else if (auto* resource = As<ResourceTrigger>(trigger)) {
         OnInteractionWithResourceTrigger(*resource);
     }
 }
@@ -434,7 +445,13 @@ void Character::UpdateVelocity() {
 }
 
 void Character::UpdatePosition() {
-    SetVelocity(GetCurrentVelocity());
+    // The body taken at creation: the same write as the entity's set-velocity, without looking
+    // the body up on every physics step.
+    if (engine::Rigidbody* rigidbody = body.Get()) {
+        rigidbody->SetVelocity(GetCurrentVelocity());
+    } else {
+        SetVelocity(GetCurrentVelocity());
+    }
 }
 
 void Character::UpdateRotation() {
