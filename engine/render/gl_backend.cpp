@@ -58,7 +58,12 @@ GLenum BlendFactor(float value) {
     }
 }
 
-enum class ProgramKind { Lit, Skybox, Sprite };
+enum class ProgramKind { Lit, Skybox, Sprite, Fluff };
+
+// Programs lit by the pass's lights and drawn with normals.
+bool IsLit(ProgramKind kind) {
+    return kind == ProgramKind::Lit || kind == ProgramKind::Fluff;
+}
 
 struct MaterialUniform {
     int property = 0;
@@ -87,6 +92,7 @@ struct Program {
     GLint ambientGround = -1;
     GLint hasTexture = -1;
     GLint skyFog = -1;
+    GLint cameraPosition = -1;
     std::vector<MaterialUniform> uniforms;
     // Values a program keeps between draws: the pass whose view and lights it has, and the last
     // per-draw values sent.
@@ -181,6 +187,7 @@ private:
     Program lit_;
     Program skybox_;
     Program sprite_;
+    Program fluff_;
     GLuint white_ = 0;
     GLuint skyVao_ = 0;
     GLuint skyVbo_ = 0;
@@ -295,9 +302,11 @@ bool GlBackend::Build(Program& p, ProgramKind kind, const char* vertex, const ch
     p.ambientGround = at("u_ambientGround");
     p.hasTexture = at("u_hasTexture");
     p.skyFog = at("u_skyFog");
+    p.cameraPosition = at("u_cameraPosition");
 
     const char* shader = kind == ProgramKind::Skybox   ? Shader::kSkybox
                          : kind == ProgramKind::Sprite ? Shader::kSprite
+                         : kind == ProgramKind::Fluff  ? Shader::kFluff
                                                        : Shader::kLit;
     int unit = 0;
     for (const Shader::Property& property : Shader::Properties(shader)) {
@@ -336,6 +345,8 @@ bool GlBackend::Init(std::string* error) {
         !Build(skybox_, ProgramKind::Skybox, gl_shaders::kSkyboxVertex, gl_shaders::kSkyboxFragment,
                error) ||
         !Build(sprite_, ProgramKind::Sprite, gl_shaders::kSpriteVertex, gl_shaders::kSpriteFragment,
+               error) ||
+        !Build(fluff_, ProgramKind::Fluff, gl_shaders::kFluffVertex, gl_shaders::kFluffFragment,
                error)) {
         return false;
     }
@@ -413,7 +424,7 @@ GlBackend::~GlBackend() {
             }
         }
     }
-    for (const Program* p : {&lit_, &skybox_, &sprite_}) {
+    for (const Program* p : {&lit_, &skybox_, &sprite_, &fluff_}) {
         if (p->id) {
             glDeleteProgram(p->id);
         }
@@ -737,6 +748,9 @@ ProgramKind GlBackend::KindOf(const Material& material) {
     if (name == Shader::kSprite) {
         return ProgramKind::Sprite;
     }
+    if (name == Shader::kFluff) {
+        return ProgramKind::Fluff;
+    }
     if (name != Shader::kLit &&
         std::find(unknownShaders_.begin(), unknownShaders_.end(), name) == unknownShaders_.end()) {
         unknownShaders_.push_back(name);
@@ -907,6 +921,7 @@ void GlBackend::DrawItemNow(const DrawItem& item, const CameraPass& pass, bool o
     const ProgramKind kind = overlay ? ProgramKind::Sprite : KindOf(material);
     Program& p = kind == ProgramKind::Sprite   ? sprite_
                  : kind == ProgramKind::Skybox ? skybox_
+                 : kind == ProgramKind::Fluff  ? fluff_
                                                : lit_;
     if (kind == ProgramKind::Skybox) {
         return;  // skybox materials draw only as the sky
@@ -927,7 +942,7 @@ void GlBackend::DrawItemNow(const DrawItem& item, const CameraPass& pass, bool o
         // What every draw of this pass shares: the view and the lights.
         p.pass = passSerial_;
         glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(pass.view.viewProjection));
-        if (kind == ProgramKind::Lit) {
+        if (IsLit(kind)) {
             const LightingState& l = *pass.lighting;
             glUniform1i(p.hasLight, l.hasLight ? 1 : 0);
             glUniform3fv(p.lightDirection, 1, glm::value_ptr(l.direction));
@@ -936,16 +951,19 @@ void GlBackend::DrawItemNow(const DrawItem& item, const CameraPass& pass, bool o
             glUniform3fv(p.ambientEquator, 1, glm::value_ptr(l.ambientEquator));
             glUniform3fv(p.ambientGround, 1, glm::value_ptr(l.ambientGround));
         }
+        if (p.cameraPosition >= 0) {
+            glUniform3fv(p.cameraPosition, 1, glm::value_ptr(pass.view.position));
+        }
     }
     if (item.model != p.lastModel) {
         p.lastModel = item.model;
         glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(item.model));
-        if (kind == ProgramKind::Lit) {
+        if (IsLit(kind)) {
             const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(item.model)));
             glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
         }
     }
-    if (kind == ProgramKind::Lit) {
+    if (IsLit(kind)) {
         const int mode = Keyword(material, kwUnlit_) ? 1 : Keyword(material, kwToon_) ? 2 : 0;
         if (mode != p.lastMode) {
             glUniform1i(p.lightMode, mode);

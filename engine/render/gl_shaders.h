@@ -166,4 +166,143 @@ void main() {
 }
 )";
 
+// The fluff shell around a candy layer: the lit vertex stage plus the object-space position, so
+// the fibres stay on the candy while it spins.
+inline constexpr const char* kFluffVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 3) in vec2 a_uv;
+uniform mat4 u_model;
+uniform mat4 u_viewProjection;
+uniform mat3 u_normalMatrix;
+out vec3 v_worldPosition;
+out vec3 v_objectPosition;
+out vec3 v_normal;
+out vec2 v_uv;
+void main() {
+    vec4 world = u_model * vec4(a_position, 1.0);
+    v_worldPosition = world.xyz;
+    v_objectPosition = a_position;
+    v_normal = u_normalMatrix * a_normal;
+    v_uv = a_uv;
+    gl_Position = u_viewProjection * world;
+}
+)";
+
+// Spun sugar: warped value-noise fibres, wound around the shell's local y axis, mix the two fluff
+// colours; the shell is dense where it faces the camera and breaks up into wisps towards its
+// silhouette (alpha from the noise against a rim term). Light wraps softly around it and the rim
+// glows a little, as thin sugar scatters light. _BaseMap (a noise or detail texture) multiplies
+// the colour; _FluffScale sets the fibre size, _RimPower how far in the rim reaches, _Softness
+// how soft the wisps' edges are. Linear fog as in Lit.
+inline constexpr const char* kFluffFragment = R"(
+in vec3 v_worldPosition;
+in vec3 v_objectPosition;
+in vec3 v_normal;
+in vec2 v_uv;
+uniform vec4 Color_c97d19116e3241d894c530e054f82775;
+uniform vec4 Color_673f1d79dc11465e87fad4b1024ef6d9;
+uniform vec4 _BaseColor;
+uniform vec4 _FinalColor;
+uniform sampler2D _BaseMap;
+uniform vec4 _BaseMap_ST;
+uniform float _FluffScale;
+uniform float _RimPower;
+uniform float _Softness;
+uniform int u_fog;
+uniform vec4 _GlobalLinearFogCenter;
+uniform vec4 _GlobalLinearFogStart;
+uniform vec4 _GlobalLinearFogExtend;
+uniform vec4 _GlobalLinearFogColor;
+uniform int u_hasLight;
+uniform vec3 u_lightDirection;
+uniform vec3 u_lightColor;
+uniform vec3 u_ambientSky;
+uniform vec3 u_ambientEquator;
+uniform vec3 u_ambientGround;
+uniform vec3 u_cameraPosition;
+layout(location = 0) out vec4 fragColor;
+
+float Hash(vec3 p) {
+    p = fract(p * 0.3183099 + vec3(0.71, 0.113, 0.419));
+    p *= 17.0;
+    return fract(p.x * p.y * p.z * (p.x + p.y + p.z));
+}
+
+float Noise(vec3 x) {
+    vec3 i = floor(x);
+    vec3 f = fract(x);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(mix(Hash(i + vec3(0, 0, 0)), Hash(i + vec3(1, 0, 0)), f.x),
+                   mix(Hash(i + vec3(0, 1, 0)), Hash(i + vec3(1, 1, 0)), f.x), f.y),
+               mix(mix(Hash(i + vec3(0, 0, 1)), Hash(i + vec3(1, 0, 1)), f.x),
+                   mix(Hash(i + vec3(0, 1, 1)), Hash(i + vec3(1, 1, 1)), f.x), f.y),
+               f.z);
+}
+
+float Fbm(vec3 p) {
+    float sum = 0.0;
+    float amplitude = 0.5;
+    for (int i = 0; i < 4; ++i) {
+        sum += amplitude * Noise(p);
+        p = p * 2.03 + vec3(1.7, 9.2, 4.1);
+        amplitude *= 0.5;
+    }
+    return sum / 0.9375;
+}
+
+vec3 Ambient(vec3 n) {
+    return n.y >= 0.0 ? mix(u_ambientEquator, u_ambientSky, n.y)
+                      : mix(u_ambientEquator, u_ambientGround, -n.y);
+}
+
+float LinearFog(vec3 p) {
+    vec3 d = abs(p - _GlobalLinearFogCenter.xyz);
+    vec3 extend = _GlobalLinearFogExtend.xyz;
+    vec3 on = step(vec3(1e-5), extend);
+    vec3 f = clamp((d - _GlobalLinearFogStart.xyz) / max(extend, vec3(1e-5)), 0.0, 1.0) * on;
+    return max(f.x, max(f.y, f.z));
+}
+
+void main() {
+    float len = length(v_normal);
+    vec3 n = len > 1e-6 ? v_normal / len : vec3(0.0, 1.0, 0.0);
+    vec3 toEye = u_cameraPosition - v_worldPosition;
+    float eyeLen = length(toEye);
+    vec3 v = eyeLen > 1e-6 ? toEye / eyeLen : -n;
+    float facing = abs(dot(n, v));
+    float rim = 1.0 - facing;
+
+    // Fibres: long along the winding (around y), thin across it, bent by a second noise.
+    vec3 p = v_objectPosition * max(_FluffScale, 0.01);
+    float angle = atan(p.z, p.x);
+    vec3 q = vec3(p.y * 3.0, angle * 1.2, length(p.xz) * 2.0);
+    q += 1.3 * vec3(Fbm(p + vec3(3.1, 0.0, 0.0)), Fbm(p + vec3(0.0, 5.7, 0.0)), 0.0);
+    float fibres = Fbm(q);
+    float tone = Fbm(p * 0.6 + vec3(7.3, 2.1, 0.4));
+
+    vec4 primary = Color_c97d19116e3241d894c530e054f82775;
+    vec4 secondary = Color_673f1d79dc11465e87fad4b1024ef6d9;
+    vec4 albedo = mix(primary, secondary, smoothstep(0.35, 0.7, tone * 0.5 + fibres * 0.5));
+    vec2 uv = v_uv * _BaseMap_ST.xy + _BaseMap_ST.zw;
+    albedo *= _BaseColor * texture(_BaseMap, uv);
+
+    // Dense in the middle, wisps at the silhouette.
+    float edge = pow(clamp(rim, 0.0, 1.0), max(_RimPower, 0.01));
+    float soft = max(_Softness, 1e-3);
+    float alpha = smoothstep(0.0, soft, fibres + 0.3 - 1.1 * edge) * albedo.a;
+
+    float ndl = u_hasLight != 0 ? dot(n, -u_lightDirection) : 0.0;
+    float wrap = clamp(ndl * 0.5 + 0.5, 0.0, 1.0);
+    vec3 rgb = albedo.rgb * (Ambient(n) + u_lightColor * wrap * 0.8);
+    rgb += albedo.rgb * u_lightColor * edge * 0.35;
+    rgb *= 0.85 + 0.3 * fibres;
+    rgb = mix(rgb, _FinalColor.rgb, _FinalColor.a);
+    if (u_fog != 0) {
+        rgb = mix(rgb, _GlobalLinearFogColor.rgb, LinearFog(v_worldPosition));
+    }
+    fragColor = vec4(rgb, alpha);
+}
+)";
+
 }  // namespace engine::gl_shaders

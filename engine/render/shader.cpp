@@ -75,11 +75,30 @@ const Shader::Property kSpriteProperties[] = {
     {"_BaseMap", T::Texture, kZero},
 };
 
+const Shader::Property kFluffProperties[] = {
+    {"Color_c97d19116e3241d894c530e054f82775", T::Color, {1.0f, 0.74f, 0.86f, 1}},  // primary
+    {"Color_673f1d79dc11465e87fad4b1024ef6d9", T::Color, {0.78f, 0.88f, 1.0f, 1}},  // secondary
+    {"_BaseColor", T::Color, kWhite},
+    {"_FinalColor", T::Color, kZero},
+    {"_BaseMap_ST", T::Vector, {1, 1, 0, 0}},
+    {"_FluffScale", T::Float, {4, 0, 0, 0}},
+    {"_RimPower", T::Float, {1.6f, 0, 0, 0}},
+    {"_Softness", T::Float, {0.35f, 0, 0, 0}},
+    {"_GlobalLinearFogCenter", T::Vector, kZero},
+    {"_GlobalLinearFogStart", T::Vector, kZero},
+    {"_GlobalLinearFogExtend", T::Vector, kZero},
+    {"_GlobalLinearFogColor", T::Color, {0, 0, 0, 1}},
+    {"_BaseMap", T::Texture, kZero},
+};
+
 }  // namespace
 
 std::span<const Shader::Property> Shader::Properties(std::string_view shaderName) {
     if (shaderName == kSkybox) {
         return kSkyboxProperties;
+    }
+    if (shaderName == kFluff) {
+        return kFluffProperties;
     }
     if (shaderName == kSprite) {
         return kSpriteProperties;
@@ -101,14 +120,15 @@ int Shader::DefaultRenderQueue(std::string_view shaderName) {
     if (shaderName == kSkybox) {
         return RenderQueue::Background;
     }
-    if (shaderName == kSprite) {
+    if (shaderName == kSprite || shaderName == kFluff) {
         return RenderQueue::Transparent;
     }
     return RenderQueue::Geometry;
 }
 
 bool Shader::IsKnown(std::string_view shaderName) {
-    return shaderName == kLit || shaderName == kSkybox || shaderName == kSprite;
+    return shaderName == kLit || shaderName == kSkybox || shaderName == kSprite ||
+           shaderName == kFluff;
 }
 
 int Shader::PropertyToID(std::string_view name) {

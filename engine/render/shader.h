@@ -30,6 +30,10 @@ constexpr int kTransparentQueueStart = 2500;
 //   "Floss/Skybox"  the sky: _MainTex (panorama) or a gradient, _Tint, _Exposure, _Rotation,
 //                   FOG_SKYBOX_SPHERE with _FogPower
 //   "Floss/Sprite"  sprites, lines, trails, particles, 3D text and UI: unlit, blended
+//   "Floss/Fluff"   candy-floss shells: two fluff colours (Color_c97d19116e3241d894c530e054f82775
+//                   primary, Color_673f1d79dc11465e87fad4b1024ef6d9 secondary) in noisy fibres,
+//                   a soft see-through rim, _BaseColor, _BaseMap, _FluffScale, _RimPower,
+//                   _Softness, _FinalColor, linear fog; blended (transparent queue)
 class Shader {
 public:
     // A property a built-in shader reads, with the value it has when nothing sets it.
@@ -41,6 +45,7 @@ public:
     static constexpr const char* kLit = "Floss/Lit";
     static constexpr const char* kSkybox = "Floss/Skybox";
     static constexpr const char* kSprite = "Floss/Sprite";
+    static constexpr const char* kFluff = "Floss/Fluff";
 
     // The queue a material of this shader draws in unless it sets its own.
     static int DefaultRenderQueue(std::string_view shaderName);

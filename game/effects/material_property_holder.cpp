@@ -58,7 +58,7 @@ void MaterialPropertyHolder::MPB_Property::VisitFields(engine::FieldVisitor& v) 
     // The name, not the id: ids are handed out per run.
     std::string property = engine::Shader::PropertyName(id);
     engine::Field(v, "property", property);
-    id = engine::Shader::PropertyToID(property);
+    id = property.empty() ? 0 : engine::Shader::PropertyToID(property);
     engine::Field(v, "materialIndex", materialIndex);
     engine::Field(v, "vVal", vVal);
     engine::Texture* texture = tVal.Get();

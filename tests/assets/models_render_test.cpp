@@ -12,6 +12,8 @@
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_settings.h"
@@ -39,6 +41,36 @@ Transform* AtPath(Transform& from, const std::string& path) {
         begin = end + 1;
     }
     return t;
+}
+
+// Every shipped material, mesh, texture and model loads without a complaint, and the materials
+// name shaders the renderer has.
+class ShippedAssetsTest : public testing::RenderTest {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        RegisterAnimationTypes();
+        Resources::SetRoot(FLOSS_ASSETS_DIR);
+    }
+};
+
+TEST_F(ShippedAssetsTest, LoadWithoutComplaint) {
+    LogCapture log;
+    const auto materials = Resources::LoadAll<Material>("Materials");
+    EXPECT_FALSE(materials.empty());
+    for (const Material* m : materials) {
+        EXPECT_TRUE(Shader::IsKnown(m->ShaderName())) << m->Name() << ": " << m->ShaderName();
+    }
+    EXPECT_FALSE(Resources::LoadAll<Mesh>("Models").empty());
+    for (const Texture2D* t : Resources::LoadAll<Texture2D>("Textures")) {
+        EXPECT_GT(t->Width(), 0) << t->Name();
+    }
+    for (const char* model : {"runner", "girl"}) {
+        EXPECT_NE(Resources::Load<TemplateAsset>(std::string("Prefabs/Models/") + model), nullptr);
+    }
+    for (const auto& line : log.Lines()) {
+        EXPECT_LT(line.level, LogLevel::Warning) << line.text;
+    }
 }
 
 class ModelRenderTest : public testing::GlRenderTest {
@@ -122,6 +154,25 @@ TEST_F(ModelRenderTest, RunnerHoldsTheStickEndAboveItsHead) {
         EXPECT_GT(end->Position().y, head->Position().y + 0.4f) << frame;
         EXPECT_GT(end->Position().z, head->Position().z) << "in front of the face, " << frame;
     }
+}
+
+// The shipped fluff material on a candy at the top of the running runner's stick.
+TEST_F(ModelRenderTest, RunnerCarriesAFluffyCandy) {
+    auto* fluff = Resources::Load<Material>("Materials/Candy/candy.fluff");
+    ASSERT_NE(fluff, nullptr);
+    EXPECT_EQ(fluff->ShaderName(), Shader::kFluff);
+    AnimationController& c =
+        Place("runner", 0, 60, {{"IsLevelStarted", 1}, {"SpeedFactor", 1}}, 0.4f);
+    Transform* end = AtPath(c.Owner().GetTransform(), "Body/ArmR/Stick/StickEnd");
+    ASSERT_NE(end, nullptr);
+    auto sphere = Mesh::CreateSphere(2.0f, 40, 28);
+    SceneObject& candy = scene().CreateObject("candy", end);
+    candy.GetTransform().SetLocalScale({0.19f, 0.14f, 0.19f});
+    candy.AddComponent<MeshFilter>().SetSharedMesh(sphere.get());
+    candy.AddComponent<MeshRenderer>().SetSharedMaterial(fluff);
+    Camera& camera = MakeCamera({0.4f, 1.7f, -10}, {0, 0, 0});
+    const auto image = RenderToImage(camera, 240, 280);
+    testing::ExpectMatchesGolden(*image, "model_runner_candy");
 }
 
 // Idle, reaching out, looking at the candy, cheering and turned away, seen from the front.

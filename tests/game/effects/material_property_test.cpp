@@ -3,13 +3,18 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/assets/templates.h"
+#include "engine/assets/yaml.h"
+#include "engine/core/instantiate.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/render_types.h"
 #include "engine/render/shader.h"
 #include "engine/render/texture.h"
 #include "frame/exception.h"
 #include "game/effects/material_property_block_helper.h"
 #include "game/effects/material_property_holder.h"
+#include "game/types.h"
 #include "support/scene_fixture.h"
 
 namespace Quoriel {
@@ -147,6 +152,46 @@ TEST_F(MaterialPropertyTest, HolderRejectsMissingSlotsAndObjectsWithoutRenderer)
     auto& bare = scene().CreateObject("bare").AddComponent<MaterialPropertyHolder>();
     EXPECT_THROW(bare.AppendCode({0, 1.0f, -1}), Exception);
     EXPECT_TRUE(bare.codeSet.empty());
+}
+
+// Templates carry the helper's renderers and the holder's authored overrides, which are stored
+// by property name because numeric ids only hold within one run.
+TEST_F(MaterialPropertyTest, TemplatesCarryRenderersAndAuthoredOverridesByName) {
+    engine::RegisterRenderTypes();
+    Application::RegisterGameTypes();
+    YAML::Node node;
+    ASSERT_TRUE(engine::Yaml::Parse(R"(
+name: Layer
+components:
+  - type: Engine.MeshRenderer
+    id: 2
+  - type: Quoriel.Application.Entities.MaterialPropertyBlockHelper
+    fields: {renderers: [{ref: 2}]}
+  - type: Quoriel.MaterialPropertyHolder
+    fields:
+      editorSet:
+        - {propType: 2, property: _Gloss, materialIndex: -1, fVal: 0.25}
+)",
+                                    node));
+    engine::ReadOptions strict;
+    strict.strict = true;
+    engine::SceneObject* tree = engine::Templates::Build(node, strict);
+    ASSERT_NE(tree, nullptr);
+    engine::SceneObject& copy = engine::Instantiate(*tree);
+    auto* renderer = copy.GetComponent<engine::MeshRenderer>();
+    auto* helper = copy.GetComponent<MaterialPropertyBlockHelper>();
+    auto* holder = copy.GetComponent<MaterialPropertyHolder>();
+    ASSERT_NE(helper, nullptr);
+    ASSERT_NE(holder, nullptr);
+    ASSERT_EQ(helper->renderers.size(), 1u);
+    EXPECT_EQ(helper->renderers[0].Get(), renderer) << "the copy's own renderer";
+    ASSERT_EQ(holder->editorSet.size(), 1u);
+    EXPECT_EQ(holder->editorSet[0].id, engine::Shader::PropertyToID("_Gloss"));
+
+    const std::string text = engine::Yaml::ToText(*holder);
+    EXPECT_NE(text.find("_Gloss"), std::string::npos) << text;
+    engine::DestroyImmediate(copy);
+    engine::DestroyImmediate(*tree);
 }
 
 TEST_F(MaterialPropertyTest, KeywordSwitch) {

@@ -1,0 +1,298 @@
+// Makes the game's generated textures: candy layers, fluff noise, gates, track, ground, finish,
+// obstacles and toppings. Every pixel comes from a fixed integer hash, so the output is the same
+// on every machine and run; the PNGs are committed under assets/Textures and `--check` (run by
+// the tests) says whether they still match what this program makes.
+//
+//   texgen --out DIR     write every texture below DIR (the assets folder)
+//   texgen --check DIR   compare the textures below DIR with freshly made ones
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/color.h"
+#include "engine/render/texture.h"
+
+namespace {
+
+using engine::Color;
+namespace fs = std::filesystem;
+
+// ---- deterministic noise ----------------------------------------------------------------------
+
+uint32_t Hash(uint32_t x, uint32_t y, uint32_t seed) {
+    uint32_t h = x * 0x8da6b343u ^ y * 0xd8163841u ^ seed * 0xcb1ab31fu;
+    h ^= h >> 16;
+    h *= 0x7feb352du;
+    h ^= h >> 15;
+    h *= 0x846ca68bu;
+    h ^= h >> 16;
+    return h;
+}
+
+float Hash01(int x, int y, uint32_t seed) {
+    return static_cast<float>(Hash(static_cast<uint32_t>(x), static_cast<uint32_t>(y), seed) >> 8) /
+           16777216.0f;
+}
+
+float Smooth(float t) {
+    return t * t * (3.0f - 2.0f * t);
+}
+
+// Value noise with a lattice of `px` x `py` cells, wrapping so the image tiles.
+float TiledNoise(float u, float v, int px, int py, uint32_t seed) {
+    const float x = u * static_cast<float>(px);
+    const float y = v * static_cast<float>(py);
+    const int x0 = static_cast<int>(std::floor(x));
+    const int y0 = static_cast<int>(std::floor(y));
+    const float fx = Smooth(x - static_cast<float>(x0));
+    const float fy = Smooth(y - static_cast<float>(y0));
+    auto at = [&](int i, int j) {
+        const int wi = ((i % px) + px) % px;
+        const int wj = ((j % py) + py) % py;
+        return Hash01(wi, wj, seed);
+    };
+    const float a = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * fx;
+    const float b = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * fx;
+    return a + (b - a) * fy;
+}
+
+// Octaves of tiled noise, 0..1, the first with `px` x `py` cells.
+float Fbm(float u, float v, int px, int py, int octaves, uint32_t seed) {
+    float sum = 0;
+    float amplitude = 0.5f;
+    float total = 0;
+    for (int o = 0; o < octaves; ++o) {
+        sum +=
+            amplitude * TiledNoise(u, v, px << o, py << o, seed + static_cast<uint32_t>(o) * 101u);
+        total += amplitude;
+        amplitude *= 0.5f;
+    }
+    return sum / total;
+}
+
+float Clamp01(float v) {
+    return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
+
+float Fbm(float u, float v, int period, int octaves, uint32_t seed) {
+    return Fbm(u, v, period, period, octaves, seed);
+}
+
+Color Mix(const Color& a, const Color& b, float t) {
+    return engine::LerpUnclamped(a, b, Clamp01(t));
+}
+
+float SmoothStep(float e0, float e1, float x) {
+    return Smooth(Clamp01((x - e0) / (e1 - e0)));
+}
+
+constexpr float kPi = 3.14159265358979f;
+
+// ---- the textures -----------------------------------------------------------------------------
+
+struct Recipe {
+    const char* path;  // below the assets folder
+    int width;
+    int height;
+    std::function<Color(float u, float v)> pixel;  // u, v in 0..1, v = 0 at the top row
+};
+
+// Diagonal candy stripes of two colours, softened and bent by noise; tiles.
+Color CandyStripes(float u, float v, const Color& a, const Color& b, int stripes, uint32_t seed) {
+    const float warp = Fbm(u, v, 4, 3, seed) - 0.5f;
+    const float s = std::sin((u + v + warp * 0.35f) * kPi * 2.0f * static_cast<float>(stripes));
+    const Color base = Mix(a, b, SmoothStep(-0.35f, 0.35f, s));
+    const float grain = Fbm(u, v, 16, 2, seed + 7) * 0.16f - 0.08f;
+    return {Clamp01(base.r + grain), Clamp01(base.g + grain), Clamp01(base.b + grain), 1};
+}
+
+// A see-through gate panel: vertical gradient, a bright frame and a symbol in the middle.
+Color GatePanel(float u, float v, const Color& tint, bool plus) {
+    const float frame = std::fmin(std::fmin(u, 1 - u) * 2.0f, std::fmin(v, 1 - v));
+    const bool border = frame < 0.06f;
+    const float cx = (u - 0.5f) * 2.0f;  // -1..1 across
+    const float cy = (v - 0.5f) * 4.0f;  // panels are twice as tall as wide
+    const float bar = 0.16f;
+    const bool horizontal = std::fabs(cy) < bar && std::fabs(cx) < 0.55f;
+    const bool vertical = std::fabs(cx) < bar && std::fabs(cy) < 0.55f;
+    const bool symbol = horizontal || (plus && vertical);
+    if (border || symbol) {
+        return {1, 1, 1, 0.92f};
+    }
+    const float shimmer = std::sin((u * 0.6f + v) * kPi * 10.0f) * 0.04f;
+    const Color top{tint.r * 1.15f, tint.g * 1.15f, tint.b * 1.15f, 0.35f};
+    const Color bottom{tint.r * 0.8f, tint.g * 0.8f, tint.b * 0.8f, 0.62f};
+    Color c = Mix(top, bottom, v);
+    c.r = Clamp01(c.r + shimmer);
+    c.g = Clamp01(c.g + shimmer);
+    c.b = Clamp01(c.b + shimmer);
+    return c;
+}
+
+std::vector<Recipe> Recipes() {
+    const Color pink{1.0f, 0.62f, 0.80f, 1};
+    const Color cream{1.0f, 0.95f, 0.97f, 1};
+    return {
+        {"Textures/Fluff/fluff.noise.png", 128, 128,
+         [](float u, float v) {
+             // Streaky: long cells across, fine ones down, so it reads as fibres.
+             const float n = Fbm(u, v, 2, 12, 4, 11) * 0.65f + Fbm(u, v, 4, 4, 3, 12) * 0.35f;
+             const float g = SmoothStep(0.2f, 0.8f, n);
+             return Color{g, g, g, 1};
+         }},
+        {"Textures/Candy/candy.initial.png", 128, 128,
+         [=](float u, float v) { return CandyStripes(u, v, cream, pink, 3, 21); }},
+        {"Textures/Candy/candy.positive.png", 128, 128,
+         [](float u, float v) {
+             return CandyStripes(u, v, {1.0f, 0.45f, 0.70f, 1}, {1.0f, 0.88f, 0.45f, 1}, 4, 31);
+         }},
+        {"Textures/Candy/candy.negative.png", 128, 128,
+         [](float u, float v) {
+             Color c =
+                 CandyStripes(u, v, {0.45f, 0.80f, 0.25f, 1}, {0.50f, 0.28f, 0.70f, 1}, 2, 41);
+             // Mouldy spots.
+             const float spots = Fbm(u, v, 8, 2, 42);
+             const float d = SmoothStep(0.66f, 0.72f, spots);
+             return Mix(c, Color{0.18f, 0.22f, 0.10f, 1}, d * 0.8f);
+         }},
+        {"Textures/Gates/gate.positive.png", 64, 128,
+         [](float u, float v) {
+             return GatePanel(u, v, {0.25f, 0.85f, 0.45f, 1}, true);
+         }},
+        {"Textures/Gates/gate.negative.png", 64, 128,
+         [](float u, float v) {
+             return GatePanel(u, v, {0.95f, 0.28f, 0.28f, 1}, false);
+         }},
+        {"Textures/Track/track.block.png", 128, 128,
+         [](float u, float v) {
+             // A pastel tile: four panels with soft grooves and a little grain.
+             const float fu = std::fmod(u * 2.0f, 1.0f);
+             const float fv = std::fmod(v * 2.0f, 1.0f);
+             const float edge = std::fmin(std::fmin(fu, 1 - fu), std::fmin(fv, 1 - fv));
+             const float light = 0.78f + 0.22f * SmoothStep(0.0f, 0.05f, edge);
+             const float grain = Fbm(u, v, 16, 2, 51) * 0.08f - 0.04f;
+             const Color base{0.98f, 0.90f, 0.82f, 1};
+             return Color{Clamp01(base.r * light + grain), Clamp01(base.g * light + grain),
+                          Clamp01(base.b * light + grain), 1};
+         }},
+        {"Textures/Track/ground.png", 128, 128,
+         [](float u, float v) {
+             // Soft meadow: two greens by large noise, flecks of a light one.
+             const float n = Fbm(u, v, 4, 4, 61);
+             Color c =
+                 Mix({0.42f, 0.72f, 0.40f, 1}, {0.55f, 0.82f, 0.45f, 1}, SmoothStep(0.3f, 0.7f, n));
+             const float fleck = Hash01(static_cast<int>(u * 128), static_cast<int>(v * 128), 62);
+             if (fleck > 0.985f) {
+                 c = Mix(c, {0.85f, 0.95f, 0.6f, 1}, 0.7f);
+             }
+             return c;
+         }},
+        {"Textures/Track/finish.png", 128, 128,
+         [](float u, float v) {
+             const int cell = (static_cast<int>(u * 8) + static_cast<int>(v * 8)) % 2;
+             return cell == 0 ? Color{0.12f, 0.12f, 0.14f, 1} : Color{0.97f, 0.97f, 0.97f, 1};
+         }},
+        {"Textures/Obstacles/obstacle.stripes.png", 64, 64,
+         [](float u, float v) {
+             const float s = std::fmod((u + v) * 4.0f, 1.0f);
+             const float t = SmoothStep(0.46f, 0.54f, s) - SmoothStep(0.96f, 1.0f, s);
+             return Mix({0.92f, 0.2f, 0.22f, 1}, {0.98f, 0.96f, 0.92f, 1}, t);
+         }},
+        {"Textures/Toppings/sprinkles.png", 128, 128,
+         [](float u, float v) {
+             // Short dashes of five colours on transparent, one per cell of an 8 x 8 grid.
+             const Color colours[] = {{1.0f, 0.35f, 0.45f, 1},
+                                      {1.0f, 0.85f, 0.3f, 1},
+                                      {0.4f, 0.8f, 1.0f, 1},
+                                      {0.55f, 0.9f, 0.45f, 1},
+                                      {0.85f, 0.55f, 1.0f, 1}};
+             const int cx = static_cast<int>(u * 8);
+             const int cy = static_cast<int>(v * 8);
+             const float lx = u * 8 - static_cast<float>(cx) - 0.5f;
+             const float ly = v * 8 - static_cast<float>(cy) - 0.5f;
+             const float angle = Hash01(cx, cy, 71) * kPi;
+             const float along = lx * std::cos(angle) + ly * std::sin(angle);
+             const float across = -lx * std::sin(angle) + ly * std::cos(angle);
+             const float dash = (1.0f - SmoothStep(0.22f, 0.28f, std::fabs(along))) *
+                                (1.0f - SmoothStep(0.06f, 0.1f, std::fabs(across)));
+             Color c = colours[Hash(static_cast<uint32_t>(cx), static_cast<uint32_t>(cy), 72) % 5];
+             c.a = dash;
+             return c;
+         }},
+    };
+}
+
+std::vector<uint8_t> Make(const Recipe& r) {
+    engine::Texture2D image(r.width, r.height);
+    for (int y = 0; y < r.height; ++y) {
+        for (int x = 0; x < r.width; ++x) {
+            const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(r.width);
+            const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(r.height);
+            // SetPixel's row 0 is the bottom; recipes count from the top.
+            image.SetPixel(x, r.height - 1 - y, r.pixel(u, v));
+        }
+    }
+    return image.EncodeToPNG();
+}
+
+int Usage() {
+    std::fprintf(stderr, "usage: texgen --out DIR | --check DIR\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        return Usage();
+    }
+    const std::string_view mode = argv[1];
+    const fs::path root = argv[2];
+    if (mode != "--out" && mode != "--check") {
+        return Usage();
+    }
+    if (!fs::is_directory(root)) {
+        std::fprintf(stderr, "texgen: %s is not a folder\n", root.string().c_str());
+        return 2;
+    }
+    int failures = 0;
+    for (const Recipe& r : Recipes()) {
+        const std::vector<uint8_t> png = Make(r);
+        const fs::path file = root / r.path;
+        if (mode == "--check") {
+            std::ifstream in(file, std::ios::binary);
+            const std::vector<uint8_t> stored((std::istreambuf_iterator<char>(in)),
+                                              std::istreambuf_iterator<char>());
+            if (!in.good() && !in.eof()) {
+                std::fprintf(stderr, "texgen: %s cannot be read\n", file.string().c_str());
+                ++failures;
+            } else if (stored != png) {
+                std::fprintf(stderr,
+                             "texgen: %s differs from what texgen makes (run texgen --out)\n",
+                             file.string().c_str());
+                ++failures;
+            }
+            continue;
+        }
+        std::error_code ec;
+        fs::create_directories(file.parent_path(), ec);
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(png.data()),
+                  static_cast<std::streamsize>(png.size()));
+        out.close();
+        if (!out) {
+            std::fprintf(stderr, "texgen: cannot write %s\n", file.string().c_str());
+            ++failures;
+        } else {
+            std::printf("%s (%d x %d)\n", r.path, r.width, r.height);
+        }
+    }
+    return failures == 0 ? 0 : 1;
+}
