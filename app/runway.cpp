@@ -81,19 +81,19 @@ constexpr Placement kTrack[] = {
     {"Elements/gate.strawberry", 14, 0, 0},
     {"Elements/gate.mint", 22, 0, 0},
     {"Elements/gate.mud", 30, 0, 0},
-    {"Elements/topping", 35, 2.45f, 0.25f},
+    {"Elements/topping", 35, 2.75f, 0.25f},
     {"Elements/gate.lemon", 40, 0, 0},
     {"Elements/gate.ash", 48, 0, 0},
     {"Elements/obstacle.low", 56, 0.7f, 0},
     {"Elements/gate.strawberry", 64, 0, 0},
     {"Elements/dirt", 69, 0, 0},
     {"Elements/gate.mud", 74, 0, 0},
-    {"Elements/topping", 79, 2.45f, 0.6f},
+    {"Elements/topping", 79, 2.75f, 0.6f},
     {"Elements/gate.mint", 84, 0, 0},
-    {"Elements/obstacle.high", 92, 4.9f, 0},
+    {"Elements/obstacle.high", 92, 7.3f, 0},
     {"Elements/gate.lemon", 100, 0, 0},
     {"Elements/gate.ash", 108, 0, 0},
-    {"Elements/topping", 113, 2.45f, -0.1f},
+    {"Elements/topping", 113, 2.75f, -0.1f},
     {"Elements/gate.strawberry", 118, 0, 0},
     {"Elements/gate.mint", 126, 0, 0},
     {"Elements/finish.line", 136, 3, 0},
@@ -201,10 +201,10 @@ void FollowWithCamera() {
     }
     const float size = player->GetCandy() ? player->GetCandy()->GetRollSize() : 0.0f;
     const glm::vec3 p = player->GetPosition();
-    const glm::vec3 target{kTrackX + 5.0f + size * 2.0f, 5.2f + p.y * 0.5f + size * 2.0f,
-                           p.z - 8.5f - size * 3.0f};
+    const glm::vec3 target{kTrackX + 4.6f + size * 2.0f, 4.4f + p.y * 0.6f + size * 1.5f,
+                           p.z - 5.0f - size * 2.5f};
     camera->SetPosition(target);
-    camera->SetRotation(18.0f, -28.0f, 0.0f);
+    camera->SetRotation(18.0f, -38.0f, 0.0f);
 }
 
 void OnUpdate() {

@@ -92,7 +92,7 @@ TEST_F(GameplayScenarioTest, TwoOverlappingGatesGrowTheCandyOncePerFrame) {
     int grown = 0;
     for (int i = 0; i < 10; ++i) {
         const float before = candy.GetRollSize();
-        const float brake = std::min(before * 0.4f * 0.01f, step);
+        const float brake = std::min(before * candy.riseSpeedDecreaceFactor * 0.01f, step);
         Frames(1);
         if (candy.GetRollsCount() != 2) {
             break;
@@ -243,7 +243,7 @@ TEST_F(GameplayScenarioTest, FliesSwitchOnOnceANegativeLayerExists) {
 TEST_F(GameplayScenarioTest, AToppingSticksToTheCandyAndGoesWithTheNextReset) {
     Place("gate.strawberry", 4);
     Place("gate.mint", 300);
-    engine::SceneObject& topping = Place("topping", 12, 2.45f);
+    engine::SceneObject& topping = Place("topping", 12, 2.75f);
     topping.GetTransform().SetPosition(topping.GetTransform().Position() + glm::vec3(0.25f, 0, 0));
     AddControl();
     Player& player = Spawn();
