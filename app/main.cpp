@@ -226,6 +226,7 @@ int main(int argc, char** argv) {
     engine::Random::InitState(options.seed);
 
     FlossRun::RegisterStartupHooks();
+    FlossRun::Runway::InstallFallbackFlow();
     if (options.runway.enabled) {
         FlossRun::Runway::Install(options.runway);
     }

@@ -326,7 +326,6 @@ void Install(const Options& options) {
     state().options = options;
     using engine::Startup;
     using engine::StartupPhase;
-    Startup::Add(StartupPhase::AfterCodeLoad, "runway flow", CreateFlowWhenMissing);
     Startup::Add(StartupPhase::AfterCodeLoad, "runway", [] {
         Quoriel::Events::PreReset += &OnPreReset;
         Quoriel::Events::Reset += &OnReset;
@@ -344,6 +343,11 @@ void Install(const Options& options) {
             CurrentLevel::isSucceed = [] { return state().succeeded; };
         }
     });
+}
+
+void InstallFallbackFlow() {
+    engine::Startup::Add(engine::StartupPhase::AfterCodeLoad, "fallback flow",
+                         CreateFlowWhenMissing);
 }
 
 engine::InputSource& Input(engine::InputSource* inner) {

@@ -27,6 +27,9 @@ bool ReadInputScript(const std::string& path, Options& options, std::string& err
 // Adds the runway's start-up hooks (its stand-in game flow when no other exists) and its event
 // handlers. Call after the game's own hooks, before the start-up phases run.
 void Install(const Options& options);
+// Adds the stand-in game flow (menu, game, finish) for when the game's own is not there: the
+// player binds its game-start handler to the flow's game state. Call after the game's own hooks.
+void InstallFallbackFlow();
 // The input the runs use: `inner` (the window, or none) plus the scripted holds.
 engine::InputSource& Input(engine::InputSource* inner);
 // What the run printed about the player, for the closing line.
