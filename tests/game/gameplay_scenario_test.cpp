@@ -193,6 +193,16 @@ TEST_F(GameplayScenarioTest, HoldingSwitchesToRollRunAtTheNextStateUpdateAndRele
     EXPECT_FALSE(Entities::Control::isPointerDown);
     EXPECT_TRUE(player.IsRunState());
     EXPECT_FALSE(player.IsRollState());
+
+    // A hold cut short by the application losing the focus ends the roll-run as a release does.
+    Press();
+    Frames(1);
+    ASSERT_TRUE(player.IsRollState());
+    engine::PlayerLoop::NotifyFocus(false);
+    engine::PlayerLoop::NotifyFocus(true);
+    Frames(1);
+    EXPECT_FALSE(Entities::Control::isPointerDown);
+    EXPECT_TRUE(player.IsRunState());
 }
 
 TEST_F(GameplayScenarioTest, ALayerShrinkingBelowItsStartIsRemovedAndTheColliderFollows) {
