@@ -98,11 +98,11 @@ constexpr Placement kTrack[] = {
     {"Elements/gate.mint", 126, 0, 0},
     {"Elements/finish.line", 136, 3, 0},
     {"Elements/finish", 144, 3, 0},
-    {"Elements/decor", 18, 0, -3.6f},
-    {"Elements/decor", 44, 0, 3.6f},
-    {"Elements/decor", 70, 0, -3.6f},
-    {"Elements/decor", 96, 0, 3.6f},
-    {"Elements/decor", 122, 0, -3.6f},
+    {"Elements/decor", 18, 0, -4.2f},
+    {"Elements/decor", 44, 0, -4.2f},
+    {"Elements/decor", 70, 0, -4.2f},
+    {"Elements/decor", 96, 0, -4.2f},
+    {"Elements/decor", 122, 0, -4.2f},
 };
 
 struct State {
