@@ -23,7 +23,9 @@
 #include "frame/base_global_state_machine.h"
 #include "frame/events.h"
 #include "framework/entities/text.h"
+#include "framework/managers/pools_manager.h"
 #include "framework/managers/scenes_manager.h"
+#include "game/effects/particles.h"
 #include "game/entities/candy.h"
 #include "game/entities/current_level.h"
 #include "game/entities/player.h"
@@ -334,6 +336,13 @@ void Install(const Options& options) {
         Quoriel::Application::Events::PlayerReachedFinishLine += [] {
             state().finishLineFrame = static_cast<long>(engine::Time::FrameCount());
             Print("PlayerReachedFinishLine");
+            // Until the finish block does it: confetti over the line.
+            if (Player* player = CharactersManager::GetPlayer()) {
+                auto& confetti = Quoriel::Managers::PoolsManager::CreateElement<
+                    Quoriel::Application::Entities::ConfettyParticles>();
+                confetti.SetPosition(player->GetPosition() + glm::vec3(0.0f, 1.0f, 4.0f));
+                confetti.Play(-1);
+            }
         };
         Quoriel::Application::Events::PlayerFinished += [] { OnPlayerEnd(true); };
         Quoriel::Application::Events::PlayerLosed += [] { OnPlayerEnd(false); };

@@ -250,6 +250,29 @@ TEST_F(GameplayScenarioTest, FliesSwitchOnOnceANegativeLayerExists) {
     EXPECT_FALSE(player.IsLastRollPositive());
 }
 
+TEST_F(GameplayScenarioTest, TheFinishLineStopsTheRunnerAndIsReportedOnce) {
+    Place("gate.strawberry", 4);
+    Place("gate.mint", 300);
+    Place("finish.line", 14, 3);
+    int reached = 0, finished = 0;
+    Event<>::Subscriber onReached{[&] { ++reached; }};
+    Event<>::Subscriber onFinished{[&] { ++finished; }};
+    Events::PlayerReachedFinishLine += onReached;
+    Events::PlayerFinished += onFinished;
+    Player& player = Spawn();
+    StartGame();
+    RunUntil([&] { return player.IsFinishLineReached(); }, 400);
+    Frames(60);  // body and candy keep touching the line
+
+    EXPECT_EQ(reached, 1);
+    EXPECT_EQ(finished, 0) << "the verdict comes later, from the finish sequence";
+    EXPECT_TRUE(player.IsFinishedState());
+    EXPECT_FLOAT_EQ(player.GetCurrentSpeedFactor(), 0.0f);
+    EXPECT_FLOAT_EQ(player.GetProgressAlongPath(), 1.0f);
+    Events::PlayerReachedFinishLine -= onReached;
+    Events::PlayerFinished -= onFinished;
+}
+
 TEST_F(GameplayScenarioTest, AToppingSticksToTheCandyAndGoesWithTheNextReset) {
     Place("gate.strawberry", 4);
     Place("gate.mint", 300);
