@@ -1,10 +1,13 @@
 # One entry point for players and developers; every target installs what is missing first.
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
+CLANG_BUILD ?= build-clang
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all setup configure build run test bench sanitize format clean
+.PHONY: all setup configure build run test test-clang bench sanitize fuzz format clean
 
 all: build
 
@@ -25,6 +28,13 @@ run: build
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The same tests built with clang 14 (over the same libstdc++).
+test-clang:
+	@scripts/setup.sh clang
+	@CXX=clang++-14 cmake -S . -B $(CLANG_BUILD) $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(CLANG_BUILD) -j $(JOBS)
+	@cd $(CLANG_BUILD) && ctest --output-on-failure -j $(JOBS)
+
 bench: setup
 	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DFLOSS_BENCH=ON >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -33,10 +43,22 @@ bench: setup
 sanitize: setup
 	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DFLOSS_SANITIZE=ON >/dev/null
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	@cd $(SANITIZE_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+	@cd $(SANITIZE_BUILD) && ASAN_OPTIONS=detect_leaks=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan-gl-driver.supp:print_suppressions=0 \
+	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+# libFuzzer over the readers: a clang build of the whole tree with address and undefined-behaviour
+# sanitizers, then each target for FUZZ_SECONDS. Inputs that fail are kept under
+# fuzz/regressions/, which `make test` replays.
+fuzz:
+	@scripts/setup.sh clang
+	@CXX=clang++-14 cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFLOSS_FUZZ=ON \
+	  -DFLOSS_TESTS=OFF >/dev/null
+	@cmake --build $(FUZZ_BUILD) --target fuzz_targets -j $(JOBS)
+	@scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i
 
 clean:
-	@rm -rf $(BUILD) $(SANITIZE_BUILD)
+	@rm -rf $(BUILD) $(SANITIZE_BUILD) $(CLANG_BUILD) $(FUZZ_BUILD)

@@ -19,16 +19,19 @@
 #include "engine/app/player_loop.h"
 #include "engine/app/sdl_window.h"
 #include "engine/app/startup.h"
+#include "engine/assets/resources.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "engine/prefs/preferences.h"
 #include "engine/render/render_system.h"
 #include "engine/render/texture.h"
-#include "frame/director.h"
+#include "engine/ui/ui_renderer.h"
 #include "frame/events.h"
+#include "game/flow/screens.h"
 
 namespace {
 
@@ -44,9 +47,12 @@ constexpr const char* kUsage =
     "                    frames then have the fixed headless frame time\n"
     "  --seed S          seed of the random source (default: 1)\n"
     "  --data-dir DIR    where the game keeps its files (default: $XDG_DATA_HOME/<package>)\n"
+    "  --assets DIR      play from this asset folder, e.g. a copy of the game's\n"
+    "                    (default: the folder the game was built with)\n"
     "  --log-level L     trace, debug, info, warning, error or off (default: info)\n"
+    "  --stand-in-ads    show interstitial and rewarded ads of the stand-in publisher SDK\n"
     "  --scene runway    play the test track (mouse, touch or space bar to hold)\n"
-    "  --hold A-B        on the test track, hold the finger from frame A to frame B (repeatable)\n"
+    "  --hold A-B        on the test track, hold from frame A to frame B of each run (repeatable)\n"
     "  --input FILE      on the test track, holds from a file of \"hold A B\" lines\n";
 
 struct Options {
@@ -55,7 +61,9 @@ struct Options {
     std::string screenshot;
     uint64_t seed = 1;
     std::string dataDir;
+    std::string assets;
     engine::LogLevel logLevel = engine::LogLevel::Info;
+    bool standInAds = false;
     FlossRun::Runway::Options runway;
 };
 
@@ -85,6 +93,8 @@ std::optional<int> Parse(int argc, char** argv, Options& options) {
             std::printf("%s %s\n", engine::Application::ProductName().c_str(),
                         engine::Application::Version().c_str());
             return 0;
+        } else if (arg == "--stand-in-ads") {
+            options.standInAds = true;
         } else if (arg == "--headless") {
             options.headless = true;
         } else if (arg == "--frames") {
@@ -111,10 +121,16 @@ std::optional<int> Parse(int argc, char** argv, Options& options) {
                              static_cast<int>(v.size()), v.data());
                 return 2;
             }
-        } else if (arg == "--data-dir") {
+        } else if (arg == "--data-dir" || arg == "--assets") {
             if (!value(v))
                 return 2;
-            options.dataDir = std::string(v);
+            std::error_code ec;
+            if (v.empty() || (arg == "--assets" && !std::filesystem::is_directory(v, ec))) {
+                std::fprintf(stderr, "flossrun: %s wants a directory, not '%.*s'\n", argv[i - 1],
+                             static_cast<int>(v.size()), v.data());
+                return 2;
+            }
+            (arg == "--assets" ? options.assets : options.dataDir) = std::string(v);
         } else if (arg == "--log-level") {
             if (!value(v))
                 return 2;
@@ -223,9 +239,18 @@ int main(int argc, char** argv) {
     engine::Log::OpenFile((std::filesystem::path(dataDir) / "flossrun.log").string());
     engine::Log::Info("{} {} starting; data in {}", engine::Application::ProductName(),
                       engine::Application::Version(), dataDir);
+    // A data directory that cannot be written is said once here; the game plays on regardless.
+    engine::Preferences::CheckWritable();
+    if (!options.assets.empty()) {
+        engine::Resources::SetRoot(options.assets);
+    }
+    engine::Log::Info("assets from {}", engine::Resources::Root().string());
     engine::Random::InitState(options.seed);
 
-    FlossRun::RegisterStartupHooks();
+    FlossRun::StartupOptions startup;
+    startup.windowed = windowVisible(options, hasDisplay);
+    startup.standInAds = options.standInAds;
+    FlossRun::RegisterStartupHooks(startup);
     FlossRun::Runway::InstallFallbackFlow();
     if (options.runway.enabled) {
         FlossRun::Runway::Install(options.runway);
@@ -235,6 +260,13 @@ int main(int argc, char** argv) {
               engine::Startup::Run(engine::StartupPhase::AfterCodeLoad);
     if (ok) {
         report.Subscribe();
+        // The preloader starts the boot when the scene set-up makes it; print its steps.
+        Quoriel::Application::Screens::Preloader::SetStepObserver(
+            [](float progress, const std::string& name) {
+                std::printf("frame %4lld  boot %5.1f%%  %s\n",
+                            static_cast<long long>(engine::Time::FrameCount()), progress * 100.0f,
+                            name.c_str());
+            });
         engine::Scene::Load("Main", 0);
         ok = engine::Startup::Run(engine::StartupPhase::AfterSceneLoad);
     }
@@ -242,13 +274,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "flossrun: start-up failed (see the log above)\n");
         return 1;
     }
-
-    // Until the preloader screen exists, the executable starts the boot itself.
-    Quoriel::Directors::Director::Initialize([](float progress, const std::string& name) {
-        std::printf("frame %4lld  boot %5.1f%%  %s\n",
-                    static_cast<long long>(engine::Time::FrameCount()), progress * 100.0f,
-                    name.c_str());
-    });
 
     // The window draws; a plain headless run needs no GL at all. A screenshot without a display
     // draws through the same window code on SDL's offscreen driver.
@@ -314,6 +339,9 @@ int main(int argc, char** argv) {
     if (sound) {
         engine::AudioSystem::Instance().StopBackend();
     }
+    // Cached text images are engine objects: they go while the window's context and the object
+    // table still exist, not with the renderer's static at exit.
+    engine::UninstallUiRenderer();
     window.reset();
     // A boot cut short by --frames leaves its routine suspended; end it before the process does.
     engine::Routines::Clear();

@@ -1,5 +1,6 @@
 #include "app/startup_table.h"
 
+#include "api/exception_reporter.h"
 #include "engine/anim/animation_system.h"
 #include "engine/app/player_loop.h"
 #include "engine/app/startup.h"
@@ -19,8 +20,17 @@
 #include "framework/managers/settings_manager.h"
 #include "framework/types.h"
 #include "game/events.h"
+#include "game/flow/state_machines.h"
 #include "game/initialization_list.h"
+#include "game/settings/graphics_settings.h"
 #include "game/types.h"
+#include "services/publisher/olvesk.h"
+#include "services/publisher/pellamor.h"
+#ifdef __ANDROID__
+#include "services/android/wrappers.h"
+#else
+#include "services/desktop/desktop_services.h"
+#endif
 
 namespace FlossRun {
 
@@ -35,6 +45,22 @@ void RegisterTypes() {
     engine::RegisterAnimationTypes();
     Quoriel::RegisterFrameworkTypes();
     Quoriel::Application::RegisterGameTypes();
+    Pellamor::RegisterTypes();
+}
+
+StartupOptions options_;
+
+// The platform's services fill the facades' hooks before anything uses them.
+void RegisterPlatformServices() {
+#ifdef __ANDROID__
+    Quoriel::RegisterAndroidServices();
+#else
+    Quoriel::Desktop::RegisterDesktopServices(options_.windowed);
+#endif
+    if (options_.standInAds) {
+        Pellamor::Sdk::autoClose = !options_.windowed;
+        Pellamor::Sdk::EnableAdAdapter();
+    }
 }
 
 void AddEngineSystems() {
@@ -62,22 +88,36 @@ void SetInitializationList() {
 
 }  // namespace
 
-void RegisterStartupHooks() {
+void RegisterStartupHooks(const StartupOptions& options) {
+    options_ = options;
     using engine::Startup;
     using engine::StartupPhase;
     // Before anything else: the engine modules that take part in the frame (the platform
     // plug-ins install their hooks here too).
     Startup::Add(StartupPhase::SubsystemRegistration, "engine systems", AddEngineSystems);
     Startup::Add(StartupPhase::SubsystemRegistration, "types", RegisterTypes);
-    // After the code has loaded: the bus, and the boot's list.
+    // Unhandled errors are filed as reports from here on, when the API settings enable it.
+    Startup::Add(StartupPhase::SubsystemRegistration, "exception reports",
+                 Quoriel::Api::ExceptionReporter::Initialize);
+    Startup::Add(StartupPhase::SubsystemRegistration, "platform services",
+                 RegisterPlatformServices);
+    Startup::Add(StartupPhase::SubsystemRegistration, "publisher analytics",
+                 Quoriel::Dependencies::Olvesk::_Analytics::Internal_RuntimeInitialize);
+    // After the code has loaded: the bus, the game-flow and UI machines, and the boot's list.
     Startup::Add(StartupPhase::AfterCodeLoad, "event registries", BuildEventRegistries);
+    Startup::Add(StartupPhase::AfterCodeLoad, "state machines",
+                 Quoriel::Application::Controllers::CreateStateMachines);
     Startup::Add(StartupPhase::AfterCodeLoad, "initialisation list", SetInitializationList);
-    // After the first scene has loaded.
+    // After the first scene has loaded. Making the preloader screen starts the boot.
     Startup::Add(StartupPhase::AfterSceneLoad, "events object", Quoriel::Events::CreateSceneObject);
     Startup::Add(StartupPhase::AfterSceneLoad, "scene",
                  Quoriel::Managers::ScenesManager::Initialize);
     Startup::Add(StartupPhase::AfterSceneLoad, "settings",
                  Quoriel::Managers::SettingsManager::Initialize);
+    Startup::Add(StartupPhase::AfterSceneLoad, "publisher",
+                 Quoriel::Dependencies::Olvesk::Olvesk::AfterSceneLoadLoadInitializeMethod);
+    Startup::Add(StartupPhase::AfterSceneLoad, "graphics",
+                 Quoriel::Application::Settings::ApplyGraphicsSettings);
 }
 
 }  // namespace FlossRun

@@ -3,6 +3,8 @@
 // (the least any renderer on this GL could do), plus the render step's own CPU cost with a
 // backend that draws nothing. Ends with the ratios, the allocations per frame after warm-up and
 // the process's peak memory. Both peers draw straight into the (offscreen) window's framebuffer.
+// The same frame with each shadow tier, with a quarter of the objects blended and with a screen
+// overlay gives the time by pass, each against the plain frame.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 #include <sys/resource.h>
@@ -34,6 +36,8 @@
 #include "engine/render/render_system.h"
 #include "engine/render/screen.h"
 #include "engine/render/shader.h"
+#include "engine/render/shadows.h"
+#include "engine/render/ui_draw_list.h"
 
 // Every heap allocation of this program, to show the frame makes none.
 namespace {
@@ -83,6 +87,12 @@ std::vector<Placement> Layout() {
                             1.0f - 0.7f * static_cast<float>(i % 5) / 4.0f, 1.0f);
         out.push_back(p);
     }
+    // The track under them: it receives the shadows and casts none.
+    Placement ground;
+    ground.mesh = 3;
+    ground.model = glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, 14));
+    ground.color = glm::vec4(0.9f, 0.85f, 0.8f, 1.0f);
+    out.push_back(ground);
     return out;
 }
 
@@ -95,6 +105,8 @@ const glm::vec4 kFogColor(0.8f, 0.8f, 0.9f, 1);
 struct EngineScene {
     std::vector<std::unique_ptr<engine::Mesh>> meshes;
     std::unique_ptr<engine::Material> material;
+    std::unique_ptr<engine::Material> glass;
+    std::vector<engine::Weak<engine::MeshRenderer>> renderers;
 
     void Build() {
         engine::Scene::Load("Bench", 0);
@@ -102,6 +114,7 @@ struct EngineScene {
         meshes.push_back(engine::Mesh::CreateBox());
         meshes.push_back(engine::Mesh::CreateSphere());
         meshes.push_back(engine::Mesh::CreateCapsule(0.4f, 1.0f));
+        meshes.push_back(engine::Mesh::CreatePlane(12, 40, 1));
         material = engine::Material::Create();
         engine::Shader::EnableKeyword("QUORIEL_LINEAR_FOG");
         engine::Shader::EnableKeyword("QUORIEL_LINEAR_FOG_GLOBAL");
@@ -126,13 +139,49 @@ struct EngineScene {
                 meshes[static_cast<size_t>(p.mesh)].get());
             auto& r = o.AddComponent<engine::MeshRenderer>();
             r.SetSharedMaterial(material.get());
+            if (p.mesh == 3) {
+                r.SetShadowCastingMode(engine::ShadowCastingMode::Off);
+            } else {
+                renderers.push_back(&r);
+            }
             engine::MaterialPropertyBlock block;
             block.SetColor("_BaseColor", engine::Color(p.color));
             r.SetPropertyBlock(block);
         }
+        glass = engine::Material::Create();
+        glass->SetRenderQueue(engine::RenderQueue::Transparent);
+        glass->SetColor("_Color", engine::Color(1, 1, 1, 0.5f));
         engine::Scene::Active().RunFirstFrames();
     }
+    // Every fourth object blended (drawn back to front after the opaque ones), or none.
+    void SetGlass(bool on) {
+        for (size_t i = 0; i < renderers.size(); i += 4) {
+            if (engine::MeshRenderer* r = renderers[i].Get()) {
+                r->SetSharedMaterial(on ? glass.get() : material.get());
+            }
+        }
+    }
 };
+
+// A game-like screen overlay: a progress bar, two level badges, a counter and a button plate.
+struct HudLayer : engine::UiLayer {
+    void BuildUi(const engine::RenderView& view, engine::UiDrawList& out) override {
+        const auto w = static_cast<float>(view.pixelWidth);
+        const auto h = static_cast<float>(view.pixelHeight);
+        auto rect = [&](float x, float y, float rw, float rh, const engine::Color& c) {
+            const glm::vec3 q[4] = {{x, y, 0}, {x, y + rh, 0}, {x + rw, y + rh, 0}, {x + rw, y, 0}};
+            out.AddQuad(q, {0, 0, 1, 1}, c, nullptr);
+        };
+        rect(0, 0, w, h, engine::Color(0.1f, 0.05f, 0.15f, 0.2f));  // a dimmed screen
+        rect(w * 0.2f, h - 120, w * 0.6f, 30, engine::Color(1, 1, 1, 0.8f));
+        rect(w * 0.2f + 5, h - 115, w * 0.3f, 20, engine::Color(0.9f, 0.35f, 0.6f, 1));
+        rect(w * 0.1f, h - 140, 70, 70, engine::Color(0.9f, 0.35f, 0.6f, 1));
+        rect(w * 0.8f, h - 140, 70, 70, engine::Color(1, 1, 1, 0.9f));
+        rect(w - 220, h - 70, 200, 55, engine::Color(0, 0, 0, 0.3f));
+        rect(w * 0.15f, 240, w * 0.7f, 110, engine::Color(0.9f, 0.35f, 0.6f, 0.95f));
+    }
+};
+HudLayer hud;
 
 // The same frame with bare GL: one program, one VAO per mesh, a draw per object.
 struct RawScene {
@@ -192,9 +241,9 @@ struct RawScene {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
 
-        std::unique_ptr<engine::Mesh> sources[] = {engine::Mesh::CreateBox(),
-                                                   engine::Mesh::CreateSphere(),
-                                                   engine::Mesh::CreateCapsule(0.4f, 1.0f)};
+        std::unique_ptr<engine::Mesh> sources[] = {
+            engine::Mesh::CreateBox(), engine::Mesh::CreateSphere(),
+            engine::Mesh::CreateCapsule(0.4f, 1.0f), engine::Mesh::CreatePlane(12, 40, 1)};
         for (const auto& m : sources) {
             std::vector<float> v;
             for (size_t i = 0; i < m->Vertices().size(); ++i) {
@@ -321,6 +370,55 @@ void FlossFrame(benchmark::State& state) {
     state.counters["draws"] = engine::RenderSystem::Instance().LastFrameStats().drawItems;
 }
 
+// The same frame with each shadow tier: the difference to the frame without shadows is the
+// shadow pass's time (the blob quads, or the shadow map's depth pass and its sampling).
+void FlossFrameWithShadows(benchmark::State& state, engine::ShadowMode mode, const char* name) {
+    engine::ShadowSettings::SetMode(mode);
+    EnsureGlBackend();
+    for (int i = 0; i < 5; ++i) {
+        engine::RenderSystem::Instance().Render();
+    }
+    glFinish();
+    const long before = allocations.load();
+    long frames = 0;
+    for (auto _ : state) {
+        engine::RenderSystem::Instance().Render();
+        glFinish();
+        ++frames;
+    }
+    allocationsPerFrame[name] = (allocations.load() - before) / std::max(frames, 1L);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    engine::ShadowSettings::SetMode(engine::ShadowMode::Off);
+}
+
+// The plain frame with a quarter of the objects blended, or with the screen overlay on top: the
+// difference to the plain frame is the transparent queue's time, or the UI's.
+void FlossFrameWithExtra(benchmark::State& state, int extra, const char* name) {
+    EnsureGlBackend();
+    if (extra == 0) {
+        engineScene.SetGlass(true);
+    } else {
+        engine::RenderSystem::Instance().AddUiLayer(hud, nullptr);
+    }
+    for (int i = 0; i < 5; ++i) {
+        engine::RenderSystem::Instance().Render();
+    }
+    glFinish();
+    const long before = allocations.load();
+    long frames = 0;
+    for (auto _ : state) {
+        engine::RenderSystem::Instance().Render();
+        glFinish();
+        ++frames;
+    }
+    allocationsPerFrame[name] = (allocations.load() - before) / std::max(frames, 1L);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    engineScene.SetGlass(false);
+    engine::RenderSystem::Instance().RemoveUiLayer(hud);
+}
+
 void RawGlFrame(benchmark::State& state) {
     for (int i = 0; i < 5; ++i) {
         rawScene.Frame();
@@ -358,16 +456,29 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration) {
-                std::string name = run.run_name.str();
-                if (const size_t cut = name.find("/real_time"); cut != std::string::npos) {
-                    name.resize(cut);
-                }
+            if (run.error_occurred) {
+                continue;
+            }
+            std::string name = run.run_name.str();
+            if (const size_t cut = name.find("/real_time"); cut != std::string::npos) {
+                name.resize(cut);
+            }
+            // With repetitions the median stands for the benchmark; without, its one run.
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                medians[name] = run.GetAdjustedRealTime();
+            } else if (run.run_type == Run::RT_Iteration && !medians.count(name)) {
                 times[name] = run.GetAdjustedRealTime();
             }
         }
     }
     std::map<std::string, double> times;
+    std::map<std::string, double> medians;
+    // Medians replace single runs once all are in.
+    void Settle() {
+        for (const auto& [name, time] : medians) {
+            times[name] = time;
+        }
+    }
 };
 
 }  // namespace
@@ -388,10 +499,27 @@ int main(int argc, char** argv) {
         return 1;
     }
     engine::Screen::SetSize(kWidth, kHeight);
+    // The plain frame has no shadows; the shadow benchmarks turn their tier on.
+    engine::ShadowSettings::SetMode(engine::ShadowMode::Off);
     engineScene.Build();
     rawScene.Build();
 
     benchmark::RegisterBenchmark("Frame/Floss", FlossFrame)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("Frame/FlossBlobShadows", FlossFrameWithShadows,
+                                 engine::ShadowMode::Blob, "FlossBlobShadows")
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("Frame/FlossShadowMap", FlossFrameWithShadows,
+                                 engine::ShadowMode::Map, "FlossShadowMap")
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("Frame/FlossTransparent", FlossFrameWithExtra, 0,
+                                 "FlossTransparent")
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("Frame/FlossUI", FlossFrameWithExtra, 1, "FlossUI")
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
     benchmark::RegisterBenchmark("Frame/RawGL", RawGlFrame)
@@ -402,6 +530,7 @@ int main(int argc, char** argv) {
         ->UseRealTime();
     CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.Settle();
 
     const double floss = reporter.times["Frame/Floss"];
     const double raw = reporter.times["Frame/RawGL"];
@@ -413,6 +542,18 @@ int main(int argc, char** argv) {
             "frame time: Floss %.2f ms (%.0f fps), bare GL %.2f ms (%.0f fps); "
             "Floss / bare GL = %.2f\n",
             floss, 1000.0 / floss, raw, 1000.0 / raw, floss / raw);
+    }
+    const double blob = reporter.times["Frame/FlossBlobShadows"];
+    const double map = reporter.times["Frame/FlossShadowMap"];
+    const double transparent = reporter.times["Frame/FlossTransparent"];
+    const double ui = reporter.times["Frame/FlossUI"];
+    if (floss > 0 && blob > 0 && map > 0 && transparent > 0 && ui > 0) {
+        std::printf(
+            "time by pass (each against the plain frame): opaque with fog %.2f ms; shadows: "
+            "blobs %+.2f ms, shadow map %d px %+.2f ms; a quarter of the objects blended "
+            "%+.2f ms; screen UI %+.2f ms\n",
+            floss, blob - floss, engine::ShadowSettings::mapSize, map - floss, transparent - floss,
+            ui - floss);
     }
     if (step > 0 && floss > 0) {
         std::printf(
@@ -431,6 +572,7 @@ int main(int argc, char** argv) {
     engine::Scene::Active().Clear();
     engineScene.meshes.clear();
     engineScene.material.reset();
+    engineScene.glass.reset();
     window.reset();
     return 0;
 }

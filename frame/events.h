@@ -90,9 +90,9 @@
     X(VibrationDisabled)                            \
     X(VibrationStateChanged)
 
-// Declares one event member; constant-initialised, so it is usable before anything runs.
-#define QUORIEL_DECLARE_EVENT(member, ...) \
-    static inline constinit ::Quoriel::Event<__VA_ARGS__> member{};
+// Declares one event member. Its constructor is constexpr, so it is constant-initialised where the
+// standard library allows it; nothing uses an event before main() either way.
+#define QUORIEL_DECLARE_EVENT(member, ...) static inline ::Quoriel::Event<__VA_ARGS__> member{};
 
 // One registry entry for a member of `owner`.
 #define QUORIEL_EVENT_MEMBER(owner, member) \

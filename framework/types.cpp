@@ -1,6 +1,8 @@
 #include "framework/types.h"
 
 #include "engine/core/type.h"
+#include "framework/audio/audio_nodes.h"
+#include "framework/audio/reference.h"
 #include "framework/entities/particles_button.h"
 #include "framework/entities/text.h"
 #include "framework/settings/application_settings.h"
@@ -12,6 +14,11 @@ void RegisterFrameworkTypes() {
     TypeRegistry::Register<Settings::Application::Application>();
     TypeRegistry::Register<Settings::Application::Music>();
     TypeRegistry::Register<Settings::Application::Sound>();
+    TypeRegistry::Register<Settings::SpatialSettingAsset>();
+    TypeRegistry::Register<Audio::Reference>();
+    TypeRegistry::Register<Audio::Entities::Music>();
+    TypeRegistry::Register<Audio::Entities::Sound>();
+    TypeRegistry::Register<Audio::Entities::SoundSpatial>();
     TypeRegistry::Register<Entities::Node>();
     TypeRegistry::Register<Entities::Button>();
     TypeRegistry::Register<Entities::ParticlesButton>();

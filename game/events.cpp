@@ -2,7 +2,7 @@
 
 #include "game/settings/scheme.h"
 
-template class Quoriel::Event<const Quoriel::Application::Scheme&>;
+template class Quoriel::Event<const Quoriel::Application::Settings::Scheme*>;
 
 namespace Quoriel::Application {
 

@@ -6,13 +6,13 @@
 
 #include "frame/events.h"
 
-namespace Quoriel::Application {
-struct Scheme;
+namespace Quoriel::Application::Settings {
+class Scheme;
 }
 
 // Instantiated in events.cpp, where the scheme is complete, so that this header needs only its
 // declaration.
-extern template class Quoriel::Event<const Quoriel::Application::Scheme&>;
+extern template class Quoriel::Event<const Quoriel::Application::Settings::Scheme*>;
 
 // The game's events in declaration order, after the framework's.
 #define QUORIEL_GAME_EVENTS(X)    \
@@ -31,7 +31,7 @@ extern template class Quoriel::Event<const Quoriel::Application::Scheme&>;
     X(PlayerGrounded)             \
     X(PlayerFlew)                 \
     X(SettingsChanged)            \
-    X(SchemeSettingsChanged, const ::Quoriel::Application::Scheme&)
+    X(SchemeSettingsChanged, const ::Quoriel::Application::Settings::Scheme*)
 
 namespace Quoriel::Application {
 

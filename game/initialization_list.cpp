@@ -1,5 +1,11 @@
 #include "game/initialization_list.h"
 
+#include "frame/subscribe_to_state_attribute.h"
+#include "framework/ads/ads.h"
+#include "framework/ads/analytics.h"
+#include "framework/audio/sound.h"
+#include "framework/device/device.h"
+#include "framework/managers/audio_manager.h"
 #include "framework/managers/materials_manager.h"
 #include "framework/managers/meshes_manager.h"
 #include "framework/managers/pools_manager.h"
@@ -8,16 +14,38 @@
 #include "framework/managers/settings_manager.h"
 #include "framework/managers/sprites_manager.h"
 #include "framework/managers/tweens_manager.h"
+#include "game/managers/ad_manager.h"
 #include "game/managers/characters_manager.h"
 #include "game/managers/elements_manager.h"
+#include "game/managers/environment_manager.h"
 #include "game/managers/input_manager.h"
+#include "game/managers/levels_manager.h"
 #include "game/managers/scene_manager.h"
+#include "services/facades.h"
 
 namespace Quoriel::Application {
 
 namespace {
 // clang-format off
 constexpr Directors::InitializationEntry kEntries[] = {
+    {"Ad", Ad::Initialize},
+    {"Banner", Banner::Initialize},
+    {"Incentivized"},
+    {"Interstitial"},
+    {"Promotion"},
+    {"Square"},
+    {"Alert"},
+    {"Analytics", Analytics::Initialize},
+    {"Build", Build::Initialize},
+    {"Develop"},
+    {"Gyroscope", Gyroscope::Initialize},
+    {"Music", Music::Initialize},
+    {"Prompt"},
+    {"Services", Services::Initialize},
+    {"Share", Share::Initialize},
+    {"Sound", Sound::Initialize},
+    {"Vibration", Vibration::Initialize},
+    {"AudioManager", Quoriel::Managers::AudioManager::Initialize},
     {"CameraManager"},
     {"CanvasManager", Quoriel::Managers::CanvasManager::Initialize},
     {"DependenciesManager"},
@@ -31,11 +59,19 @@ constexpr Directors::InitializationEntry kEntries[] = {
     {"StorageManager"},
     {"TweensManager", Quoriel::Managers::TweensManager::Initialize},
     // The game's managers.
+    {"AdManager", Application::Managers::AdManager::Initialize},
     {"CharactersManager", Managers::CharactersManager::Initialize},
+    {"CurrencyManager", Managers::CurrencyManager::Initialize},
     {"ElementsManager", Managers::ElementsManager::Initialize},
+    {"EnvironmentManager", Managers::EnvironmentManager::Initialize},
     {"InputManager", Managers::InputManager::Initialize},
+    {"LevelsManager", Managers::LevelsManager::Initialize, BindStateHandlers<Managers::LevelsManager>},
+    {"MusicManager", Application::Managers::MusicManager::Initialize},
     {"SceneManager", Managers::SceneManager::Initialize},
+    {"SchemesManager", Managers::SchemesManager::Initialize},
     {"SettingsManager"},
+    {"SoundManager", Application::Managers::SoundManager::Initialize},
+    {"VibrationManager", Application::Managers::VibrationManager::Initialize},
 };
 // clang-format on
 }  // namespace

@@ -1,10 +1,17 @@
 #include "game/types.h"
 
+#include "api/api_settings.h"
 #include "engine/core/type.h"
 #include "game/effects/material_property_block_helper.h"
 #include "game/effects/material_property_holder.h"
 #include "game/entities/gameplay_types.h"
+#include "game/flow/panels.h"
+#include "game/flow/screens.h"
 #include "game/settings/application_settings.h"
+#include "game/settings/global_shaders_settings.h"
+#include "game/settings/graphics_settings.h"
+#include "game/settings/level_data.h"
+#include "game/settings/scheme.h"
 
 namespace Quoriel::Application {
 
@@ -13,8 +20,27 @@ void RegisterGameTypes() {
     TypeRegistry::Register<Settings::Application>();
     TypeRegistry::Register<Settings::Music>();
     TypeRegistry::Register<Settings::Sound>();
+    Api::RegisterApiTypes();
     TypeRegistry::Register<Entities::MaterialPropertyBlockHelper>();
     TypeRegistry::Register<MaterialPropertyHolder>();
+    TypeRegistry::Register<Settings::Scheme>();
+    TypeRegistry::Register<Settings::LevelData>();
+    TypeRegistry::Register<Settings::Graphics>();
+    TypeRegistry::Register<GlobalShadersSettings>();
+    TypeRegistry::Register<Screens::Screen>();
+    TypeRegistry::Register<Screens::Preloader>();
+    TypeRegistry::Register<Screens::Menu>();
+    TypeRegistry::Register<Screens::Game>();
+    TypeRegistry::Register<Screens::Finish>();
+    TypeRegistry::Register<Popups::Popup>();
+    TypeRegistry::Register<Panels::Panel>();
+    TypeRegistry::Register<Panels::Currency>();
+    TypeRegistry::Register<Panels::FinishLose>();
+    TypeRegistry::Register<Panels::FinishWin>();
+    TypeRegistry::Register<Panels::GameProgress>();
+    TypeRegistry::Register<Panels::GameDebugButtons>();
+    TypeRegistry::Register<Panels::Remote>();
+    TypeRegistry::Register<Panels::TapToStart>();
     Entities::RegisterGameplayTypes();
 }
 

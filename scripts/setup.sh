@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the game and the tests need.
 # Idempotent: does nothing when everything is present.
+#   scripts/setup.sh          what make build, test, run and bench need
+#   scripts/setup.sh clang    also clang 14 and its sanitizer and libFuzzer runtimes
+#                             (make test-clang, make fuzz)
 set -euo pipefail
 
 packages=(
@@ -12,8 +15,13 @@ packages=(
   fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev libboost-dev libsigc++-2.0-dev
   libtweeny-dev libclaw-tween-dev
+  libcpp-httplib-dev
   xvfb xauth
+  default-jdk-headless
 )
+if [[ "${1:-}" == "clang" ]]; then
+  packages+=(clang-14 libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,18 @@
 #include "services/prompt.h"
 
+#include "frame/dependencies_manager.h"
+
 namespace Quoriel {
+
+std::optional<Pending<std::string>> Prompt::Show(const std::string& title,
+                                                 const std::string& message,
+                                                 const std::string& placeholder) {
+    Managers::DependenciesManager::ValidateDependency(
+        Managers::DependenciesManager::Kind::NativePlugin, show);
+    responded = false;
+    response.clear();
+    return show.Call(title, message, placeholder);
+}
 
 void Prompt::SetResponse(std::string_view text) {
     response = text;

@@ -1,18 +1,35 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "framework/hook.h"
+#include "services/pending.h"
+
 namespace Quoriel {
 
-// The prompt facade: the answer the phone's prompt dialog gave last.
+// The text prompt: the phone asks the user for a line of text and answers later, through the
+// "OnPromptResponse" native message.
 class Prompt {
 public:
+    static inline Hook<Pending<std::string>(const std::string& title, const std::string& message,
+                                            const std::string& placeholder)>
+        show{};
+
     static inline bool responded = false;
     static inline std::string response;
 
-    // Records `text` as the answer.
+    // Clears the last answer, then asks; none when there is no prompt service.
+    static std::optional<Pending<std::string>> Show(const std::string& title,
+                                                    const std::string& message,
+                                                    const std::string& placeholder);
+    static bool IsResponded() { return responded; }
+    static void SetResponded(bool value) { responded = value; }
+    static const std::string& GetResponse() { return response; }
+    // Records `text` as the answer (the native side's answer arrives here).
     static void SetResponse(std::string_view text);
+    static void OnResponse(std::string_view text) { SetResponse(text); }
 };
 
 }  // namespace Quoriel

@@ -1,6 +1,7 @@
 # engine_app_sdl: the desktop window backend (SDL window, GL context, input, notifications).
 floss_library(engine_app_sdl
   SOURCES
+    app/desktop_shell.cpp
     app/sdl_window.cpp
   DEPS engine_app engine_render
   PRIVATE_DEPS SDL2::SDL2)

@@ -75,6 +75,9 @@ void PlayerLoop::NotifyPause(bool paused) {
 }
 void PlayerLoop::NotifyQuit() {
     Scene::Active().BroadcastQuit();
+    for (LoopSystem* s : systems_) {
+        s->Quitting();
+    }
 }
 
 }  // namespace engine

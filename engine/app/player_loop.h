@@ -19,6 +19,8 @@ public:
     virtual void Render() {}
     // The application gained or lost the focus; systems hear it before the components do.
     virtual void FocusChanged(bool /*focused*/) {}
+    // The application is quitting, after the components heard it; end work still in progress.
+    virtual void Quitting() {}
 };
 
 // One Tick per frame, in this order:

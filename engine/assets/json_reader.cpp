@@ -53,15 +53,38 @@ bool WholeNumber(const nlohmann::ordered_json& j, T& out) {
     }
     if (j.is_number_float()) {
         const double v = j.get<double>();
-        // The bounds are exact powers of two, so the comparison is exact too.
+        // The bounds are exact powers of two (min and -min = max + 1), so the comparison is
+        // exact too; NaN fails the first test.
         if (std::trunc(v) != v || v < static_cast<double>(Limits::min()) ||
-            v >= -2.0 * static_cast<double>(Limits::min())) {
+            v >= -static_cast<double>(Limits::min())) {
             return false;
         }
         out = static_cast<T>(v);
         return true;
     }
     return false;
+}
+
+// A number as a float, refused when it lies outside the float range (the conversion would be
+// undefined); doubles hold anything JSON text can carry.
+bool ToReal(const nlohmann::ordered_json& j, float& out) {
+    if (!j.is_number()) {
+        return false;
+    }
+    const double v = j.get<double>();
+    if (std::isfinite(v) && std::fabs(v) > static_cast<double>(std::numeric_limits<float>::max())) {
+        return false;
+    }
+    out = static_cast<float>(v);
+    return true;
+}
+
+bool ToReal(const nlohmann::ordered_json& j, double& out) {
+    if (!j.is_number()) {
+        return false;
+    }
+    out = j.get<double>();
+    return true;
 }
 
 }  // namespace
@@ -109,11 +132,13 @@ void JsonReader::Real(std::string_view name, T& value) {
     if (j == nullptr) {
         return;
     }
-    if (!j->is_number()) {
-        Fail(name, fmt::format("expected a number, found {}", Describe(*j)));
+    T read{};
+    if (!ToReal(*j, read)) {
+        Fail(name, fmt::format("expected a number{}, found {}",
+                               j->is_number() ? " within the range of a float" : "", Describe(*j)));
         return;
     }
-    value = j->get<T>();
+    value = read;
 }
 
 void JsonReader::Value(std::string_view name, bool& value) {
@@ -166,19 +191,12 @@ void JsonReader::Floats(std::string_view name, float (&values)[N], const char* c
     bool ok = true;
     if (j->is_array() && j->size() >= minimum && j->size() <= N) {
         for (size_t i = 0; i < j->size(); ++i) {
-            const nlohmann::ordered_json& part = (*j)[i];
-            ok = ok && part.is_number();
-            if (ok) {
-                read[i] = part.get<float>();
-            }
+            ok = ok && ToReal((*j)[i], read[i]);
         }
     } else if (j->is_object()) {
         for (size_t i = 0; i < N; ++i) {
             if (auto it = j->find(keys[i]); it != j->end()) {
-                ok = ok && it->is_number();
-                if (ok) {
-                    read[i] = it->template get<float>();
-                }
+                ok = ok && ToReal(*it, read[i]);
             }
         }
     } else {

@@ -68,6 +68,16 @@ void WarnUnknownMembers(const YAML::Node& node, const std::string_view (&known)[
     }
 }
 
+// What one template file may build. Aliases let a few bytes describe a tree of any size (or a
+// tree that contains itself); legitimate templates stay far below these.
+constexpr size_t kMaxDepth = 64;
+constexpr size_t kMaxParts = 20000;  // objects and components
+
+// Stops the build of a template that cannot be built at all.
+struct Refused {
+    std::string message;
+};
+
 class Builder {
 public:
     explicit Builder(const ReadOptions& options) : options_(options) {}
@@ -76,6 +86,33 @@ public:
 
     SceneObject* BuildObject(const YAML::Node& node, Transform* parent, std::string_view name,
                              const std::string& parentPath) {
+        for (const YAML::Node& ancestor : ancestors_) {
+            if (ancestor.is(node)) {
+                throw Refused{fmt::format("{}: an object contains itself through an alias",
+                                          At(Join(parentPath, std::string(name))))};
+            }
+        }
+        if (ancestors_.size() >= kMaxDepth) {
+            throw Refused{fmt::format("{}: objects are nested deeper than {} levels",
+                                      At(parentPath), kMaxDepth)};
+        }
+        Count(parentPath);
+        ancestors_.push_back(node);
+        SceneObject& object = BuildOwnObject(node, parent, name, parentPath);
+        ancestors_.pop_back();
+        return &object;
+    }
+
+private:
+    void Count(const std::string& path) {
+        if (++parts_ > kMaxParts) {
+            throw Refused{fmt::format("{}: the template builds more than {} objects and components",
+                                      At(path), kMaxParts)};
+        }
+    }
+
+    SceneObject& BuildOwnObject(const YAML::Node& node, Transform* parent, std::string_view name,
+                                const std::string& parentPath) {
         ObjectHeader header;
         header.name = std::string(name);
         const std::string provisional = Join(parentPath, header.name);
@@ -115,9 +152,10 @@ public:
                 BuildObject(child, &t, "New Object", path);
             }
         }
-        return &object;
+        return object;
     }
 
+public:
     // Component fields are read once every object and component exists, so references may
     // point forwards in the file.
     void ReadFields() {
@@ -209,6 +247,7 @@ private:
                                        header.type));
             return;
         }
+        Count(where);
         Component* component = object.AddComponent(*type);
         component->SetEnabled(header.enabled);
         Register(header.id, component->Id(), at);
@@ -217,6 +256,8 @@ private:
 
     const ReadOptions& options_;
     SceneObject* root_ = nullptr;
+    std::vector<YAML::Node> ancestors_;  // the objects being built, outermost first
+    size_t parts_ = 0;
     std::unordered_map<int64_t, ObjectId> ids_;
     std::vector<Pending> pending_;
 };
@@ -400,13 +441,24 @@ SceneObject* Templates::Build(const YAML::Node& node, const ReadOptions& options
         return nullptr;
     }
     Builder builder(options);
-    try {
-        builder.BuildObject(node, nullptr, defaultName, "");
-        builder.ReadFields();
-    } catch (...) {
+    auto discard = [&] {
         if (SceneObject* root = builder.Root()) {
             Scene::TemplateSpace().DestroyImmediate(*root);
         }
+    };
+    try {
+        builder.BuildObject(node, nullptr, defaultName, "");
+        builder.ReadFields();
+    } catch (const Refused& refused) {
+        discard();
+        const std::string message = refused.message + "; the template is refused";
+        if (options.strict) {
+            throw DataError(message);
+        }
+        Log::Error("{}", message);
+        return nullptr;
+    } catch (...) {
+        discard();
         throw;
     }
     return builder.Root();

@@ -25,9 +25,11 @@ std::string Describe(const YAML::Node& node) {
     return "nothing";
 }
 
+// A member looked up in a map that lacks it is an invalid node, which throws when asked its
+// kind; IsDefined answers for it.
 template <class T>
 bool Decode(const YAML::Node& node, T& out) {
-    return node.IsScalar() && YAML::convert<T>::decode(node, out);
+    return node.IsDefined() && node.IsScalar() && YAML::convert<T>::decode(node, out);
 }
 
 }  // namespace

@@ -42,7 +42,9 @@ public:
     const AudioBackend* Backend() const { return backend_.get(); }
 
     // The mixer side: mixes the latest publication into `out` (`frames` interleaved stereo
-    // frames). Called by the backend's thread, or by a test; one caller at a time.
+    // frames). Called by the backend's thread, or by a test; one caller at a time. (The frame's
+    // render hook keeps its name beside it; audio does nothing there.)
+    using LoopSystem::Render;
     void Render(float* out, size_t frames);
     // How many blocks Render has mixed (any thread).
     uint64_t RenderedBlocks() const { return renderedBlocks_.load(std::memory_order_relaxed); }

@@ -35,6 +35,7 @@ struct LogState {
     std::shared_ptr<spdlog::logger> logger;
     std::shared_ptr<spdlog::sinks::basic_file_sink_mt> file;
     std::vector<std::pair<int, Log::Listener>> listeners;
+    std::vector<std::pair<int, Log::UnhandledListener>> unhandledListeners;
     int nextToken = 1;
     int unhandled = 0;
 
@@ -113,14 +114,37 @@ void Log::Write(LogLevel level, std::string_view message) {
 }
 
 void Log::Unhandled(std::string_view where, std::exception_ptr error) {
-    ++State().unhandled;
+    LogState& s = State();
+    ++s.unhandled;
+    std::string message = "unknown error";
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
-        Write(LogLevel::Error, fmt::format("{}: {}", where, e.what()));
+        message = e.what();
     } catch (...) {
-        Write(LogLevel::Error, fmt::format("{}: unknown error", where));
     }
+    Write(LogLevel::Error, fmt::format("{}: {}", where, message));
+    // A listener may add or remove listeners: walk a copy.
+    const auto listeners = s.unhandledListeners;
+    for (const auto& [token, listener] : listeners) {
+        try {
+            listener(where, message);
+        } catch (...) {
+            // Not passed on again: a listener failing here must not start a loop.
+            Write(LogLevel::Error, "A listener of unhandled errors failed");
+        }
+    }
+}
+
+int Log::AddUnhandledListener(UnhandledListener listener) {
+    LogState& s = State();
+    s.unhandledListeners.emplace_back(s.nextToken, std::move(listener));
+    return s.nextToken++;
+}
+
+void Log::RemoveUnhandledListener(int token) {
+    auto& l = State().unhandledListeners;
+    l.erase(std::remove_if(l.begin(), l.end(), [&](auto& e) { return e.first == token; }), l.end());
 }
 
 int Log::UnhandledCount() {

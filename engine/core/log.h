@@ -50,6 +50,12 @@ public:
     static int UnhandledCount();
     static void ResetUnhandledCount();
 
+    // Hears every error Unhandled reports, after it is logged: where it happened and its message.
+    // Returns a token for RemoveUnhandledListener.
+    using UnhandledListener = std::function<void(std::string_view where, std::string_view message)>;
+    static int AddUnhandledListener(UnhandledListener listener);
+    static void RemoveUnhandledListener(int token);
+
     // Returns a token for RemoveListener.
     static int AddListener(Listener listener);
     static void RemoveListener(int token);

@@ -62,6 +62,9 @@ public:
     static int TouchCount() { return touchCount_; }
     static glm::vec3 GyroRotationRate() { return gyroRate_; }
     static void SetGyroRotationRate(const glm::vec3& rate) { gyroRate_ = rate; }
+    // Whether the platform reports the gyroscope (off where there is none, as on desktop).
+    static bool GyroEnabled() { return gyroEnabled_; }
+    static void SetGyroEnabled(bool enabled) { gyroEnabled_ = enabled; }
     // Events of this frame in arrival order (for pointer-event routing).
     static const std::vector<InputEvent>& FrameEvents() { return frameEvents_; }
 
@@ -78,6 +81,7 @@ private:
     static inline int touchCount_ = 0;
     static inline int primaryTouch_ = -1;
     static inline glm::vec3 gyroRate_{0.0f};
+    static inline bool gyroEnabled_ = false;
     static inline unsigned keysHeld_ = 0;
     static inline unsigned keysDown_ = 0;
     static inline std::vector<InputEvent> frameEvents_{};

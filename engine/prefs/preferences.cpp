@@ -3,11 +3,16 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <cerrno>
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -25,6 +30,8 @@ struct Store {
     std::map<std::string, std::variant<int32_t, float, std::string>, std::less<>> values;
     bool open = false;
     bool dirty = false;
+    // What the last failed save (or the writability check) ran into; reported once per kind.
+    int failure = 0;
 };
 
 Store& S() {
@@ -49,24 +56,113 @@ std::string Serialize(const Store& s) {
     return doc.dump(1);
 }
 
-// Throws with a reason when the text is not a store.
+// One entry of the file as a value; false with the reason when the store cannot hold it.
+bool ReadEntry(const nlohmann::json& entry, std::variant<int32_t, float, std::string>& out,
+               std::string& why) {
+    if (!entry.is_object() || entry.size() != 1) {
+        why = "expected {\"int\"|\"float\"|\"string\": value}";
+        return false;
+    }
+    const auto first = entry.begin();
+    const std::string& kind = first.key();
+    const nlohmann::json& v = first.value();
+    if (kind == "int" && v.is_number_integer()) {
+        const bool inRange =
+            v.is_number_unsigned()
+                ? v.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max())
+                : v.get<int64_t>() >= std::numeric_limits<int32_t>::min() &&
+                      v.get<int64_t>() <= std::numeric_limits<int32_t>::max();
+        if (!inRange) {
+            why = v.dump() + " is outside the range of a 32-bit integer";
+            return false;
+        }
+        out = static_cast<int32_t>(v.get<int64_t>());
+        return true;
+    }
+    if (kind == "float" && v.is_number()) {
+        const double d = v.get<double>();
+        if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) {
+            why = v.dump() + " is outside the range of a float";
+            return false;
+        }
+        out = static_cast<float>(d);
+        return true;
+    }
+    if (kind == "string" && v.is_string()) {
+        out = v.get<std::string>();
+        return true;
+    }
+    why = "expected {\"int\"|\"float\"|\"string\": value}, found " + entry.dump();
+    return false;
+}
+
+// Throws with a reason when the text is not a store. An entry the store cannot hold costs that
+// key alone, with a warning.
 void Parse(const std::string& text, Store& s) {
     const nlohmann::json doc = nlohmann::json::parse(text);
     if (!doc.is_object() || !doc.contains("values") || !doc["values"].is_object()) {
         throw std::runtime_error("not a preferences store (no \"values\" object)");
     }
     for (const auto& [key, entry] : doc["values"].items()) {
-        if (!entry.is_object() || entry.size() != 1) {
-            throw std::runtime_error("bad entry for key '" + key + "'");
-        }
-        if (entry.contains("int") && entry["int"].is_number_integer()) {
-            s.values[key] = entry["int"].get<int32_t>();
-        } else if (entry.contains("float") && entry["float"].is_number()) {
-            s.values[key] = entry["float"].get<float>();
-        } else if (entry.contains("string") && entry["string"].is_string()) {
-            s.values[key] = entry["string"].get<std::string>();
+        std::variant<int32_t, float, std::string> value;
+        std::string why;
+        if (ReadEntry(entry, value, why)) {
+            s.values[key] = std::move(value);
         } else {
-            throw std::runtime_error("bad entry for key '" + key + "'");
+            Log::Warning("The preferences store {}: key '{}' dropped: {}", s.path, key, why);
+        }
+    }
+}
+
+// Whether text survives a round trip through the file: JSON strings are UTF-8.
+bool IsUtf8(std::string_view text) {
+    try {
+        (void)nlohmann::json(text).dump();
+        return true;
+    } catch (const nlohmann::json::exception&) {
+        return false;
+    }
+}
+
+// A failed save, logged when it is of another kind than the last one: a store that cannot be
+// written says so once, not at every save.
+void ReportFailure(Store& s, int error, const std::string& message) {
+    if (error != s.failure) {
+        s.failure = error;
+        Log::Error("{}; the changes are kept for the next save", message);
+    } else {
+        Log::Debug("{}", message);
+    }
+}
+
+// Temporary files of a save are "<store>.tmp-<pid>-<random>": each process writes its own, and
+// one left by a process that no longer runs is stale. "<store>.tmp" is the single name older
+// builds used.
+void RemoveStaleTemporaries(const Store& s) {
+    const fs::path target(s.path);
+    const std::string prefix = target.filename().string() + ".tmp";
+    const fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) != 0) {
+            continue;
+        }
+        const std::string_view rest = std::string_view(name).substr(prefix.size());
+        bool stale = rest.empty();
+        if (rest.size() > 1 && rest[0] == '-') {
+            long pid = 0;
+            const auto [end, err] =
+                std::from_chars(rest.data() + 1, rest.data() + rest.size(), pid);
+            stale =
+                err == std::errc() && end != rest.data() + rest.size() && *end == '-' && pid > 0 &&
+                (pid == ::getpid() || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH));
+        }
+        if (stale) {
+            std::error_code removed;
+            fs::remove(entry.path(), removed);
+            Log::Debug("Removed the stale temporary file {} of the preferences store",
+                       entry.path().string());
         }
     }
 }
@@ -93,7 +189,31 @@ void Preferences::Open(const std::string& path) {
     s = Store{};
     s.path = path;
     s.open = true;
+    RemoveStaleTemporaries(s);
     Load();
+}
+
+bool Preferences::CheckWritable() {
+    EnsureOpen();
+    Store& s = S();
+    const fs::path target(s.path);
+    const fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    std::string probe =
+        (dir / (target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-XXXXXX"))
+            .string();
+    const int fd = ::mkstemp(probe.data());
+    if (fd < 0) {
+        const int error = errno;
+        s.failure = error;
+        Log::Error("The data directory {} cannot be written ({}): progress will not be kept",
+                   dir.string(), std::strerror(error));
+        return false;
+    }
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
 }
 
 const std::string& Preferences::Path() {
@@ -179,6 +299,10 @@ std::string Preferences::GetString(std::string_view key, std::string_view defaul
 
 void Preferences::Set(std::string_view key, Value value) {
     EnsureOpen();
+    if (!IsUtf8(key)) {
+        Log::Error("Preferences: a key that is not valid UTF-8 cannot be stored");
+        return;
+    }
     auto& values = S().values;
     if (auto it = values.find(key); it != values.end()) {
         it->second = std::move(value);
@@ -191,10 +315,21 @@ void Preferences::Set(std::string_view key, Value value) {
 void Preferences::SetInt(std::string_view key, int32_t value) {
     Set(key, value);
 }
+// The store never holds what its file cannot carry back: such a value is refused (logged) and
+// the key keeps what it had.
 void Preferences::SetFloat(std::string_view key, float value) {
+    if (!std::isfinite(value)) {
+        Log::Error("Preferences: the float {} for key '{}' is not a finite number; not stored",
+                   value, key);
+        return;
+    }
     Set(key, value);
 }
 void Preferences::SetString(std::string_view key, std::string_view value) {
+    if (!IsUtf8(value)) {
+        Log::Error("Preferences: the text for key '{}' is not valid UTF-8; not stored", key);
+        return;
+    }
     Set(key, std::string(value));
 }
 
@@ -224,19 +359,24 @@ bool Preferences::Save() {
     const fs::path target(s.path);
     std::error_code ec;
     fs::create_directories(target.parent_path(), ec);
-    const std::string temp = s.path + ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    std::string temp = s.path + ".tmp-" + std::to_string(::getpid()) + "-XXXXXX";
+    int fd = ::mkstemp(temp.data());
     if (fd < 0) {
-        Log::Error("Cannot write the preferences store {}: {}", temp, std::strerror(errno));
+        const int error = errno;
+        ReportFailure(
+            s, error,
+            fmt::format("Cannot write the preferences store {}: {}", s.path, std::strerror(error)));
         return false;
     }
     const bool written = WriteAll(fd, data) && ::fsync(fd) == 0;
     const int writeErrno = errno;
     ::close(fd);
     if (!written || ::rename(temp.c_str(), s.path.c_str()) != 0) {
-        Log::Error("Cannot save the preferences store {}: {}", s.path,
-                   std::strerror(written ? errno : writeErrno));
+        const int error = written ? errno : writeErrno;
         ::unlink(temp.c_str());
+        ReportFailure(
+            s, error,
+            fmt::format("Cannot save the preferences store {}: {}", s.path, std::strerror(error)));
         return false;
     }
     // Make the rename itself durable.
@@ -246,6 +386,10 @@ bool Preferences::Save() {
         ::close(dfd);
     }
     s.dirty = false;
+    if (s.failure != 0) {
+        s.failure = 0;
+        Log::Info("The preferences store {} is saved again", s.path);
+    }
     return true;
 }
 

@@ -11,8 +11,11 @@ namespace engine {
 // The persistent preferences store: a flat map from keys to 32-bit integers, floats and strings,
 // kept in one file. Writes are buffered until Save(), which replaces the file atomically
 // (temporary file, fsync, rename), so a crash leaves either the old or the new store, never a
-// mixture. A store that cannot be read at start is moved aside, kept for inspection, and the game
-// starts from defaults.
+// mixture; each process writes its own temporary file, and those left behind by a process that
+// no longer runs are removed on Open. A store that cannot be read at start is moved aside, kept
+// for inspection, and the game starts from defaults; an entry it cannot hold (a number outside
+// its range) costs only that key. Values the file could not carry back (a float that is not
+// finite, text that is not UTF-8) are refused when set.
 class Preferences {
 public:
     // The file the store uses; loads it now. Defaults to "prefs.json" in the data directory.
@@ -29,9 +32,13 @@ public:
     static void SetString(std::string_view key, std::string_view value);
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
-    // Writes pending changes to disk; false (and a logged error) when the file could not be
-    // replaced, in which case the previous file stays as it was and the changes stay pending.
+    // Writes pending changes to disk; false when the file could not be replaced, in which case
+    // the previous file stays as it was and the changes stay pending. A failure is logged as an
+    // error once per kind (full disk, no permission...) until a save succeeds again.
     static bool Save();
+    // Whether the store's directory can be written, trying it now; when it cannot, says once
+    // that progress will not be kept (later saves failing the same way stay quiet).
+    static bool CheckWritable();
     static bool HasPendingChanges();
 
 private:

@@ -53,4 +53,16 @@ Material& BuiltinResources::UiMaterial() {
     return *m;
 }
 
+Material& BuiltinResources::BlobShadowMaterial() {
+    static Material* m = [] {
+        auto* material = new Material(Shader::kSprite);
+        material->SetRenderQueue(RenderQueue::AlphaTest + 1);
+        material->SetFloat("_SrcBlend", 5.0f);   // source alpha
+        material->SetFloat("_DstBlend", 10.0f);  // one minus source alpha
+        material->SetFloat("_ZWrite", 0.0f);
+        return material;
+    }();
+    return *m;
+}
+
 }  // namespace engine

@@ -16,6 +16,8 @@ public:
     static Texture2D& ParticleTexture();
     // "Floss/Sprite" for UI quads (not depth tested).
     static Material& UiMaterial();
+    // Blob shadows: blended darkening after the opaque queue, without depth writes.
+    static Material& BlobShadowMaterial();
 };
 
 }  // namespace engine

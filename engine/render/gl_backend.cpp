@@ -16,7 +16,9 @@
 #include "engine/render/material_property_block.h"
 #include "engine/render/mesh.h"
 #include "engine/render/render_texture.h"
+#include "engine/render/renderer.h"
 #include "engine/render/shader.h"
+#include "engine/render/shadows.h"
 #include "engine/render/texture.h"
 
 namespace engine {
@@ -93,6 +95,11 @@ struct Program {
     GLint hasTexture = -1;
     GLint skyFog = -1;
     GLint cameraPosition = -1;
+    GLint shadowMap = -1;
+    GLint shadowMatrix = -1;
+    GLint shadowOn = -1;
+    GLint shadowStrength = -1;
+    GLint shadowTexel = -1;
     std::vector<MaterialUniform> uniforms;
     // Values a program keeps between draws: the pass whose view and lights it has, and the last
     // per-draw values sent.
@@ -101,6 +108,7 @@ struct Program {
     int lastMode = -1;
     int lastFog = -1;
     int lastHasTexture = -1;
+    int lastShadowOn = -1;
 };
 
 struct RenderState {
@@ -110,7 +118,6 @@ struct RenderState {
     bool depthTest = true;
     bool depthWrite = true;
     int cull = 2;  // 0 off, 1 front, 2 back
-    friend bool operator==(const RenderState&, const RenderState&) = default;
 };
 
 struct MeshEntry {
@@ -133,6 +140,7 @@ struct TextureEntry {
 };
 
 constexpr int kMeshStride = 12;  // floats: position 3, normal 3, colour 4, uv 2
+constexpr int kShadowUnit = 3;   // the texture unit of the shadow map
 
 class GlBackend final : public RenderBackend {
 public:
@@ -182,12 +190,22 @@ private:
     }
     void DrawItemNow(const DrawItem& item, const CameraPass& pass, bool overlay);
     void DrawSkybox(const Material& material, const CameraPass& pass);
+    // Draws the casters' depth from the light into the shadow map (made or resized here).
+    void DrawShadowMap(const ShadowMapPass& shadow);
 
     uint32_t owner_;
     Program lit_;
     Program skybox_;
     Program sprite_;
     Program fluff_;
+    Program depth_;
+    GLuint shadowFbo_ = 0;
+    GLuint shadowTexture_ = 0;
+    int shadowSize_ = 0;
+    // This pass samples the shadow map, with this matrix and strength.
+    bool shadowActive_ = false;
+    glm::mat4 shadowMatrix_{1.0f};
+    float shadowStrength_ = 0.0f;
     GLuint white_ = 0;
     GLuint skyVao_ = 0;
     GLuint skyVbo_ = 0;
@@ -303,6 +321,11 @@ bool GlBackend::Build(Program& p, ProgramKind kind, const char* vertex, const ch
     p.hasTexture = at("u_hasTexture");
     p.skyFog = at("u_skyFog");
     p.cameraPosition = at("u_cameraPosition");
+    p.shadowMap = at("u_shadowMap");
+    p.shadowMatrix = at("u_shadowMatrix");
+    p.shadowOn = at("u_shadowOn");
+    p.shadowStrength = at("u_shadowStrength");
+    p.shadowTexel = at("u_shadowTexel");
 
     const char* shader = kind == ProgramKind::Skybox   ? Shader::kSkybox
                          : kind == ProgramKind::Sprite ? Shader::kSprite
@@ -318,6 +341,9 @@ bool GlBackend::Build(Program& p, ProgramKind kind, const char* vertex, const ch
         if (u.unit >= 0 && u.location >= 0) {
             glUniform1i(u.location, u.unit);
         }
+    }
+    if (p.shadowMap >= 0) {
+        glUniform1i(p.shadowMap, kShadowUnit);
     }
     glUseProgram(0);
     return true;
@@ -347,8 +373,14 @@ bool GlBackend::Init(std::string* error) {
         !Build(sprite_, ProgramKind::Sprite, gl_shaders::kSpriteVertex, gl_shaders::kSpriteFragment,
                error) ||
         !Build(fluff_, ProgramKind::Fluff, gl_shaders::kFluffVertex, gl_shaders::kFluffFragment,
-               error)) {
+               error) ||
+        !Build(depth_, ProgramKind::Sprite, gl_shaders::kShadowDepthVertex,
+               gl_shaders::kShadowDepthFragment, error)) {
         return false;
+    }
+    // The renderer's name picks the shadow tier when the settings leave it to the machine.
+    if (const GLubyte* renderer = glGetString(GL_RENDERER)) {
+        ShadowSettings::SetRendererName(reinterpret_cast<const char*>(renderer));
     }
     glGenTextures(1, &white_);
     glBindTexture(GL_TEXTURE_2D, white_);
@@ -424,7 +456,13 @@ GlBackend::~GlBackend() {
             }
         }
     }
-    for (const Program* p : {&lit_, &skybox_, &sprite_, &fluff_}) {
+    if (shadowFbo_) {
+        glDeleteFramebuffers(1, &shadowFbo_);
+    }
+    if (shadowTexture_) {
+        glDeleteTextures(1, &shadowTexture_);
+    }
+    for (const Program* p : {&lit_, &skybox_, &sprite_, &fluff_, &depth_}) {
         if (p->id) {
             glDeleteProgram(p->id);
         }
@@ -950,6 +988,11 @@ void GlBackend::DrawItemNow(const DrawItem& item, const CameraPass& pass, bool o
             glUniform3fv(p.ambientSky, 1, glm::value_ptr(l.ambientSky));
             glUniform3fv(p.ambientEquator, 1, glm::value_ptr(l.ambientEquator));
             glUniform3fv(p.ambientGround, 1, glm::value_ptr(l.ambientGround));
+            if (shadowActive_) {
+                glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix_));
+                glUniform1f(p.shadowStrength, shadowStrength_);
+                glUniform1f(p.shadowTexel, 1.0f / static_cast<float>(shadowSize_));
+            }
         }
         if (p.cameraPosition >= 0) {
             glUniform3fv(p.cameraPosition, 1, glm::value_ptr(pass.view.position));
@@ -974,6 +1017,15 @@ void GlBackend::DrawItemNow(const DrawItem& item, const CameraPass& pass, bool o
             glUniform1i(p.fog, fog);
             p.lastFog = fog;
         }
+        const int shadowOn =
+            shadowActive_ && item.renderer != nullptr && item.renderer->ReceiveShadows() ? 1 : 0;
+        if (shadowOn != p.lastShadowOn) {
+            glUniform1i(p.shadowOn, shadowOn);
+            p.lastShadowOn = shadowOn;
+        }
+        if (shadowOn != 0) {
+            BindTexture(kShadowUnit, shadowTexture_);
+        }
     }
     SetMaterialUniforms(p, item, material);
     if (mesh != nullptr) {
@@ -993,8 +1045,80 @@ void GlBackend::DrawItemNow(const DrawItem& item, const CameraPass& pass, bool o
     }
 }
 
+void GlBackend::DrawShadowMap(const ShadowMapPass& shadow) {
+    if (shadowSize_ != shadow.size || !shadowFbo_) {
+        if (!shadowTexture_) {
+            glGenTextures(1, &shadowTexture_);
+        }
+        ForgetBindings();
+        glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadow.size, shadow.size, 0,
+                     GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        if (!shadowFbo_) {
+            glGenFramebuffers(1, &shadowFbo_);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_,
+                               0);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        shadowSize_ = shadow.size;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, shadowSize_, shadowSize_);
+    RenderState s;
+    s.cull = 0;  // both sides cast: open meshes and planes too
+    ApplyState(s);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    Program& p = depth_;
+    if (p.id != currentProgram_) {
+        glUseProgram(p.id);
+        currentProgram_ = p.id;
+    }
+    glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(shadow.lightViewProjection));
+    p.lastModel = glm::mat4(0.0f);
+    for (const DrawItem& item : shadow.casters) {
+        const MeshEntry* mesh = MeshFor(*item.mesh);
+        if (mesh == nullptr) {
+            continue;
+        }
+        const SubMesh& sub = item.mesh->GetSubMesh(item.subMesh);
+        if (sub.indexCount <= 0) {
+            continue;
+        }
+        if (item.model != p.lastModel) {
+            p.lastModel = item.model;
+            glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(item.model));
+        }
+        BindVertexArray(mesh->vao);
+        glDrawElements(
+            GL_TRIANGLES, sub.indexCount, GL_UNSIGNED_INT,
+            reinterpret_cast<void*>(static_cast<size_t>(sub.indexStart) * sizeof(int32_t)));
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    // Clip space to the map's texture space: the lit shader compares depths there.
+    shadowMatrix_ = shadow.lightViewProjection;
+    shadowStrength_ = shadow.strength;
+    shadowActive_ = true;
+}
+
 void GlBackend::RenderPass(const CameraPass& pass) {
     ++passSerial_;
+    shadowActive_ = false;
+    if (pass.shadowMap != nullptr && !pass.shadowMap->casters.empty()) {
+        DrawShadowMap(*pass.shadowMap);
+    }
     BindTarget(pass.target);
     glViewport(pass.viewport.x, pass.viewport.y, pass.viewport.z, pass.viewport.w);
     glScissor(pass.viewport.x, pass.viewport.y, pass.viewport.z, pass.viewport.w);

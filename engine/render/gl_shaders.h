@@ -52,11 +52,33 @@ uniform vec3 u_lightColor;
 uniform vec3 u_ambientSky;
 uniform vec3 u_ambientEquator;
 uniform vec3 u_ambientGround;
+uniform highp sampler2DShadow u_shadowMap;
+uniform mat4 u_shadowMatrix;
+uniform int u_shadowOn;
+uniform float u_shadowStrength;
+uniform float u_shadowTexel;
 layout(location = 0) out vec4 fragColor;
 
 vec3 Ambient(vec3 n) {
     return n.y >= 0.0 ? mix(u_ambientEquator, u_ambientSky, n.y)
                       : mix(u_ambientEquator, u_ambientGround, -n.y);
+}
+
+// How much of the light reaches p (1: all of it), from four taps of the shadow map around it;
+// outside the map everything is lit.
+float Visibility(vec3 p) {
+    vec4 s = u_shadowMatrix * vec4(p, 1.0);
+    vec3 c = s.xyz / s.w * 0.5 + 0.5;
+    if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) {
+        return 1.0;
+    }
+    float z = c.z - 0.002;
+    float t = u_shadowTexel;
+    float sum = texture(u_shadowMap, vec3(c.xy + vec2(-0.5, -0.5) * t, z)) +
+                texture(u_shadowMap, vec3(c.xy + vec2(0.5, -0.5) * t, z)) +
+                texture(u_shadowMap, vec3(c.xy + vec2(-0.5, 0.5) * t, z)) +
+                texture(u_shadowMap, vec3(c.xy + vec2(0.5, 0.5) * t, z));
+    return sum * 0.25;
 }
 
 float LinearFog(vec3 p) {
@@ -77,6 +99,9 @@ void main() {
         float ndl = u_hasLight != 0 ? dot(n, -u_lightDirection) : 0.0;
         float diffuse = u_lightMode == 2 ? smoothstep(-0.02, 0.02, ndl) : max(ndl, 0.0);
         rgb = albedo.rgb * (Ambient(n) + u_lightColor * diffuse);
+    }
+    if (u_shadowOn != 0) {
+        rgb *= 1.0 - u_shadowStrength * (1.0 - Visibility(v_worldPosition));
     }
     rgb = mix(rgb, _FinalColor.rgb, _FinalColor.a);
     if (u_fog != 0) {
@@ -302,6 +327,21 @@ void main() {
         rgb = mix(rgb, _GlobalLinearFogColor.rgb, LinearFog(v_worldPosition));
     }
     fragColor = vec4(rgb, alpha);
+}
+)";
+
+// The shadow map: depth only, seen from the light.
+inline constexpr const char* kShadowDepthVertex = R"(
+layout(location = 0) in vec3 a_position;
+uniform mat4 u_model;
+uniform mat4 u_viewProjection;
+void main() {
+    gl_Position = u_viewProjection * (u_model * vec4(a_position, 1.0));
+}
+)";
+
+inline constexpr const char* kShadowDepthFragment = R"(
+void main() {
 }
 )";
 

@@ -206,8 +206,9 @@ void Mesh::VisitFields(FieldVisitor& v) {
 
 void Mesh::OnLoaded() {
     if (!shape_.type.empty()) {
-        if (!Generate(shape_)) {
-            Log::Error("{}: unknown mesh shape '{}'", SourceFile(), shape_.type);
+        std::string why;
+        if (!Generate(shape_, &why)) {
+            Log::Error("{}: {}", SourceFile(), why);
         }
         return;
     }

@@ -65,8 +65,13 @@ public:
                                              int subdivisions = 10);
     static std::unique_ptr<Mesh> CreateCone(float radius = 0.5f, float height = 1.0f,
                                             int segments = 24);
-    // Fills this mesh with a shape; false (and the mesh cleared) for an unknown shape type.
-    bool Generate(const MeshShape& shape);
+    // Fills this mesh with a shape; false (and the mesh cleared) for an unknown shape type or a
+    // parameter outside its bounds (segments and rings up to kMaxShapeSegments, sizes finite and
+    // up to kMaxShapeExtent), with the reason in `why`.
+    bool Generate(const MeshShape& shape, std::string* why = nullptr);
+    // About a million vertices at most for the largest shape.
+    static constexpr int32_t kMaxShapeSegments = 1024;
+    static constexpr float kMaxShapeExtent = 1e5f;
 
     // A copy of every array and the bounds (for per-object copies of a shared mesh).
     std::unique_ptr<Mesh> Clone() const;

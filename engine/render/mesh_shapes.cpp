@@ -1,5 +1,8 @@
 // Generated shapes. Surfaces of revolution sweep a profile (radius, height, normal) around Y;
 // angle 0 is +Z and the angle grows towards +X.
+#include <fmt/format.h>
+
+#include <cmath>
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
 #include <vector>
@@ -210,7 +213,56 @@ std::unique_ptr<Mesh> Mesh::CreateCone(float radius, float height, int segments)
     return b.Finish();
 }
 
-bool Mesh::Generate(const MeshShape& shape) {
+namespace {
+
+// The parameters a shape type reads, checked against their bounds; an empty text when they hold.
+std::string ShapeProblem(const MeshShape& shape) {
+    const bool revolved = shape.type != "box" && shape.type != "plane";
+    const bool ringed = shape.type == "sphere" || shape.type == "capsule";
+    auto count = [](const char* name, int32_t value) -> std::string {
+        if (value > Mesh::kMaxShapeSegments) {
+            return fmt::format("mesh shape {} {} is above the largest allowed, {}", name, value,
+                               Mesh::kMaxShapeSegments);
+        }
+        return {};
+    };
+    auto extent = [](const char* name, float value) -> std::string {
+        if (!std::isfinite(value) || std::fabs(value) > Mesh::kMaxShapeExtent) {
+            return fmt::format("mesh shape {} {} is not a finite size up to {}", name, value,
+                               Mesh::kMaxShapeExtent);
+        }
+        return {};
+    };
+    std::string problem = count("segments", shape.segments);
+    if (problem.empty() && ringed) {
+        problem = count("rings", shape.rings);
+    }
+    if (!revolved) {
+        for (int i = 0; i < 3 && problem.empty(); ++i) {
+            problem = extent("size", shape.size[i]);
+        }
+    } else {
+        if (problem.empty()) {
+            problem = extent("radius", shape.radius);
+        }
+        if (problem.empty() && shape.type != "sphere") {
+            problem = extent("height", shape.height);
+        }
+    }
+    return problem;
+}
+
+}  // namespace
+
+bool Mesh::Generate(const MeshShape& shape, std::string* why) {
+    std::string problem = ShapeProblem(shape);
+    if (!problem.empty()) {
+        if (why != nullptr) {
+            *why = std::move(problem);
+        }
+        Clear();
+        return false;
+    }
     std::unique_ptr<Mesh> made;
     if (shape.type == "box") {
         made = CreateBox(shape.size);
@@ -226,6 +278,9 @@ bool Mesh::Generate(const MeshShape& shape) {
         made = CreateCone(shape.radius, shape.height, shape.segments);
     }
     if (!made) {
+        if (why != nullptr) {
+            *why = fmt::format("unknown mesh shape '{}'", shape.type);
+        }
         Clear();
         return false;
     }

@@ -23,6 +23,7 @@ floss_library(engine_render
     render/render_system.cpp
     render/render_types.cpp
     render/renderer.cpp
+    render/shadows.cpp
     render/shader.cpp
     render/skinned_mesh_renderer.cpp
     render/sprite.cpp

@@ -10,6 +10,7 @@
 #include "engine/render/dynamic_geometry.h"
 #include "engine/render/gpu_handle.h"
 #include "engine/render/render_view.h"
+#include "engine/render/shadows.h"
 
 namespace engine {
 
@@ -64,6 +65,8 @@ struct CameraPass {
     std::span<const DrawItem> overlay;  // UI, drawn last, in order, without depth testing
     const DynamicGeometry* geometry = nullptr;
     const LightingState* lighting = nullptr;
+    // The shadow map to draw first and let receivers sample; null without one.
+    const ShadowMapPass* shadowMap = nullptr;
 };
 
 // Where frames go: the GL backend, or the null backend of runs without a GPU (which draws

@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/render/builtin_resources.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
@@ -14,6 +15,7 @@
 #include "engine/render/render_texture.h"
 #include "engine/render/renderer.h"
 #include "engine/render/screen.h"
+#include "engine/render/shadows.h"
 #include "engine/render/texture.h"
 
 namespace engine {
@@ -264,6 +266,9 @@ void RenderSystem::RenderOne(Camera& camera, bool isOverlay, const RenderTexture
     pass.overlay = overlay_;
     pass.geometry = &geometry_;
     pass.lighting = &lighting_;
+    if (!isOverlay) {
+        pass.shadowMap = PrepareShadowMap(view);
+    }
     stats_.drawItems += static_cast<int>(items_.size() + overlay_.size());
     stats_.dynamicVertices += geometry_.VertexCount();
     Backend().RenderPass(pass);
@@ -271,6 +276,9 @@ void RenderSystem::RenderOne(Camera& camera, bool isOverlay, const RenderTexture
 
 void RenderSystem::CollectDraws(const Camera& camera, const RenderView& view) {
     items_.clear();
+    blobCasters_.clear();
+    blobReceivers_.clear();
+    const bool blobs = ShadowSettings::Tier() == ShadowTier::Blob;
     const Frustum frustum(view.viewProjection);
     const uint32_t mask = camera.CullingMask();
     for (Renderer* renderer : Renderer::Active()) {
@@ -293,6 +301,16 @@ void RenderSystem::CollectDraws(const Camera& camera, const RenderView& view) {
         const int slots = std::max(renderer->MaterialCount(), 1);
 
         if (kind == Renderer::DrawKind::Mesh) {
+            const ShadowCastingMode casting = renderer->GetShadowCastingMode();
+            if (blobs && casting != ShadowCastingMode::Off) {
+                blobCasters_.push_back(bounds);
+            }
+            if (blobs && renderer->ReceiveShadows()) {
+                blobReceivers_.push_back(bounds);
+            }
+            if (casting == ShadowCastingMode::ShadowsOnly) {
+                continue;
+            }
             const Mesh* mesh = renderer->GetDrawMesh();
             if (mesh == nullptr || mesh->Indices().empty()) {
                 continue;
@@ -349,7 +367,119 @@ void RenderSystem::CollectDraws(const Camera& camera, const RenderView& view) {
         item.distance = distance;
         item.order = renderer->EnableOrder() << 8;
     }
+    if (blobs) {
+        AddBlobShadows();
+    }
     std::sort(items_.begin(), items_.end(), DrawsBefore);
+}
+
+void RenderSystem::AddBlobShadows() {
+    const uint32_t first = geometry_.IndexCount();
+    const float maxHeight = std::max(ShadowSettings::blobMaxHeight, 1e-3f);
+    for (const Bounds& caster : blobCasters_) {
+        const glm::vec3 bottom = caster.center - glm::vec3(0.0f, caster.extents.y, 0.0f);
+        // The highest receiver top at or below the caster's bottom, under its centre.
+        float ground = 0.0f;
+        bool found = false;
+        for (const Bounds& receiver : blobReceivers_) {
+            const glm::vec3 lo = receiver.Min();
+            const glm::vec3 hi = receiver.Max();
+            if (bottom.x < lo.x || bottom.x > hi.x || bottom.z < lo.z || bottom.z > hi.z) {
+                continue;
+            }
+            // A receiver is its own top: an object resting on itself casts nothing.
+            if (hi.y > bottom.y + 1e-3f || (found && hi.y <= ground)) {
+                continue;
+            }
+            ground = hi.y;
+            found = true;
+        }
+        if (!found) {
+            continue;
+        }
+        const float height = bottom.y - ground;
+        const float fade = 1.0f - std::clamp(height / maxHeight, 0.0f, 1.0f);
+        if (fade <= 0.0f) {
+            continue;
+        }
+        const float r = std::max(caster.extents.x, caster.extents.z) * ShadowSettings::blobScale *
+                        (1.0f + 0.25f * (1.0f - fade));
+        const float y = ground + 0.01f;
+        const glm::vec3 c(caster.center.x, y, caster.center.z);
+        const glm::vec3 corners[4] = {c + glm::vec3(-r, 0, -r), c + glm::vec3(-r, 0, r),
+                                      c + glm::vec3(r, 0, r), c + glm::vec3(r, 0, -r)};
+        geometry_.AddQuad(corners, {0, 0, 1, 1},
+                          Color(0, 0, 0, ShadowSettings::blobStrength * fade));
+    }
+    const uint32_t count = geometry_.IndexCount() - first;
+    if (count == 0) {
+        return;
+    }
+    DrawItem& item = items_.emplace_back();
+    item.material = &BuiltinResources::BlobShadowMaterial();
+    item.mainTexture = &BuiltinResources::ParticleTexture();
+    item.firstIndex = first;
+    item.indexCount = count;
+    item.queue = item.material->RenderQueue();
+    item.order = 0;
+}
+
+const ShadowMapPass* RenderSystem::PrepareShadowMap(const RenderView& view) {
+    if (ShadowSettings::Tier() != ShadowTier::Map || !lighting_.hasLight) {
+        return nullptr;
+    }
+    // A square of the ground ahead of the camera, seen along the light; its centre moves in
+    // whole texels so the shadows' edges stay put while the camera moves.
+    const float side = std::max(ShadowSettings::mapDistance, 1.0f);
+    const glm::vec3 light = glm::normalize(lighting_.direction);
+    const glm::vec3 up = std::abs(light.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    const glm::vec3 centre = view.position + view.forward * (side * 0.5f);
+    const glm::mat4 rotation = glm::lookAtLH(glm::vec3(0.0f), light, up);
+    glm::vec4 local = rotation * glm::vec4(centre, 1.0f);
+    const float texel = side / static_cast<float>(std::max(ShadowSettings::mapSize, 1));
+    local.x = std::floor(local.x / texel) * texel;
+    local.y = std::floor(local.y / texel) * texel;
+    const float half = side * 0.5f;
+    const glm::mat4 projection =
+        glm::orthoLH_NO(local.x - half, local.x + half, local.y - half, local.y + half,
+                        local.z - side * 2.0f, local.z + side * 2.0f);
+    shadowMap_.lightViewProjection = projection * rotation;
+    shadowMap_.size = std::max(ShadowSettings::mapSize, 16);
+    shadowMap_.strength = ShadowSettings::mapStrength;
+
+    shadowCasters_.clear();
+    const Frustum frustum(shadowMap_.lightViewProjection);
+    for (Renderer* renderer : Renderer::Active()) {
+        if (renderer->GetDrawKind() != Renderer::DrawKind::Mesh ||
+            renderer->GetShadowCastingMode() == ShadowCastingMode::Off) {
+            continue;
+        }
+        const Mesh* mesh = renderer->GetDrawMesh();
+        if (mesh == nullptr || mesh->Indices().empty() ||
+            !frustum.Intersects(renderer->GetBounds())) {
+            continue;
+        }
+        const glm::mat4 model = renderer->GetDrawMatrix();
+        for (int slot = 0; slot < std::max(renderer->MaterialCount(), 1); ++slot) {
+            const Material* material = renderer->MaterialAt(slot);
+            if (material == nullptr) {
+                material = renderer->FallbackMaterial();
+            }
+            // Only what draws opaque casts: blended surfaces let the light through.
+            if (material == nullptr ||
+                material->RenderQueue() >= RenderQueue::kTransparentQueueStart) {
+                continue;
+            }
+            DrawItem& item = shadowCasters_.emplace_back();
+            item.renderer = renderer;
+            item.material = material;
+            item.mesh = mesh;
+            item.subMesh = std::min(slot, mesh->SubMeshCount() - 1);
+            item.model = model;
+        }
+    }
+    shadowMap_.casters = shadowCasters_;
+    return &shadowMap_;
 }
 
 void RenderSystem::CollectUi(const Camera* camera, const RenderView& view) {

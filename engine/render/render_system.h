@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/app/player_loop.h"
+#include "engine/core/bounds.h"
 #include "engine/core/object.h"
 #include "engine/render/render_backend.h"
 #include "engine/render/ui_draw_list.h"
@@ -71,6 +72,10 @@ private:
     void CollectDraws(const Camera& camera, const RenderView& view);
     void CollectUi(const Camera* camera, const RenderView& view);
     void UpdateLighting();
+    // Blob tier: one soft quad under each caster, on the highest receiver below it.
+    void AddBlobShadows();
+    // Map tier: the light's view of a square around the camera's view, and what casts into it.
+    const ShadowMapPass* PrepareShadowMap(const RenderView& view);
 
     std::vector<Camera*> cameras_;
     std::vector<DrawItem> items_;
@@ -82,6 +87,10 @@ private:
     LightingState lighting_;
     Stats stats_;
     uint64_t order_ = 0;
+    std::vector<Bounds> blobCasters_;
+    std::vector<Bounds> blobReceivers_;
+    std::vector<DrawItem> shadowCasters_;
+    ShadowMapPass shadowMap_;
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include "engine/assets/resources.h"
 #include "engine/assets/template_asset.h"
 #include "engine/core/instantiate.h"
+#include "engine/core/log.h"
 
 namespace Quoriel::Managers {
 
@@ -29,6 +30,12 @@ void PrefabsManager::DestroyElement(Node& element) {
     const engine::Weak<Node> weak(element);
     instances.erase(std::remove(instances.begin(), instances.end(), weak), instances.end());
     engine::Destroy(element.Owner());
+}
+
+void PrefabsManager::LogNoTemplate(const engine::Type& type) {
+    engine::Log::Error(
+        "No template under {} has a {} at its root (a missing, empty or broken file?)", folder,
+        type.FullName());
 }
 
 Node* PrefabsManager::TemplateAt(std::string_view path, const engine::Type& type) {

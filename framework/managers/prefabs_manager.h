@@ -44,6 +44,8 @@ public:
 
 private:
     static Entities::Node& InstantiateNode(Entities::Node& reference);
+    // Says which template was looked for, beside the index error of a class without one.
+    static void LogNoTemplate(const engine::Type& type);
     static Entities::Node* TemplateAt(std::string_view path, const engine::Type& type);
     static std::vector<Entities::Node*> TemplatesIn(const std::string& folder,
                                                     const engine::Type& type);
@@ -67,6 +69,7 @@ T& PrefabsManager::Instantiate() {
     auto prefabs = GetPrefabs<T>();
     T* first = nullptr;
     if (!prefabs.Next(first)) {
+        LogNoTemplate(T::StaticType());
         throw IndexOutOfRangeException();
     }
     return Instantiate(*first);

@@ -1,7 +1,10 @@
 #include "framework/managers/settings_manager.h"
 
+#include <algorithm>
+
 #include "engine/app/application.h"
 #include "engine/assets/resources.h"
+#include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "framework/yaml.h"
 
@@ -15,13 +18,47 @@ void SettingsManager::Initialize() {
     settingsByType.clear();
     typeOrder.clear();
     for (Settings::BaseSettings* asset :
-         engine::Resources::LoadAll<Settings::BaseSettings>("Settings")) {
+         engine::Resources::LoadAll<Settings::BaseSettings>(folder)) {
         Register(*asset);
     }
-    settings = Yaml::DeserializeFile<Settings::Settings>("Settings/settings");
+    // A settings file that does not parse, or lacks its type, loads as text and would otherwise
+    // go unnoticed until its settings are asked for.
+    for (engine::TextAsset* text : engine::Resources::LoadAll<engine::TextAsset>(folder)) {
+        if (text->Path() != document) {
+            engine::Log::Error(
+                "{}: not a settings asset (a YAML file with 'type:' and 'fields:'); its settings "
+                "are not loaded",
+                text->SourceFile());
+        }
+    }
+    ReportMissingAssets();
+    const std::string text = Yaml::LoadText(document);
+    settings = Yaml::Deserialize<Settings::Settings>(text, document);
+    if (YAML::Node node; engine::Yaml::Parse(text, node) && node.IsNull()) {
+        engine::Log::Warning("{}: the settings document is empty; every setting has its default",
+                             document);
+    }
     engine::Input::SetMultiTouchEnabled(false);
     engine::Application::SetTargetFrameRate(60);
     initialized_ = true;
+}
+
+// Every registered settings class that nothing derives from is one the game means to have an
+// asset of; a missing one would only fail when first asked for.
+void SettingsManager::ReportMissingAssets() {
+    const auto& types = engine::TypeRegistry::All();
+    for (const engine::Type* type : types) {
+        if (!type->IsDerivedFrom(Settings::BaseSettings::StaticType()) || type->IsAbstract()) {
+            continue;
+        }
+        const bool derived = std::any_of(types.begin(), types.end(), [&](const engine::Type* t) {
+            return t != type && t->IsDerivedFrom(*type);
+        });
+        if (!derived && !settingsByType.contains(type)) {
+            engine::Log::Warning("{}: no settings asset of class {}; asking for it will fail",
+                                 folder, type->FullName());
+        }
+    }
 }
 
 void SettingsManager::Register(Settings::BaseSettings& asset) {
@@ -47,6 +84,8 @@ Settings::BaseSettings* SettingsManager::GetSettings(const engine::Type& type) {
             return settingsByType.at(key);
         }
     }
+    engine::Log::Error("No settings asset of class {} (or one derived from it) was loaded from {}",
+                       type.FullName(), folder);
     throw KeyNotFoundException(type.FullName() + " was not present in the dictionary");
 }
 
@@ -54,6 +93,7 @@ Settings::BaseSettings* SettingsManager::GetSettings(std::string_view filename) 
     if (auto it = settingsByFilename.find(std::string(filename)); it != settingsByFilename.end()) {
         return it->second;
     }
+    engine::Log::Error("No settings asset {}/{} was loaded", folder, filename);
     throw KeyNotFoundException("The given key '" + std::string(filename) +
                                "' was not present in the dictionary.");
 }

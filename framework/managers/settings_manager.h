@@ -15,6 +15,9 @@ namespace Quoriel::Managers {
 // document "Settings/settings". Built once, at start-up.
 class SettingsManager {
 public:
+    static constexpr std::string_view folder = "Settings";
+    static constexpr std::string_view document = "Settings/settings";
+
     static void Initialize();  // runs once; later calls do nothing
     static bool IsInitialized() { return initialized_; }
 
@@ -37,6 +40,7 @@ public:
 
 private:
     static void Register(Settings::BaseSettings& asset);
+    static void ReportMissingAssets();
 
     static inline bool initialized_ = false;
     static inline std::unordered_map<std::string, Settings::BaseSettings*> settingsByFilename{};

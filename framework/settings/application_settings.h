@@ -3,6 +3,7 @@
 #include <string>
 
 #include "framework/settings/base_settings.h"
+#include "framework/settings/spatial_settings.h"
 
 // The framework's settings assets. The game derives its own from them; framework code asks for
 // these classes and receives the game's assets (see SettingsManager::GetSettings<T>).
@@ -36,6 +37,13 @@ class Sound : public BaseSettings {
 
 public:
     static constexpr const char* defaultAssetName = "settings.sound";
+
+    // Used for every spatial sound.
+    SpatialSettings globalSpatialSettings;
+    void VisitFields(engine::FieldVisitor& v) override {
+        Super::VisitFields(v);
+        engine::Field(v, "globalSpatialSettings", globalSpatialSettings);
+    }
 };
 
 }  // namespace Quoriel::Settings::Application

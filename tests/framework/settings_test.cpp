@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "engine/app/application.h"
 #include "engine/assets/resources.h"
+#include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/prefs/preferences.h"
 #include "frame/events.h"
@@ -59,6 +61,34 @@ TEST_F(StorageTest, BooleansCountersAndClear) {
     StorageManager::Clear();
     engine::Preferences::Open((dir / "prefs.json").string());
     EXPECT_EQ(StorageManager::GetInt("values.level", 1), 1) << "and Clear is flushed too";
+}
+
+// Writers save right after each write; while the store cannot be written, that is said once and
+// every value waits for the first save that works.
+TEST_F(StorageTest, SavesThatFailKeepTheirValuesAndAreReportedOnce) {
+    fs::create_directories(dir);
+    const fs::path blocked = dir / "blocked";
+    std::ofstream(blocked) << "a file where the store's folder should be";
+    engine::Preferences::Open((blocked / "prefs.json").string());
+    engine::LogCapture log;
+    for (int level = 1; level <= 5; ++level) {
+        StorageManager::SetInt("values.level", level);
+        StorageManager::Save();
+    }
+    StorageManager::SetBool("states.sound", true);
+    StorageManager::Save();
+    size_t errors = 0;
+    for (const auto& line : log.Lines()) {
+        errors += line.level == engine::LogLevel::Error;
+    }
+    EXPECT_EQ(errors, 1u);
+    EXPECT_EQ(StorageManager::GetInt("values.level"), 5);
+
+    fs::remove(blocked);
+    StorageManager::Save();
+    engine::Preferences::Open((blocked / "prefs.json").string());
+    EXPECT_EQ(StorageManager::GetInt("values.level"), 5);
+    EXPECT_TRUE(StorageManager::GetBool("states.sound"));
 }
 
 class SettingsTest : public ::testing::Test {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "asset_test_types.h"
 #include "engine/core/log.h"
 
@@ -87,6 +89,19 @@ TEST_F(JsonTest, ValuesOfTheWrongKindAreReportedByMemberAndKeepTheField) {
         {R"({"count": 3000000000})",
          "remote: field 'count': expected a whole number, found 3000000000"},
         {R"({"count": 1.5})", "remote: field 'count': expected a whole number, found 1.5"},
+        // Whole numbers written as reals are bounded like integers, for every width.
+        {R"({"count": 2147483648.0})",
+         "remote: field 'count': expected a whole number, found 2147483648.0"},
+        {R"({"count": -2147483649.0})",
+         "remote: field 'count': expected a whole number, found -2147483649.0"},
+        {R"({"big": 9.3e18})", "remote: field 'big': expected a whole number, found 9.3e+18"},
+        {R"({"big": 9223372036854775808})",
+         "remote: field 'big': expected a whole number, found 9223372036854775808"},
+        {R"({"ratio": 1e300})",
+         "remote: field 'ratio': expected a number within the range of a float, found 1e+300"},
+        {R"({"v3": [0, -1e39, 0]})",
+         "remote: field 'v3': expected [x, y, z] or {\"x\":, \"y\":, \"z\":} "
+         "with numbers, found an array"},
         {R"({"flag": 1})", "remote: field 'flag': expected true or false, found 1"},
         {R"({"text": 5})", "remote: field 'text': expected text, found 5"},
         {R"({"finish": {"candyTurnsCount": []}})",
@@ -128,6 +143,39 @@ TEST_F(JsonTest, ValuesOfTheWrongKindAreReportedByMemberAndKeepTheField) {
     EXPECT_TRUE(
         log.Contains("remote: field 'finishes[1].catchTime': expected a number, found true"));
     EXPECT_EQ(e.grid, (std::vector<std::vector<float>>{{1}, {2, 0}}));
+}
+
+TEST_F(JsonTest, IntegralRealsAtTheLimitsOfEachWidthAreRead) {
+    Everything e;
+    EXPECT_TRUE(Json::FromJsonOverwrite(
+        R"({"count": -2147483648.0, "big": -9.223372036854775808e18, "precise": 1e300})", e));
+    EXPECT_EQ(e.count, std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(e.big, std::numeric_limits<int64_t>::min());
+    EXPECT_EQ(e.precise, 1e300);
+    EXPECT_TRUE(Json::FromJsonOverwrite(R"({"count": 2147483647.0})", e));
+    EXPECT_EQ(e.count, std::numeric_limits<int32_t>::max());
+}
+
+// A number beyond a double stops the parser with a library error of its own kind; it is a
+// problem with the text like any other, never an escaping exception.
+TEST_F(JsonTest, ANumberTooLargeForJsonIsAProblemWithTheText) {
+    ReadOptions strict;
+    strict.source = "remote";
+    strict.strict = true;
+    Everything e;
+    try {
+        Json::FromJsonOverwrite(R"({"count": 1e400})", e, strict);
+        FAIL() << "expected a DataError";
+    } catch (const DataError& error) {
+        EXPECT_EQ(std::string(error.what()).rfind("remote: not valid JSON: ", 0), 0u)
+            << error.what();
+    }
+    ReadOptions lenient;
+    lenient.source = "remote";
+    LogCapture log;
+    EXPECT_FALSE(Json::FromJsonOverwrite(R"({"count": 1e400})", e, lenient));
+    EXPECT_TRUE(log.Contains("remote: not valid JSON: "));
+    EXPECT_EQ(e.count, 0);
 }
 
 TEST_F(JsonTest, StrictReadingThrowsAndBrokenTextChangesNothing) {

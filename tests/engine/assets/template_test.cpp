@@ -1,5 +1,6 @@
 #include "engine/assets/templates.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "asset_test_types.h"
@@ -164,6 +165,88 @@ children:
                      "'speed': expected a number, found a list");
     }
     EXPECT_EQ(Scene::TemplateSpace().ObjectCount(), before);
+}
+
+// Aliases can make a tree contain itself, or describe far more than the file's size suggests;
+// such templates are refused whole, naming the file, and leave nothing in the template space.
+TEST_F(TemplateTest, SelfContainingOrExplodingAliasesAreRefused) {
+    // Sixteen levels, each holding the level below twice: 2^16 objects from a few hundred bytes.
+    std::string doubling = "levels:\n  - &l0 {name: leaf}\n";
+    for (int i = 1; i <= 16; ++i) {
+        doubling +=
+            fmt::format("  - &l{} {{name: n{}, children: [*l{}, *l{}]}}\n", i, i, i - 1, i - 1);
+    }
+    doubling += "template: *l16\n";
+    std::string deep = "template:\n";
+    for (int i = 0; i < 80; ++i) {
+        deep += std::string(2 * i + 2, ' ') + "children:\n" + std::string(2 * i + 2, ' ') + "-\n";
+    }
+    deep += std::string(164, ' ') + "name: bottom\n";
+    struct Case {
+        std::string text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"template: &a {name: x, children: [*a]}",
+         "loop.yaml, object 'x/New Object': an object contains itself through an alias; the "
+         "template is refused"},
+        {"template: &a {name: x, children: [{name: y, children: [{name: z, children: [*a]}]}]}",
+         "loop.yaml, object 'x/y/z/New Object': an object contains itself through an alias; the "
+         "template is refused"},
+        {doubling,
+         "the template builds more than 20000 objects and components; the template is "
+         "refused"},
+        {deep, "objects are nested deeper than 64 levels; the template is refused"},
+    };
+    ReadOptions options;
+    options.source = "loop.yaml";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        YAML::Node file;
+        ASSERT_TRUE(Yaml::Parse(c.text, file));
+        const size_t before = Scene::TemplateSpace().ObjectCount();
+        LogCapture log;
+        EXPECT_EQ(Templates::Build(file["template"], options), nullptr);
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_NE(log.Lines()[0].text.find(c.message), std::string::npos) << log.Lines()[0].text;
+        EXPECT_EQ(log.Lines()[0].text.rfind("loop.yaml, ", 0), 0u) << "names the file";
+        EXPECT_EQ(Scene::TemplateSpace().ObjectCount(), before);
+
+        ReadOptions strict = options;
+        strict.strict = true;
+        EXPECT_THROW(Templates::Build(file["template"], strict), DataError);
+        EXPECT_EQ(Scene::TemplateSpace().ObjectCount(), before);
+    }
+
+    // An alias used twice side by side is no loop: both copies are built.
+    YAML::Node twice;
+    ASSERT_TRUE(
+        Yaml::Parse("part: &p {name: wheel}\ntemplate: {name: car, children: [*p, *p]}", twice));
+    SceneObject* car = Templates::Build(twice["template"], options);
+    ASSERT_NE(car, nullptr);
+    EXPECT_EQ(car->GetTransform().ChildCount(), 2u);
+    Scene::TemplateSpace().DestroyImmediate(*car);
+}
+
+TEST_F(TemplateTest, AReferenceWithoutItsLocalIdIsAProblemNotAnException) {
+    YAML::Node node;
+    ASSERT_TRUE(Yaml::Parse(R"(
+name: Lost
+components:
+  - type: Tests.Assets.Mover
+    fields: {target: {other: 7}, speed: 3}
+)",
+                            node));
+    ReadOptions options;
+    options.source = "lost.yaml";
+    LogCapture log;
+    SceneObject* root = Templates::Build(node, options);
+    ASSERT_NE(root, nullptr);
+    EXPECT_TRUE(
+        log.Contains("lost.yaml, object 'Lost', component 'Tests.Assets.Mover': field "
+                     "'target': expected {ref: <local id>} or nothing, found a map"));
+    EXPECT_EQ(root->GetComponent<Mover>()->speed, 3.0f) << "the other fields are read";
+    Scene::TemplateSpace().DestroyImmediate(*root);
 }
 
 TEST_F(TemplateTest, ComponentsWithoutFieldsKeepTheirDefaults) {

@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <limits>
 
 #include "engine/core/log.h"
 
@@ -117,6 +119,181 @@ TEST_F(PreferencesTest, AWriterKilledMidSaveLeavesTheOldOrTheNewStore) {
                 << "round " << round << ", key " << k;
         }
     }
+}
+
+// Writes `text` as the store and opens it.
+void OpenWith(const std::string& path, const std::string& text) {
+    std::ofstream(path) << text;
+    Preferences::Open(path);
+}
+
+size_t MovedAside(const fs::path& dir) {
+    size_t n = 0;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        n += e.path().filename().string().find(".corrupt-") != std::string::npos;
+    }
+    return n;
+}
+
+TEST_F(PreferencesTest, AnEntryOutsideItsRangeCostsThatKeyAloneWithAWarning) {
+    struct Case {
+        const char* entry;
+        const char* why;
+    };
+    const Case cases[] = {
+        {R"({"int": 2147483648})", "2147483648 is outside the range of a 32-bit integer"},
+        {R"({"int": 4294967296})", "4294967296 is outside the range of a 32-bit integer"},
+        {R"({"int": -2147483649})", "-2147483649 is outside the range of a 32-bit integer"},
+        {R"({"float": 1e39})", "outside the range of a float"},
+        {R"({"float": -1e300})", "outside the range of a float"},
+        {R"({"float": null})", "expected"},
+        {R"({"int": 1.5})", "expected"},
+        {R"({"string": 3})", "expected"},
+        {R"([])", "expected"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        LogCapture log;
+        OpenWith(path, std::string(R"({"version": 1, "values": {"level": {"int": 2147483647},
+            "bad": )") + c.entry +
+                           R"(, "volume": {"float": 3.4e38}, "name": {"string": "x"}}})");
+        EXPECT_EQ(MovedAside(dir), 0u) << "the store is kept";
+        EXPECT_FALSE(Preferences::HasKey("bad"));
+        EXPECT_EQ(Preferences::GetInt("level"), 2147483647);
+        EXPECT_EQ(Preferences::GetFloat("volume"), 3.4e38f);
+        EXPECT_EQ(Preferences::GetString("name"), "x");
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_EQ(log.Lines()[0].level, LogLevel::Warning);
+        EXPECT_NE(log.Lines()[0].text.find("key 'bad' dropped"), std::string::npos)
+            << log.Lines()[0].text;
+        EXPECT_NE(log.Lines()[0].text.find(c.why), std::string::npos) << log.Lines()[0].text;
+        EXPECT_NE(log.Lines()[0].text.find(path), std::string::npos);
+    }
+}
+
+// The store never writes what it cannot read back: such values are refused when set.
+TEST_F(PreferencesTest, ValuesTheFileCannotCarryAreRefusedAndTheStoreSurvives) {
+    Preferences::Open(path);
+    Preferences::SetInt("level", 5);
+    Preferences::SetFloat("volume", 0.5f);
+    ASSERT_TRUE(Preferences::Save());
+    LogCapture log;
+    Preferences::SetFloat("volume", std::numeric_limits<float>::infinity());
+    Preferences::SetFloat("volume", -std::numeric_limits<float>::infinity());
+    Preferences::SetFloat("fresh", std::numeric_limits<float>::quiet_NaN());
+    Preferences::SetString("name", "\xff\xfe");
+    Preferences::SetInt("\xc3", 1);
+    EXPECT_EQ(log.Lines().size(), 5u);
+    EXPECT_TRUE(log.Contains("key 'volume' is not a finite number; not stored"));
+    EXPECT_EQ(Preferences::GetFloat("volume"), 0.5f) << "the key keeps what it had";
+    EXPECT_FALSE(Preferences::HasKey("fresh"));
+    EXPECT_FALSE(Preferences::HasKey("name"));
+    ASSERT_TRUE(Preferences::Save());
+    Preferences::Open(path);
+    EXPECT_EQ(MovedAside(dir), 0u);
+    EXPECT_EQ(Preferences::GetInt("level"), 5);
+    EXPECT_EQ(Preferences::GetFloat("volume"), 0.5f);
+}
+
+// Two instances on one data directory: each save has its own temporary file.
+TEST_F(PreferencesTest, TwoProcessesSavingTheSameStoreNeverFail) {
+    Preferences::Open(path);
+    pid_t children[2];
+    for (int c = 0; c < 2; ++c) {
+        children[c] = ::fork();
+        ASSERT_GE(children[c], 0);
+        if (children[c] == 0) {
+            Preferences::Open(path);
+            int failures = 0;
+            for (int i = 0; i < 300; ++i) {
+                Preferences::SetInt("writer" + std::to_string(c), i);
+                failures += !Preferences::Save();
+            }
+            ::_exit(failures > 0 ? 1 : 0);
+        }
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed";
+    }
+    for (const auto& e : fs::directory_iterator(dir)) {
+        EXPECT_EQ(e.path().filename(), "prefs.json") << "nothing left behind";
+    }
+}
+
+TEST_F(PreferencesTest, OpeningRemovesTemporariesOfProcessesThatAreGone) {
+    pid_t gone = ::fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0) {
+        ::_exit(0);
+    }
+    ::waitpid(gone, nullptr, 0);
+    const std::string stale[] = {path + ".tmp", path + ".tmp-" + std::to_string(gone) + "-a1b2c3"};
+    const std::string live = path + ".tmp-" + std::to_string(::getppid()) + "-d4e5f6";
+    const std::string other = (dir / "notes.tmp-1-x").string();
+    for (const std::string& f : {stale[0], stale[1], live, other}) {
+        std::ofstream(f) << "{";
+    }
+    Preferences::Open(path);
+    EXPECT_FALSE(fs::exists(stale[0]));
+    EXPECT_FALSE(fs::exists(stale[1]));
+    EXPECT_TRUE(fs::exists(live)) << "another running process may still rename it";
+    EXPECT_TRUE(fs::exists(other));
+}
+
+// A failed save keeps its changes and is reported once per kind of failure.
+TEST_F(PreferencesTest, AFailedSaveIsReportedOncePerKindAndKeepsItsChanges) {
+    const fs::path blocker = dir / "data";
+    std::ofstream(blocker) << "a file where the directory should be";
+    const std::string inside = (blocker / "prefs.json").string();
+    Preferences::Open(inside);
+    LogCapture log;
+    Preferences::SetInt("level", 4);
+    EXPECT_FALSE(Preferences::Save());
+    Preferences::SetInt("level", 5);
+    EXPECT_FALSE(Preferences::Save());
+    EXPECT_TRUE(Preferences::HasPendingChanges());
+    auto errors = [&] {
+        size_t n = 0;
+        for (const auto& line : log.Lines()) {
+            n += line.level == LogLevel::Error;
+        }
+        return n;
+    };
+    EXPECT_EQ(errors(), 1u);
+    EXPECT_TRUE(log.Contains("the changes are kept for the next save"));
+
+    // Another kind: the store's own name taken by a directory.
+    fs::remove(blocker);
+    fs::create_directories(fs::path(inside) / "in-the-way");
+    EXPECT_FALSE(Preferences::Save());
+    EXPECT_FALSE(Preferences::Save());
+    EXPECT_EQ(errors(), 2u);
+
+    fs::remove_all(inside);
+    EXPECT_TRUE(Preferences::Save());
+    EXPECT_TRUE(log.Contains("is saved again"));
+    Preferences::Open(inside);
+    EXPECT_EQ(Preferences::GetInt("level"), 5) << "the pending value was kept";
+}
+
+TEST_F(PreferencesTest, AnUnwritableDirectoryIsToldOnceThatProgressWillNotBeKept) {
+    const fs::path blocker = dir / "data";
+    std::ofstream(blocker) << "x";
+    Preferences::Open((blocker / "prefs.json").string());
+    LogCapture log;
+    EXPECT_FALSE(Preferences::CheckWritable());
+    Preferences::SetInt("level", 2);
+    EXPECT_FALSE(Preferences::Save());
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].text.find("progress will not be kept"), std::string::npos);
+    EXPECT_NE(log.Lines()[0].text.find(blocker.string()), std::string::npos);
+
+    Preferences::Open(path);
+    EXPECT_TRUE(Preferences::CheckWritable());
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1)
+        << "the check leaves nothing behind";
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_texture.h"
+#include "engine/render/shadows.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text_mesh.h"
 #include "engine/render/text_rasterizer.h"
@@ -398,6 +399,7 @@ TEST_P(RenderAllocationTest, ASteadySceneDrawsWithoutAllocating) {
     glass.SetRenderQueue(3000);
     Mesh& box = Keep(Mesh::CreateBox());
     Mesh& sphere = Keep(Mesh::CreateSphere());
+    MakeObject("ground", Keep(Mesh::CreatePlane(20, 20, 1)), lit, {0, 0, 4});  // receives blobs
     for (int i = 0; i < 40; ++i) {
         auto& r =
             MakeObject("thing", i % 2 ? box : sphere, i % 5 ? lit : glass,
@@ -433,16 +435,20 @@ TEST_P(RenderAllocationTest, ASteadySceneDrawsWithoutAllocating) {
         fx.Simulate(1.0f / 60.0f);
         RenderSystem::Instance().Render();
     };
-    for (int i = 0; i < 90; ++i) {
-        frame();  // warm-up: the trail fills, the particles reach their steady count
-    }
-    const long made = engine::testing::AllocationsDuring([&] {
-        for (int i = 0; i < 30; ++i) {
-            frame();
+    // Every shadow tier: the blobs and the casters' list keep their capacity too.
+    for (ShadowMode mode : {ShadowMode::Off, ShadowMode::Blob, ShadowMode::Map}) {
+        ShadowSettings::SetMode(mode);
+        for (int i = 0; i < 90; ++i) {
+            frame();  // warm-up: the trail fills, the particles reach their steady count
         }
-    });
+        const long made = engine::testing::AllocationsDuring([&] {
+            for (int i = 0; i < 30; ++i) {
+                frame();
+            }
+        });
+        EXPECT_EQ(made, 0) << "shadow mode " << static_cast<int>(mode);
+    }
     RenderSystem::Instance().RemoveUiLayer(label);
-    EXPECT_EQ(made, 0);
     if (gpu) {
         EXPECT_GT(RenderSystem::Instance().LastFrameStats().drawItems, 40);
     }
@@ -479,6 +485,86 @@ TEST_F(GlSceneTest, TheWindowAndAnOwnScreenBufferGiveTheSamePicture) {
     EXPECT_EQ(direct.GetPixel(1, 1), Color(0, 0, 1, 1));
     EXPECT_NE(direct.GetPixel(32, 32), Color(0, 0, 1, 1));
     EXPECT_TRUE(std::equal(direct.Pixels().begin(), direct.Pixels().end(), own.Pixels().begin()));
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// Objects standing on and floating above a ground that receives, lit from the side: both shadow
+// tiers darken the ground under what casts and nowhere else. The cylinder casts nothing, the
+// raised slab receives nothing.
+class ShadowSceneTest : public GlSceneTest {
+protected:
+    Camera& Build() {
+        Ambient();
+        AddSun({55, -35, 0});
+        Camera& camera = MakeCamera({0, 4.5f, -7}, {28, 0, 0});
+        Material& ground = MakeMaterial(Color(0.85f, 0.85f, 0.8f, 1));
+        Material& red = MakeMaterial(Color(0.95f, 0.35f, 0.35f, 1));
+        Material& blue = MakeMaterial(Color(0.35f, 0.5f, 1.0f, 1));
+        Material& yellow = MakeMaterial(Color(1.0f, 0.85f, 0.2f, 1));
+        MakeObject("ground", Keep(Mesh::CreatePlane(14, 20, 2)), ground, {0, 0, 4})
+            .SetShadowCastingMode(ShadowCastingMode::Off);
+        MakeObject("floating", Keep(Mesh::CreateBox()), red, {-2, 1.6f, 1});
+        MakeObject("resting", Keep(Mesh::CreateSphere()), blue, {0.5f, 0.5f, 0});
+        MakeObject("no caster", Keep(Mesh::CreateCylinder()), yellow, {2.5f, 1, 2})
+            .SetShadowCastingMode(ShadowCastingMode::Off);
+        MakeObject("slab", Keep(Mesh::CreateBox({2.5f, 0.4f, 2.5f})), ground, {-1, 0.2f, 5})
+            .SetReceiveShadows(false);
+        MakeObject("on slab", Keep(Mesh::CreateBox({0.6f, 0.6f, 0.6f})), red, {-1, 1.6f, 5});
+        return camera;
+    }
+};
+
+TEST_F(ShadowSceneTest, BlobShadowsLieOnTheReceiversUnderTheCasters) {
+    ShadowSettings::SetMode(ShadowMode::Blob);
+    const auto image = RenderToImage(Build(), 200, 200);
+    testing::ExpectMatchesGolden(*image, "shadows_blob");
+}
+
+TEST_F(ShadowSceneTest, TheShadowMapDarkensTheReceiversWhereTheLightIsBlocked) {
+    ShadowSettings::SetMode(ShadowMode::Map);
+    ShadowSettings::mapSize = 512;
+    ShadowSettings::mapDistance = 16.0f;
+    const auto image = RenderToImage(Build(), 200, 200);
+    testing::ExpectMatchesGolden(*image, "shadows_map");
+}
+
+TEST_F(ShadowSceneTest, TheShadowMapDrawsTheSameUnderGles3) {
+    RenderSystem::SetBackend(nullptr);
+    SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
+    SDL_GLContext previousContext = SDL_GL_GetCurrentContext();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_Window* window =
+        SDL_CreateWindow("es", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    if (context == nullptr) {
+        if (window) {
+            SDL_DestroyWindow(window);
+        }
+        SDL_GL_MakeCurrent(previousWindow, previousContext);
+        GTEST_SKIP() << "no OpenGL ES 3.0 context: " << SDL_GetError();
+    }
+    std::string error;
+    auto backend = CreateGlBackend(&error);
+    ASSERT_NE(backend, nullptr) << error;
+    RenderSystem::SetBackend(std::move(backend));
+    ShadowSettings::SetMode(ShadowMode::Map);
+    ShadowSettings::mapSize = 512;
+    ShadowSettings::mapDistance = 16.0f;
+    const auto image = RenderToImage(Build(), 200, 200);
+    RenderSystem::SetBackend(nullptr);
+    SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(window);
+    SDL_GL_MakeCurrent(previousWindow, previousContext);
+    testing::ExpectMatchesGolden(*image, "shadows_map");
 }
 
 }  // namespace

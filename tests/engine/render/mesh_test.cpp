@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include <functional>
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -182,6 +185,48 @@ TEST_F(MeshTest, MeshDataAssetsListArraysOrNameAShape) {
     shape.type = "torus";
     EXPECT_FALSE(unknown.Generate(shape));
     EXPECT_EQ(unknown.VertexCount(), 0);
+}
+
+TEST_F(MeshTest, ShapeParametersOutsideTheirBoundsAreRefused) {
+    struct Case {
+        const char* type;
+        int32_t segments;
+        int32_t rings;
+        float radius;
+        float size;
+        const char* why;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {"sphere", 2147483647, 16, 0.5f, 1.0f, "segments 2147483647 is above the largest allowed"},
+        {"plane", 100000, 16, 0.5f, 1.0f, "segments 100000 is above the largest allowed, 1024"},
+        {"capsule", 24, 1025, 0.5f, 1.0f, "rings 1025 is above the largest allowed"},
+        {"cylinder", 24, 16, inf, 1.0f, "radius inf is not a finite size"},
+        {"cone", 24, 16, std::nanf(""), 1.0f, "radius nan is not a finite size"},
+        {"box", 24, 16, 0.5f, 1e9f, "size 1000000000 is not a finite size up to 100000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        Mesh mesh;
+        MeshShape shape;
+        shape.type = c.type;
+        shape.segments = c.segments;
+        shape.rings = c.rings;
+        shape.radius = c.radius;
+        shape.size = glm::vec3(c.size);
+        std::string why;
+        EXPECT_FALSE(mesh.Generate(shape, &why));
+        EXPECT_NE(why.find(c.why), std::string::npos) << why;
+        EXPECT_EQ(mesh.VertexCount(), 0);
+    }
+    // The largest allowed still builds; rings do not bound a shape that has none.
+    Mesh plane;
+    MeshShape largest;
+    largest.type = "plane";
+    largest.segments = Mesh::kMaxShapeSegments;
+    largest.rings = 1 << 30;
+    EXPECT_TRUE(plane.Generate(largest));
+    EXPECT_EQ(plane.VertexCount(), (Mesh::kMaxShapeSegments + 1) * (Mesh::kMaxShapeSegments + 1));
 }
 
 TEST_F(MeshTest, BoundsFollowATransform) {

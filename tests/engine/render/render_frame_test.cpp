@@ -5,12 +5,15 @@
 #include "engine/assets/template_asset.h"
 #include "engine/core/instantiate.h"
 #include "engine/core/time.h"
+#include "engine/render/builtin_resources.h"
 #include "engine/render/camera.h"
+#include "engine/render/light.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_texture.h"
+#include "engine/render/shadows.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/trail_renderer.h"
 #include "render_test_support.h"
@@ -368,6 +371,124 @@ TEST_F(RenderFrameTest, OverlayCamerasTakeTheShapeOfTheirBaseCamerasTarget) {
     ASSERT_EQ(recorder->passes.size(), 3u);  // and the screen, cleared
     EXPECT_EQ(recorder->passes[1].camera, &ui);
     EXPECT_EQ(Drawn(recorder->passes[1].items), (std::vector<std::string>{"aside"}));
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(ShadowSettingsTest, TheTierFollowsTheRendererUnlessTheSettingsChooseOne) {
+    ShadowSettings::Reset();
+    struct Case {
+        const char* renderer;
+        ShadowTier tier;
+    };
+    for (const Case& c : {Case{"llvmpipe (LLVM 15.0.6, 256 bits)", ShadowTier::Blob},
+                          {"softpipe", ShadowTier::Blob},
+                          {"Google SwiftShader", ShadowTier::Blob},
+                          {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", ShadowTier::Map},
+                          {"Adreno (TM) 640", ShadowTier::Map}}) {
+        ShadowSettings::SetRendererName(c.renderer);
+        EXPECT_EQ(ShadowSettings::Tier(), c.tier) << c.renderer;
+    }
+    ShadowSettings::SetRendererName("llvmpipe");
+    ShadowSettings::SetMode(ShadowMode::Map);
+    EXPECT_EQ(ShadowSettings::Tier(), ShadowTier::Map);
+    ShadowSettings::SetMode(ShadowMode::Off);
+    EXPECT_EQ(ShadowSettings::Tier(), ShadowTier::Off);
+    ShadowSettings::SetMode(ShadowMode::Auto);
+    EXPECT_EQ(ShadowSettings::Tier(), ShadowTier::Blob) << "back to the renderer's tier";
+    ShadowSettings::Reset();
+}
+
+// Who casts and who receives: the renderers' shadow flags, in both tiers.
+class ShadowFlagsTest : public RenderFrameTest {
+protected:
+    void SetUp() override {
+        RenderFrameTest::SetUp();
+        SceneObject& sun = scene().CreateObject("sun");
+        sun.GetTransform().SetEulerAngles({60, 0, 0});
+        sun.AddComponent<Light>();
+        Camera& camera = MakeCamera("camera");
+        camera.GetTransform().SetPosition({0, 4, -8});
+        camera.GetTransform().SetEulerAngles({20, 0, 0});
+        Material& opaque = MakeMaterial(2000);
+        Material& glass = MakeMaterial(3000);
+        ground = &MakeBox("ground", {0, -0.5f, 4}, opaque);
+        ground->GetTransform().SetLocalScale({20, 1, 20});
+        ground->SetShadowCastingMode(ShadowCastingMode::Off);
+        MakeBox("low", {-2, 1.0f, 2}, opaque);  // 0.5 above the ground
+        MakeBox("high", {0, 10, 2}, opaque);    // too high for a blob
+        MakeBox("glass", {2, 1.0f, 2}, glass);  // blended: no map caster
+        MakeBox("off", {3, 1.0f, 5}, opaque).SetShadowCastingMode(ShadowCastingMode::Off);
+        MakeBox("only", {-3, 1.0f, 5}, opaque).SetShadowCastingMode(ShadowCastingMode::ShadowsOnly);
+    }
+    static Names Casters(const RecordingBackend::Pass& pass) {
+        Names out;
+        for (const DrawItem& i : pass.shadowCasters) {
+            out.push_back(i.renderer->Owner().Name());
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    // The blob quads' centres, from the four corners each.
+    static std::vector<glm::vec3> Blobs(const RecordingBackend::Pass& pass) {
+        std::vector<glm::vec3> centres;
+        for (const DrawItem& item : pass.items) {
+            if (item.material != &BuiltinResources::BlobShadowMaterial()) {
+                continue;
+            }
+            for (size_t v = 0; v + 3 < pass.vertices.size(); v += 4) {
+                glm::vec3 c(0.0f);
+                for (size_t k = 0; k < 4; ++k) {
+                    c += pass.vertices[v + k].position;
+                }
+                centres.push_back(c * 0.25f);
+            }
+        }
+        return centres;
+    }
+    MeshRenderer* ground = nullptr;
+};
+
+TEST_F(ShadowFlagsTest, TheMapTierDrawsTheOpaqueCastersIntoTheLightsView) {
+    ShadowSettings::SetMode(ShadowMode::Map);
+    ShadowSettings::mapDistance = 60.0f;
+    Render();
+    ASSERT_EQ(recorder->passes.size(), 1u);
+    const auto& pass = recorder->passes[0];
+    ASSERT_TRUE(pass.hasShadowMap);
+    EXPECT_EQ(Casters(pass), (Names{"high", "low", "only"}));
+    const Names drawn = Drawn(pass.items);
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), "only"), 0) << "casts, is not drawn";
+    EXPECT_TRUE(Blobs(pass).empty());
+}
+
+TEST_F(ShadowFlagsTest, TheBlobTierLaysOneQuadOnTheReceiverUnderEachCasterInReach) {
+    ShadowSettings::SetMode(ShadowMode::Blob);
+    Render();
+    const auto& pass = recorder->passes[0];
+    EXPECT_FALSE(pass.hasShadowMap);
+    const std::vector<glm::vec3> blobs = Blobs(pass);
+    // low, glass (blobs are not about light passing through) and only; not high, not off.
+    ASSERT_EQ(blobs.size(), 3u);
+    for (const glm::vec3& c : blobs) {
+        EXPECT_NEAR(c.y, 0.01f, 1e-4f) << "on the ground's top";
+    }
+    EXPECT_NEAR(blobs[0].x, -2.0f, 1e-4f);
+
+    // A ground that receives nothing gets no blobs.
+    ground->SetReceiveShadows(false);
+    Render();
+    EXPECT_TRUE(Blobs(recorder->passes[0]).empty());
+
+    ShadowSettings::SetMode(ShadowMode::Off);
+    ground->SetReceiveShadows(true);
+    Render();
+    EXPECT_TRUE(Blobs(recorder->passes[0]).empty());
+    EXPECT_FALSE(recorder->passes[0].hasShadowMap);
 }
 
 }  // namespace

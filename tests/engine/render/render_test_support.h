@@ -11,6 +11,7 @@
 #include "engine/render/render_types.h"
 #include "engine/render/screen.h"
 #include "engine/render/shader.h"
+#include "engine/render/shadows.h"
 #include "support/scene_fixture.h"
 
 namespace engine::testing {
@@ -27,12 +28,16 @@ protected:
         Shader::ResetGlobals();
         RenderSettings::Reset();
         Screen::SetSize(Screen::kDefaultWidth, Screen::kDefaultHeight);
+        // Scenes draw without shadows unless a test turns a tier on.
+        ShadowSettings::Reset();
+        ShadowSettings::SetMode(ShadowMode::Off);
     }
     void TearDown() override {
         SceneTest::TearDown();
         Resources::Clear();
         Shader::ResetGlobals();
         RenderSettings::Reset();
+        ShadowSettings::Reset();
     }
 };
 
@@ -49,6 +54,8 @@ public:
         std::vector<DrawItem> items;
         std::vector<DrawItem> overlay;
         std::vector<DynamicVertex> vertices;
+        std::vector<DrawItem> shadowCasters;  // of the pass's shadow map
+        bool hasShadowMap = false;
     };
     std::vector<Pass> passes;
     int frames = 0;
@@ -65,7 +72,13 @@ public:
                           p.skybox,
                           {p.items.begin(), p.items.end()},
                           {p.overlay.begin(), p.overlay.end()},
-                          {p.geometry->Vertices().begin(), p.geometry->Vertices().end()}});
+                          {p.geometry->Vertices().begin(), p.geometry->Vertices().end()},
+                          {},
+                          p.shadowMap != nullptr});
+        if (p.shadowMap != nullptr) {
+            passes.back().shadowCasters.assign(p.shadowMap->casters.begin(),
+                                               p.shadowMap->casters.end());
+        }
     }
     void ReadPixels(const RenderTexture*, int, int, int w, int h, uint8_t* rgba) override {
         std::fill(rgba, rgba + static_cast<size_t>(w) * static_cast<size_t>(h) * 4, uint8_t{7});

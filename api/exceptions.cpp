@@ -1,0 +1,86 @@
+#include "api/exceptions.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <utility>
+
+#include "api/api.h"
+#include "engine/assets/json.h"
+#include "framework/device/device.h"
+
+namespace Quoriel::Api {
+
+namespace {
+
+// The build id the build wrote into "Settings/build"; without it the call fails with the
+// build information's own message.
+int32_t BuildInformationId() {
+    return Build::GetInfo().id;
+}
+
+Exceptions::BuildIdSource& BuildId() {
+    static Exceptions::BuildIdSource source = &BuildInformationId;
+    return source;
+}
+
+// The create call's answer: a JSON object with an integer id.
+CreateResponse ReadCreateResponse(const std::string& text) {
+    engine::ReadOptions options;
+    options.source = "The answer of the exception report";
+    options.strict = true;
+    nlohmann::ordered_json json;
+    try {
+        engine::Json::Parse(text, json, options);
+        if (!json.is_object() || !json.contains("id")) {
+            throw engine::DataError(options.source + ": no id in " + text);
+        }
+        CreateResponse response;
+        engine::Json::Read(json, response, options);
+        return response;
+    } catch (const engine::DataError& e) {
+        throw Exception(e.what());
+    }
+}
+
+}  // namespace
+
+void Exceptions::SetBuildIdSource(BuildIdSource source) {
+    BuildId() = source ? std::move(source) : BuildIdSource(&BuildInformationId);
+}
+
+engine::Pending<CreateResponse> Exceptions::Create(std::string_view condition,
+                                                   std::string_view stackTrace) {
+    engine::Pending<CreateResponse> result;
+    NameValueCollection parameters;
+    try {
+        parameters.Add("build", std::to_string(BuildId()()));
+    } catch (...) {
+        result.Fail(std::current_exception());
+        return result;
+    }
+    parameters.Add("condition", condition);
+    parameters.Add("trace", stackTrace);
+    Api::Put(Methods::service, Methods::put, std::move(parameters))
+        .Then([result](const engine::Pending<std::string>& answer) {
+            if (answer.Failed()) {
+                result.Fail(answer.Error());
+                return;
+            }
+            try {
+                result.Resolve(ReadCreateResponse(answer.Get()));
+            } catch (...) {
+                result.Fail(std::current_exception());
+            }
+        });
+    return result;
+}
+
+engine::Pending<std::string> Exceptions::Update(int32_t id, std::string_view comment) {
+    NameValueCollection parameters;
+    parameters.Add("id", std::to_string(id));
+    parameters.Add("comment", comment);
+    return Api::Patch(Methods::service, Methods::comment, std::move(parameters));
+}
+
+}  // namespace Quoriel::Api

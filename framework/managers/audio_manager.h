@@ -1,0 +1,18 @@
+#pragma once
+
+namespace Quoriel::Managers {
+
+// Announces the channel states when the application starts, and pauses and resumes music with
+// the application.
+class AudioManager {
+public:
+    static void Initialize();  // runs once
+    static void OnApplicationStarted();
+    static void OnApplicationPaused(bool paused);
+    static void OnApplicationResumed();
+
+private:
+    static inline bool initialized_ = false;
+};
+
+}  // namespace Quoriel::Managers

@@ -1,0 +1,162 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "frame/panel.h"
+#include "framework/entities/text.h"
+
+namespace Quoriel::Application::Panels {
+
+// The game's panel base: fades its group alpha in over the show phase and out over the hide
+// phase when its object has a canvas group.
+class Panel : public Quoriel::Panels::Panel {
+    FLOSS_OBJECT(Panel, Quoriel::Panels::Panel, "Quoriel.Application.Panels.Panel")
+
+public:
+    engine::Weak<engine::CanvasGroup> canvasGroup;
+
+    void OnObjectCreated() override;
+    virtual bool IsFadeAnimationAvailable() const { return static_cast<bool>(canvasGroup); }
+    void OnStartShowing() override;
+    void OnStartHiding() override;
+
+protected:
+    // Applies a tweened value as the group alpha while the panel exists.
+    std::function<void(float)> FadeSetter();
+};
+
+// The currency balance.
+class Currency : public Panel {
+    FLOSS_OBJECT(Currency, Panel, "Quoriel.Application.Panels.Currency")
+
+public:
+    engine::Weak<Quoriel::Entities::Text> currencyText;
+
+    void Subscribe() override;
+    void Unsubscribe() override;
+    void OnDestroyed() override;
+    void OnStartShowing() override;
+    virtual void OnCurrencyChanged();
+    void VisitFields(engine::FieldVisitor& v) override;
+
+private:
+    bool currencySubscribed_ = false;
+};
+
+// The lose banner: the image shrinks onto the screen while it appears, then the label fades in.
+class FinishLose : public Panel {
+    FLOSS_OBJECT(FinishLose, Panel, "Quoriel.Application.Panels.FinishLose")
+
+public:
+    engine::Weak<Quoriel::Entities::Node> image;
+    engine::Weak<Quoriel::Entities::Node> label;
+    float imageShowTime = 1.0f;
+    float labelShowTime = 0.5f;
+    float labelDelay = 0.1f;
+    float scaleMax = 2.5f;
+
+    bool IsShowAvailable() const override;
+    void OnStartShowing() override;
+    void VisitFields(engine::FieldVisitor& v) override;
+};
+
+// The win banner.
+class FinishWin : public Panel {
+    FLOSS_OBJECT(FinishWin, Panel, "Quoriel.Application.Panels.FinishWin")
+
+public:
+    bool IsShowAvailable() const override;
+};
+
+// The level numbers and a bar that follows the player's progress along the track.
+class GameProgress : public Panel {
+    FLOSS_OBJECT(GameProgress, Panel, "Quoriel.Application.Panels.GameProgress")
+
+public:
+    engine::Weak<Quoriel::Entities::Text> levelNumber;
+    engine::Weak<Quoriel::Entities::Text> nextLevelNumber;
+    engine::Weak<engine::Image> progressForeground;
+    float lerpFactor = 0.05f;
+
+    int GetLevelIndex() const;
+    // Moves the bar from where it is towards `progress` by the fraction `lerp`.
+    void SetProgress(float progress, float lerp);
+    void OnStartShowing() override;
+    void OnLateFrame() override;
+    void VisitFields(engine::FieldVisitor& v) override;
+};
+
+// Panels for developers, shown only in developer mode.
+class PanelDebug : public Panel {
+    FLOSS_OBJECT(PanelDebug, Panel, "Quoriel.Application.Panels.PanelDebug")
+
+public:
+    void Subscribe() override;
+    void Unsubscribe() override;
+    void OnDestroyed() override;
+    virtual void OnDevelopDisabled() { Hide(); }
+    bool IsShowAvailable() const override;
+
+protected:
+    PanelDebug() = default;
+
+private:
+    bool developSubscribed_ = false;
+};
+
+// Buttons that end the level as won ("win") or lost ("lose").
+class GameDebugButtons : public PanelDebug {
+    FLOSS_OBJECT(GameDebugButtons, PanelDebug, "Quoriel.Application.Panels.GameDebugButtons")
+
+public:
+    void OnObjectCreated() override;
+    virtual void OnPressedButtonWin();
+    virtual void OnPressedButtonLose();
+};
+
+// What the remote parameters said, for developers.
+class Remote : public Panel {
+    FLOSS_OBJECT(Remote, Panel, "Quoriel.Application.Panels.Remote")
+
+public:
+    static constexpr const char* alertTitle = "Remote Parameters";
+
+    engine::Weak<Quoriel::Entities::Text> textReceivedFailed;
+    engine::Weak<Quoriel::Entities::Text> textReceivedSucceed;
+    engine::Weak<Quoriel::Entities::Text> textVersion;
+    std::string version;
+    bool isRemoteParametersReceived = false;
+    std::string cachedRemoteParameters;
+
+    void OnObjectCreated() override;
+    void Subscribe() override;
+    void Unsubscribe() override;
+    void OnDestroyed() override;
+    virtual void OnRemoteParametersReceived(const std::string& parameters);
+    virtual void OnInfoButtonPressed();
+    bool IsDisposeOnStartNeeded() const override;
+    // The fields remote parameters may overwrite, by member name.
+    void VisitRemoteFields(engine::FieldVisitor& v);
+    void VisitFields(engine::FieldVisitor& v) override;
+
+    // The alert the info button opens; the services facade shows it natively.
+    static inline void (*showAlert)(const std::string& title, const std::string& message) = nullptr;
+
+private:
+    bool remoteSubscribed_ = false;
+};
+
+// The tap to start: its button starts the level.
+class TapToStart : public Panel {
+    FLOSS_OBJECT(TapToStart, Panel, "Quoriel.Application.Panels.TapToStart")
+
+public:
+    void OnObjectCreated() override;
+    virtual void OnButtonPressed();
+};
+
+}  // namespace Quoriel::Application::Panels

@@ -1,0 +1,92 @@
+#include "game/flow/screens.h"
+
+#include "frame/base_ui_state_machine.h"
+#include "frame/events.h"
+#include "game/flow/develop.h"
+
+namespace Quoriel::Application::Screens {
+
+void Preloader::VisitFields(engine::FieldVisitor& v) {
+    Super::VisitFields(v);
+    engine::Field(v, "foreground", foreground);
+    engine::Field(v, "description", description);
+}
+
+void Preloader::OnObjectCreated() {
+    Screen::OnObjectCreated();
+    engine::Weak<Preloader> self(this);
+    Directors::Director::Initialize([self](float progress, const std::string& name) {
+        if (Preloader* preloader = self.Get()) {
+            preloader->OnStep(progress, name);
+        }
+    });
+    if (!IsDevelopModeEnabled()) {
+        if (Quoriel::Entities::Text* text = description.Get()) {
+            text->Deactivate();
+        }
+    }
+}
+
+void Preloader::OnStep(float progress, const std::string& name) {
+    if (Quoriel::Entities::Node* bar = foreground.Get()) {
+        bar->SetProgress(progress);
+    }
+    if (Quoriel::Entities::Text* text = description.Get()) {
+        text->SetData(std::vector<std::string>{name});
+    }
+    if (stepObserver) {
+        stepObserver(progress, name);
+    }
+}
+
+void Preloader::Subscribe() {
+    Screen::Subscribe();
+    if (!startedSubscribed_) {
+        startedSubscribed_ = true;
+        Events::ApplicationStarted += {this, &Preloader::OnApplicationStarted};
+    }
+}
+
+void Preloader::Unsubscribe() {
+    Screen::Unsubscribe();
+    if (startedSubscribed_) {
+        startedSubscribed_ = false;
+        Events::ApplicationStarted -= {this, &Preloader::OnApplicationStarted};
+    }
+}
+
+void Preloader::OnDestroyed() {
+    Screen::OnDestroyed();
+    if (startedSubscribed_) {
+        startedSubscribed_ = false;
+        Events::ApplicationStarted -= {this, &Preloader::OnApplicationStarted};
+    }
+}
+
+void Preloader::OnApplicationStarted() {
+    Hide();
+}
+
+void Preloader::OnStartHiding() {
+    Screen::OnStartHiding();
+    const float half = hidingAnimationTime * 0.5f;
+    Sequence({Delay(half), Fade(half, 0.0f)});
+}
+
+void Finish::OnObjectCreated() {
+    Screen::OnObjectCreated();
+    if (auto* button = Owner().GetComponentInChildren<Quoriel::Entities::Button>(true)) {
+        engine::Weak<Finish> self(this);
+        button->pointerClick.AddListener([self] {
+            if (Finish* screen = self.Get()) {
+                screen->OnTap();
+            }
+        });
+    }
+}
+
+void Finish::OnTap() {
+    BaseUIStateMachine::GetInstance().CloseScreen();
+}
+
+}  // namespace Quoriel::Application::Screens

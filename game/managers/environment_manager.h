@@ -1,0 +1,110 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "engine/core/color.h"
+#include "game/effects/shader_names.h"
+#include "game/settings/scheme.h"
+
+namespace Quoriel::Application::Managers {
+
+// Which colour scheme is current: the level's, chosen at every reset, or a scheme edited live.
+class SchemesManager {
+public:
+    static void Initialize();  // runs once; later calls do nothing
+    static const Settings::Scheme* GetCurrentScheme() { return currentScheme; }
+
+    static void OnReset();
+    static void OnSchemeSettingsChanged(const Settings::Scheme* scheme);
+    static void ResetForTests();
+
+private:
+    static inline bool initialized_ = false;
+    static inline const Settings::Scheme* currentScheme = nullptr;
+};
+
+// Pushes the current scheme into the renderer's global state after every reset and settings
+// change (ambient light, the camera's clear mode and colour, the fog globals, shared material
+// colours, the skybox), moves the fog centre with the camera every frame, and puts shared
+// materials and the skybox back as they were when the application finishes.
+class EnvironmentManager {
+public:
+    static constexpr const char* materialKeywordColor = "_Color";
+    static constexpr const char* materialKeywordLinearFog = "QUORIEL_LINEAR_FOG";
+    static constexpr const char* materialKeywordLinearFogGlobal = "QUORIEL_LINEAR_FOG_GLOBAL";
+    static constexpr const char* shaderKeyLinearFogCenter = "_GlobalLinearFogCenter";
+    static constexpr const char* shaderKeyLinearFogStart = "_GlobalLinearFogStart";
+    static constexpr const char* shaderKeyLinearFogExtend = "_GlobalLinearFogExtend";
+    static constexpr const char* shaderKeyLinearFogColor = "_GlobalLinearFogColor";
+    static constexpr const char* shaderKeywordSkyboxSphereWithTransparentFog = "FOG_SKYBOX_SPHERE";
+    static constexpr const char* shaderKeySkyboxBackgroundColorStart =
+        "_SkyboxBackgroundColorStart";
+    static constexpr const char* shaderKeySkyboxBackgroundColorFinish =
+        "_SkyboxBackgroundColorFinish";
+    static constexpr const char* materialKeywordSkyboxExposure = "_Exposure";
+    static constexpr const char* materialKeywordSkyboxRotation = "_Rotation";
+    static constexpr const char* materialKeywordSkyboxTint = "_Tint";
+    static constexpr const char* shaderKeySkyboxTransparentFogFactor = "_FogPower";
+
+    using MaterialSettings = Settings::Scheme::MaterialSettings;
+
+    static void Initialize();  // runs once; later calls do nothing
+
+    static void UpdateEnvironment();
+    static void UpdateLightning();
+    static void UpdateCamera();
+    static void UpdateFog();
+    static void UpdateMaterials();
+    static void UpdateTransparentSkybox();
+    // Sets each named material's colour; returns the colours they had, in the same order.
+    static std::vector<MaterialSettings> ChangeMaterialSettings(
+        const std::vector<MaterialSettings>& list);
+
+    static void OnPostReset() { UpdateEnvironment(); }
+    static void OnUpdate();
+    static void OnSettingsChanged() { UpdateEnvironment(); }
+    static void OnApplicationFinished();
+    static void ResetMaterialColors();
+    static void ResetTransparentSkybox();
+
+    // The colours from before the first scheme; none until one was applied.
+    static const std::optional<std::vector<MaterialSettings>>& GetDefaultMaterialSettings() {
+        return defaultMaterialSettings;
+    }
+    static void ResetForTests();
+
+private:
+    static inline bool initialized_ = false;
+    static inline std::optional<std::vector<MaterialSettings>> defaultMaterialSettings{};
+    static inline bool isSkyboxMaterialChanged = false;
+    static inline float initialSkyboxExplosure = 0.0f;
+    static inline float initialSkyboxRotation = 0.0f;
+    static inline engine::Color initialSkyboxTint{0, 0, 0, 0};
+};
+
+}  // namespace Quoriel::Application::Managers
+
+namespace Quoriel::Effects {
+
+// How the fog is drawn over the sky; the flags combine.
+enum class SkyboxMode : int32_t { Default = 1, Box = 2, SkyboxSpherical = 4 };
+
+constexpr SkyboxMode operator|(SkyboxMode a, SkyboxMode b) {
+    return static_cast<SkyboxMode>(static_cast<int32_t>(a) | static_cast<int32_t>(b));
+}
+
+// The global fog keywords and values in one place.
+class EffectManager {
+public:
+    static void DisableFog();
+    // Enables the keyword of each flag set; disables nothing.
+    static void EnableFog(SkyboxMode mode);
+    static void SetGlobalFogCenter(const glm::vec3& center);
+    static void SetGlobalFogColor(const engine::Color& color);
+    static void SetGlobalFogParams(const glm::vec3& near, const glm::vec3& extend);
+    static void SetSkyboxFogPower(float power);
+};
+
+}  // namespace Quoriel::Effects

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "frame/state_handler.h"
+#include "game/settings/level_data.h"
+
+namespace Quoriel::Application::Managers {
+
+// Which level is played, where its data is, whether it has started, finished and been won, and
+// which comes next. The number of the next level is stored; past the last authored level the
+// levels repeat from the first while the number keeps counting. Turns the player's finish and
+// loss into the level events and the global finish state. Static; an object type only so that
+// its state handler binds by class like every other.
+class LevelsManager : public engine::Object {
+    FLOSS_OBJECT(LevelsManager, engine::Object, "Quoriel.Application.Managers.LevelsManager")
+
+public:
+    static constexpr std::string_view levelStorageKey = "values.level";
+    static constexpr std::string_view levelDataFolder = "LevelData";
+
+    static void Initialize();  // runs once; later calls do nothing
+
+    static int32_t GetCurrentLevelIndex() { return currentLevelIndex; }
+    // The stored number in memory only; nothing writes it to storage.
+    static void SetCurrentLevelIndex(int32_t level) { currentSavedLevelIndex = level; }
+    static const std::vector<Settings::LevelData*>& GetLevelDatas() { return levelDatas; }
+    // The array index of the level in play: its number wrapped into the authored levels.
+    static int GetRepeatedLevelIndex();
+    // An error when there is no level data.
+    static Settings::LevelData* GetCurrentLevelData();
+    // The player's progress along the track, 0 without a player.
+    static float GetCurrentLevelProgress();
+
+    static bool IsCurrentLevelStarted() { return isCurrentLevelStarted; }
+    static bool IsCurrentLevelFinished() { return isCurrentLevelFinished; }
+    static bool IsCurrentLevelSucceed() { return isCurrentLevelSucceed; }
+    static bool IsCurrentLevelRestarted() { return currentLevelIndex == previousLevelIndex; }
+
+    static void PerformLevelStart();
+    // Ignored once the level has finished.
+    static void PerformLevelFinish(bool isSucceed);
+    static void PerformLevelSucceed();
+    static void PerformLevelFailed();
+
+    static void GlobalStateGameEnter();
+    static std::span<const Attributes::StateHandler> StateHandlers();
+
+    static void ResetForTests();
+
+private:
+    static void OnPreReset();
+    static void OnPlayerFinished() { PerformLevelFinish(true); }
+    static void OnPlayerLosed() { PerformLevelFinish(false); }
+
+    static inline bool initialized_ = false;
+    static inline std::vector<Settings::LevelData*> levelDatas{};
+    static inline int32_t currentSavedLevelIndex = 1;
+    static inline int32_t currentLevelIndex = 0;
+    static inline int32_t previousLevelIndex = 0;
+    static inline bool isCurrentLevelStarted = false;
+    static inline bool isCurrentLevelFinished = false;
+    static inline bool isCurrentLevelSucceed = false;
+};
+
+// The stored soft-currency balance. It is loaded when the application has loaded and saved at
+// every level end.
+class CurrencyManager {
+public:
+    static constexpr std::string_view currencyStorageKey = "values.currency";
+
+    static void Initialize();  // runs once; later calls do nothing
+
+    static int32_t Get() { return value; }
+    static int32_t GetValueDuringLevel() { return valueDuringLevel; }
+    static void Add(int32_t amount);
+    static void Remove(int32_t amount);
+    static void AddDuringLevel(int32_t amount) { valueDuringLevel += amount; }
+
+    static void ResetForTests();
+
+private:
+    static void OnApplicationLoaded();
+    static void OnPreReset() { valueDuringLevel = 0; }
+    static void OnLevelFinished(int level);
+
+    static inline bool initialized_ = false;
+    static inline int32_t value = 0;
+    static inline int32_t valueDuringLevel = 0;
+};
+
+}  // namespace Quoriel::Application::Managers

@@ -1,0 +1,234 @@
+#include "services/publisher/pellamor.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "engine/app/application.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/time.h"
+#include "engine/core/type.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_canvas.h"
+#include "engine/ui/ui_text.h"
+#include "framework/ads/ads.h"
+
+namespace Pellamor {
+
+namespace {
+
+constexpr const char* panelName = "pellamor.ad";
+engine::Weak<AdPanel> showing;
+
+engine::RectTransform& Stretch(engine::SceneObject& object, glm::vec2 min, glm::vec2 max) {
+    auto& rect = object.AddComponent<engine::RectTransform>();
+    rect.SetAnchors(min, max);
+    rect.SetOffsetMin({0.0f, 0.0f});
+    rect.SetOffsetMax({0.0f, 0.0f});
+    return rect;
+}
+
+engine::UIText& Label(engine::SceneObject& parent, const char* name, glm::vec2 min, glm::vec2 max,
+                      std::string text, int size) {
+    engine::SceneObject& object =
+        engine::Scene::Active().CreateObject(name, &parent.GetTransform());
+    object.SetLayer(parent.Layer());
+    Stretch(object, min, max);
+    auto& label = object.AddComponent<engine::UIText>();
+    label.SetText(std::move(text));
+    label.SetFontSize(size);
+    label.SetAlignment(engine::TextAnchor::MiddleCenter);
+    label.SetColor(engine::Color::White());
+    label.SetRaycastTarget(false);
+    return label;
+}
+
+std::string CountdownText(float remaining) {
+    return "Close in " + std::to_string(static_cast<int>(std::ceil(remaining)));
+}
+
+void Open(const std::string& kind, const std::string& placement, bool rewarded,
+          std::function<void(bool)> onClosed) {
+    engine::SceneObject& root = engine::Scene::Active().CreateObject(panelName);
+    root.SetLayer(5);
+    Stretch(root, {0.0f, 0.0f}, {1.0f, 1.0f});
+    auto& canvas = root.AddComponent<engine::UICanvas>();
+    canvas.SetSortingOrder(1000);  // over every screen of the game
+    auto& backdrop = root.AddComponent<engine::Image>();
+    backdrop.SetColor(engine::Color(0.08f, 0.06f, 0.16f, 0.82f));  // blocks presses beneath
+    auto& panel = root.AddComponent<AdPanel>();
+
+    Label(root, "label", {0.05f, 0.62f}, {0.95f, 0.72f}, kind, 72);
+    Label(root, "note", {0.05f, 0.56f}, {0.95f, 0.62f}, "stand-in for the publisher's ad", 40);
+    Label(root, "placement", {0.05f, 0.51f}, {0.95f, 0.56f}, placement, 34);
+    engine::UIText& countdown = Label(root, "countdown", {0.1f, 0.36f}, {0.9f, 0.44f},
+                                      CountdownText(Sdk::countdownSeconds), 56);
+
+    engine::SceneObject& button =
+        engine::Scene::Active().CreateObject("close", &root.GetTransform());
+    button.SetLayer(5);
+    Stretch(button, {0.3f, 0.2f}, {0.7f, 0.28f});
+    auto& face = button.AddComponent<engine::Image>();
+    face.SetColor(engine::Color(0.95f, 0.45f, 0.65f, 1.0f));
+    button.AddComponent<CloseButton>();
+    Label(button, "text", {0.0f, 0.0f}, {1.0f, 1.0f}, "Close", 56);
+    button.SetActive(false);
+
+    panel.Start(Sdk::countdownSeconds, rewarded, std::move(onClosed), countdown, face);
+    showing = &panel;
+}
+
+}  // namespace
+
+std::string Sdk::CallsFilePath() {
+    return (std::filesystem::path(engine::Application::PersistentDataPath()) / callsFileName)
+        .string();
+}
+
+void Sdk::Write(const std::string& jsonLine) {
+    std::ofstream out(CallsFilePath(), std::ios::app);
+    out << jsonLine << '\n';
+    out.flush();
+    if (!out) {
+        // The record is for inspection only: a full or read-only disk must not stop the game.
+        engine::Log::Error("The stand-in SDK cannot write its call log {}", CallsFilePath());
+    }
+}
+
+void Sdk::Initialize() {
+    if (initialized_) {
+        return;
+    }
+    initialized_ = true;
+    Write(nlohmann::json{{"call", "Initialize"}}.dump());
+}
+
+void Sdk::GameStarted(const std::string& level) {
+    Write(nlohmann::json{{"call", "GameStarted"}, {"level", level}}.dump());
+}
+
+void Sdk::GameFinished(bool levelComplete, float score, const std::string& level,
+                       const EventProperties* properties) {
+    nlohmann::json line = {{"call", "GameFinished"},
+                           {"levelComplete", levelComplete},
+                           {"score", score},
+                           {"level", level},
+                           {"properties", nullptr}};
+    if (properties != nullptr) {
+        line["properties"] = *properties;
+    }
+    Write(line.dump());
+}
+
+void Sdk::ShowInterstitial(const std::string& placement, std::function<void()> onClosed) {
+    Write(nlohmann::json{{"call", "ShowInterstitial"}, {"placement", placement}}.dump());
+    Open("Interstitial", placement, false, [onClosed](bool) {
+        if (onClosed) {
+            onClosed();
+        }
+    });
+}
+
+void Sdk::ShowRewarded(const std::string& placement, std::function<void(bool)> onResult) {
+    Write(nlohmann::json{{"call", "ShowRewarded"}, {"placement", placement}}.dump());
+    Open("Rewarded video", placement, true, std::move(onResult));
+}
+
+bool Sdk::IsAdShowing() {
+    return showing.Get() != nullptr;
+}
+
+void Sdk::EnableAdAdapter() {
+    Quoriel::Interstitial::isAvailable.Replace([](const std::string&) { return !IsAdShowing(); });
+    Quoriel::Interstitial::show.Add(
+        [](const std::string& tag, Quoriel::Interstitial::Action onClosed) {
+            if (IsAdShowing()) {
+                return false;
+            }
+            ShowInterstitial(tag, std::move(onClosed));
+            return true;
+        });
+    Quoriel::Incentivized::isAvailable.Replace([](const std::string&) { return !IsAdShowing(); });
+    Quoriel::Incentivized::show.Add(
+        [](const std::string& tag, Quoriel::Incentivized::Action onResult) {
+            ShowRewarded(tag, std::move(onResult));
+        });
+}
+
+void Sdk::ResetForTests() {
+    initialized_ = false;
+    countdownSeconds = 3.0f;
+    autoClose = false;
+    showing = nullptr;
+}
+
+void AdPanel::Start(float seconds, bool rewarded, std::function<void(bool)> onClosed,
+                    engine::UIText& countdown, engine::Image& closeButton) {
+    remaining_ = seconds;
+    rewarded_ = rewarded;
+    onClosed_ = std::move(onClosed);
+    countdown_ = &countdown;
+    closeButton_ = &closeButton;
+}
+
+void AdPanel::OnFrame() {
+    // Real time: the game may have stopped its clock under the ad.
+    const float dt = engine::Time::UnscaledDeltaTime();
+    if (remaining_ <= 0.0f) {
+        // Without a window nobody can press the button: the ad closes a moment after it shows.
+        if (Sdk::autoClose && (shownFor_ += dt) >= 1.0f) {
+            Close();
+        }
+        return;
+    }
+    const float before = std::ceil(remaining_);
+    remaining_ = std::max(0.0f, remaining_ - dt);
+    // The text changes once a second, not every frame.
+    if (engine::UIText* countdown = countdown_.Get();
+        countdown && std::ceil(remaining_) != before) {
+        countdown->SetText(remaining_ > 0.0f ? CountdownText(remaining_) : "");
+    }
+    if (remaining_ <= 0.0f) {
+        if (engine::Image* button = closeButton_.Get()) {
+            button->Owner().SetActive(true);
+        }
+    }
+}
+
+void AdPanel::Close() {
+    const bool rewarded = rewarded_ && remaining_ <= 0.0f;
+    const std::function<void(bool)> onClosed = std::move(onClosed_);
+    onClosed_ = nullptr;
+    nlohmann::json line = {{"call", "AdClosed"}};
+    if (rewarded_) {
+        line["rewarded"] = rewarded;
+    }
+    Sdk::Write(line.dump());
+    showing = nullptr;
+    engine::Scene::Active().Destroy(Owner());
+    if (onClosed) {
+        onClosed(rewarded);
+    }
+}
+
+void CloseButton::OnPointerClick(engine::PointerEventData&) {
+    engine::Transform* parent = GetTransform().Parent();
+    if (parent == nullptr) {
+        return;
+    }
+    if (auto* panel = parent->Object().GetComponent<AdPanel>()) {
+        panel->Close();
+    }
+}
+
+void RegisterTypes() {
+    engine::TypeRegistry::Register<Bootstrap>();
+    engine::TypeRegistry::Register<AdPanel>();
+    engine::TypeRegistry::Register<CloseButton>();
+}
+
+}  // namespace Pellamor

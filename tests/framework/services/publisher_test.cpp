@@ -1,0 +1,219 @@
+// The publisher adapter over the stand-in SDK (its call log, the ad panel and its callbacks),
+// the analytics order after a level, and the desktop services.
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "engine/app/native_messages.h"
+#include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/render/screen.h"
+#include "engine/ui/pointer_router.h"
+#include "framework/ads/ads.h"
+#include "framework/ads/analytics.h"
+#include "services/desktop/desktop_services.h"
+#include "services/facades.h"
+#include "services/publisher/olvesk.h"
+#include "services/publisher/pellamor.h"
+#include "services/services_fixture.h"
+
+namespace Quoriel {
+namespace {
+
+using Dependencies::Olvesk::Olvesk;
+
+std::vector<nlohmann::json> Calls() {
+    std::vector<nlohmann::json> calls;
+    std::ifstream in(Pellamor::Sdk::CallsFilePath());
+    for (std::string line; std::getline(in, line);) {
+        calls.push_back(nlohmann::json::parse(line));
+    }
+    return calls;
+}
+
+class PublisherTest : public testing::ServicesTest {
+protected:
+    static void SetUpTestSuite() {
+        ServicesTest::SetUpTestSuite();
+        Pellamor::RegisterTypes();
+        Analytics::Initialize();
+        Dependencies::Olvesk::_Analytics::Internal_RuntimeInitialize();
+    }
+    void SetUp() override {
+        ServicesTest::SetUp();
+        Pellamor::Sdk::ResetForTests();
+        Ad::ResetForTests();
+    }
+    void TearDown() override {
+        Interstitial::show.Clear();
+        Interstitial::isAvailable.Clear();
+        Incentivized::show.Clear();
+        Incentivized::isAvailable.Clear();
+        ServicesTest::TearDown();
+    }
+};
+
+TEST_F(PublisherTest, LevelEndsReachTheSdkWithTheirArguments) {
+    Olvesk::InstantiatePrefabs();
+    Events::LevelStarted.Call(3);
+    Events::LevelSucceed.Call(3, 120);
+    Events::LevelFinished.Call(3);
+    Events::LevelFailed.Call(3, 0);
+    Events::LevelFinished.Call(3);
+    const auto calls = Calls();
+    ASSERT_EQ(calls.size(), 4u) << "level-finished is not forwarded";
+    EXPECT_EQ(calls[0], nlohmann::json({{"call", "Initialize"}}));
+    EXPECT_EQ(calls[1], nlohmann::json({{"call", "GameStarted"}, {"level", "3"}}));
+    EXPECT_EQ(calls[2], nlohmann::json::parse(R"({"call": "GameFinished", "levelComplete": true,
+        "score": 120.0, "level": "3", "properties": null})"));
+    EXPECT_EQ(calls[3]["levelComplete"], false);
+    EXPECT_EQ(calls[3]["score"], 0.0);
+    EXPECT_EQ(calls[3]["level"], "3");
+}
+
+TEST_F(PublisherTest, AfterALossAnalyticsHearFailedBeforeFinished) {
+    std::vector<std::string> heard;
+    Analytics::levelFailed.Add([&heard](int level, int score) {
+        heard.push_back("failed " + std::to_string(level) + " " + std::to_string(score));
+    });
+    Analytics::levelFinished.Add(
+        [&heard](int level) { heard.push_back("finished " + std::to_string(level)); });
+    // What the levels manager raises when a level is lost.
+    Events::LevelFailed.Call(5, 0);
+    Events::LevelFinished.Call(5);
+    EXPECT_EQ(heard, (std::vector<std::string>{"failed 5 0", "finished 5"}));
+    Analytics::levelFinished.Clear();
+    Analytics::levelFailed.Clear();
+    Dependencies::Olvesk::_Analytics::Internal::AddDependenciesMethods();
+}
+
+TEST_F(PublisherTest, AMissingBootstrapTemplateFailsTheStart) {
+    engine::Resources::SetRoot(dataDir);
+    EXPECT_THROW(Olvesk::InstantiatePrefabs(), Exception);
+    EXPECT_FALSE(Pellamor::Sdk::IsInitialized());
+}
+
+TEST_F(PublisherTest, AnInterstitialPanelCallsBackOnceWhenClosed) {
+    Pellamor::Sdk::EnableAdAdapter();
+    int closed = 0;
+    EXPECT_TRUE(Interstitial::Show("ad_interstitial_level_finished", [&closed] { ++closed; }));
+    EXPECT_TRUE(Pellamor::Sdk::IsAdShowing());
+    EXPECT_FALSE(Interstitial::Show("again", [&closed] { ++closed; })) << "one ad at a time";
+    EXPECT_EQ(closed, 1) << "the refused request goes on at once";
+    Run(1.0f);
+    auto* panel = scene().Find("pellamor.ad")->GetComponent<Pellamor::AdPanel>();
+    auto* close = scene().Find("pellamor.ad")->GetTransform().Find("close");
+    ASSERT_NE(close, nullptr);
+    EXPECT_FALSE(close->Object().ActiveSelf()) << "no close button during the countdown";
+    Run(2.1f);
+    EXPECT_TRUE(close->Object().ActiveSelf());
+    engine::PointerEventData click{};
+    close->Object().GetComponent<Pellamor::CloseButton>()->OnPointerClick(click);
+    EXPECT_EQ(closed, 2);
+    EXPECT_FALSE(Pellamor::Sdk::IsAdShowing());
+    (void)panel;
+    const auto calls = Calls();
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls.front()["call"], "ShowInterstitial");
+    EXPECT_EQ(calls.back(), nlohmann::json({{"call", "AdClosed"}}));
+}
+
+TEST_F(PublisherTest, APressOnTheCloseButtonClosesTheAd) {
+    engine::Input::Reset();
+    engine::PointerRouter::Instance().Reset();
+    engine::PlayerLoop::AddSystem(engine::PointerRouter::Instance());
+    engine::ScriptedInput input;
+    engine::PlayerLoop::SetInputSource(&input);
+    Pellamor::Sdk::EnableAdAdapter();
+    int closed = 0;
+    Interstitial::Show("tag", [&closed] { ++closed; });
+    const glm::vec2 screen(engine::Screen::Width(), engine::Screen::Height());
+    const glm::vec2 button = screen * glm::vec2(0.5f, 0.24f);  // the button's middle
+    long now = static_cast<long>(engine::Time::FrameCount());
+    input.Press(now + 1, button).Release(now + 2, button);
+    Run(0.2f);
+    EXPECT_EQ(closed, 0) << "no button to press during the countdown";
+    Run(3.0f);
+    now = static_cast<long>(engine::Time::FrameCount());
+    input.Press(now + 1, screen * 0.5f).Release(now + 2, screen * 0.5f);
+    Run(0.2f);
+    EXPECT_EQ(closed, 0) << "a press beside the button does nothing";
+    now = static_cast<long>(engine::Time::FrameCount());
+    input.Press(now + 1, button).Release(now + 2, button);
+    Run(0.2f);
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(Pellamor::Sdk::IsAdShowing());
+    engine::PlayerLoop::SetInputSource(nullptr);
+    engine::PlayerLoop::RemoveSystem(engine::PointerRouter::Instance());
+}
+
+TEST_F(PublisherTest, ARewardedAdRewardsOnlyWhenWatchedToTheEnd) {
+    Pellamor::Sdk::EnableAdAdapter();
+    std::vector<bool> results;
+    Incentivized::Show("ad_rewarded_", [&results](bool r) { results.push_back(r); });
+    scene().Find("pellamor.ad")->GetComponent<Pellamor::AdPanel>()->Close();
+    Pellamor::Sdk::autoClose = true;  // as without a window
+    Incentivized::Show("ad_rewarded_", [&results](bool r) { results.push_back(r); });
+    Run(4.2f);
+    EXPECT_EQ(results, (std::vector<bool>{false, true}));
+    EXPECT_FALSE(Pellamor::Sdk::IsAdShowing());
+}
+
+TEST(DesktopUrlTest, OnlyHttpAndHttpsAddressesAreOpened) {
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"https://example.org/page?x=1", true},
+        {"http://example.org", true},
+        {"HTTPS://EXAMPLE.ORG", true},
+        {"https://", false},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"mailto:someone@example.org", false},
+        {"ftp://example.org", false},
+        {"example.org", false},
+        {"https://example.org/a b", false},
+        {"https://example.org/\n--flag", false},
+        {"", false},
+    };
+    for (const auto& [url, allowed] : cases) {
+        EXPECT_EQ(Desktop::IsOpenableUrl(url), allowed) << url;
+    }
+}
+
+TEST_F(PublisherTest, HeadlessDesktopServicesLogRefuseAndAnswerShares) {
+    Desktop::RegisterDesktopServices(false);
+    std::vector<std::string> logged;
+    const int token = engine::Log::AddListener(
+        [&logged](engine::LogLevel, std::string_view text) { logged.emplace_back(text); });
+    Media::OpenLink("javascript:alert(1)");
+    Media::OpenTwitter("1", "floss/../../evil?x=1");
+    Alert::Show("Title", "Message");
+    engine::Log::RemoveListener(token);
+    ASSERT_EQ(logged.size(), 3u);
+    EXPECT_NE(logged[0].find("Refused to open 'javascript:alert(1)'"), std::string::npos);
+    EXPECT_NE(logged[1].find("https://twitter.com/floss%2F..%2F..%2Fevil%3Fx%3D1"),
+              std::string::npos)
+        << logged[1];
+    EXPECT_NE(logged[2].find("Alert: Title: Message"), std::string::npos);
+
+    Share::Initialize();
+    engine::NetworkReachability reachable =
+        engine::NetworkReachability::ReachableViaLocalAreaNetwork;
+    engine::Application::OverrideReachability(&reachable);
+    scene().CreateObject(std::string(Events::instanceName)).AddComponent<Events>();
+    std::vector<Share::Result> heard;
+    Share::ShareText("hello", [&heard](Share::Result r) { heard.push_back(r); });
+    engine::NativeMessages::Deliver();
+    EXPECT_EQ(heard, std::vector<Share::Result>{Share::Result::Succeed});
+    EXPECT_EQ(Internal::GetStoreLink(), Desktop::StoreLink());
+    engine::Application::OverrideReachability(nullptr);
+    for (auto* slot : {&Share::shareText}) {
+        slot->Clear();
+    }
+    Alert::show.Clear();
+    Media::openLink.Clear();
+    Media::openTwitter.Clear();
+    Internal::getStoreLink.Clear();
+}
+
+}  // namespace
+}  // namespace Quoriel

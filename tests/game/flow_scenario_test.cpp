@@ -1,0 +1,257 @@
+// The whole loop headless with scripted taps: the boot behind the preloader, the menu, a level
+// started by the tap to start, won by the player's finish, a tap back to the menu with the next
+// level; then a loss that replays the same level.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/render/camera.h"
+#include "engine/ui/image.h"
+#include "engine/ui/ui_text.h"
+#include "game/flow/panels.h"
+#include "game/flow/screens.h"
+#include "game_fixture.h"
+
+namespace Quoriel::Application {
+namespace {
+
+using Controllers::GlobalStateMachine;
+using Managers::LevelsManager;
+using Names = std::vector<std::string>;
+
+class FlowScenarioTest : public testing::GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        journal.clear();
+        Events::LevelStarted += levelStarted;
+        Events::LevelSucceed += levelSucceed;
+        Events::LevelFailed += levelFailed;
+        Events::LevelFinished += levelFinished;
+        Events::PreReset += preReset;
+        Events::PostReset += postReset;
+        GlobalStateMachine& flow = Flow();
+        flow.GetState<GlobalStateMachine::Menu>().enter += menuEnter;
+        flow.GetState<GlobalStateMachine::Finish>().enter += finishEnter;
+    }
+    void TearDown() override {
+        Events::LevelStarted -= levelStarted;
+        Events::LevelSucceed -= levelSucceed;
+        Events::LevelFailed -= levelFailed;
+        Events::LevelFinished -= levelFinished;
+        Events::PreReset -= preReset;
+        Events::PostReset -= postReset;
+        GameTest::TearDown();
+    }
+    static GlobalStateMachine& Flow() {
+        return static_cast<GlobalStateMachine&>(BaseGlobalStateMachine::GetInstance());
+    }
+    static std::string Shown(Entities::Text* text) { return text ? text->GetValue() : "(none)"; }
+
+    static inline Names journal;
+    Event<int>::Subscriber levelStarted{
+        [](int level) { journal.push_back("LevelStarted " + std::to_string(level)); }};
+    Event<int, int>::Subscriber levelSucceed{[](int level, int value) {
+        journal.push_back("LevelSucceed " + std::to_string(level) + " " + std::to_string(value));
+    }};
+    Event<int, int>::Subscriber levelFailed{[](int level, int value) {
+        journal.push_back("LevelFailed " + std::to_string(level) + " " + std::to_string(value));
+    }};
+    Event<int>::Subscriber levelFinished{
+        [](int level) { journal.push_back("LevelFinished " + std::to_string(level)); }};
+    Event<>::Subscriber preReset{[] {
+        EXPECT_FALSE(GlobalStateMachine::IsMenuState()) << "no state during the pre-reset";
+        journal.push_back("PreReset");
+    }};
+    Event<>::Subscriber postReset{[] { journal.push_back("PostReset (after the machines)"); }};
+    Delegate<> menuEnter{[] {
+        EXPECT_TRUE(GlobalStateMachine::IsMenuState());
+        journal.push_back("Menu enter");
+    }};
+    Delegate<> finishEnter{[] {
+        journal.push_back("Finish enter, stored level " +
+                          std::to_string(engine::Preferences::GetInt("values.level", -1)));
+    }};
+};
+
+TEST_F(FlowScenarioTest, BootWinTapLossAndReplay) {
+    // The boot starts when the scene set-up makes the preloader, which shows from its first
+    // frame and fills its bar with every step.
+    std::vector<std::pair<float, std::string>> steps;
+    Screens::Preloader::SetStepObserver(
+        [&steps](float progress, const std::string& name) { steps.emplace_back(progress, name); });
+    Start();
+    auto* preloader = Find<Screens::Preloader>();
+    ASSERT_NE(preloader, nullptr);
+    ASSERT_NE(Directors::Director::Instance(), nullptr) << "made while the preloader was made";
+    auto* bar = preloader->foreground->GetComponent<engine::Image>();
+    ASSERT_EQ(steps.size(), 1u) << "the first step is reported in the same frame";
+    for (int i = 0; i < 8; ++i) {
+        Frame();
+    }
+    EXPECT_TRUE(preloader->IsCreated());
+    EXPECT_FLOAT_EQ(bar->FillAmount(), steps.back().first);
+    EXPECT_FALSE(preloader->description->IsActive()) << "developer mode is off";
+    Boot();
+    Screens::Preloader::SetStepObserver(nullptr);
+
+    const auto list = InitializationList();
+    ASSERT_EQ(steps.size(), list.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+        EXPECT_EQ(steps[i].second, list[i].name);
+        EXPECT_FLOAT_EQ(steps[i].first, static_cast<float>(i) / static_cast<float>(list.size()));
+    }
+
+    // The menu: its screen, the tap to start and the balance; the preloader fades away.
+    EXPECT_TRUE(GlobalStateMachine::IsMenuState());
+    EXPECT_EQ(journal, (Names{"PreReset", "Menu enter", "PostReset (after the machines)"}));
+    journal.clear();
+    Run(1.0f);
+    EXPECT_FALSE(preloader->IsCreated());
+    auto* menu = Find<Screens::Menu>();
+    auto* tapToStart = Find<Panels::TapToStart>();
+    auto* currency = Find<Panels::Currency>();
+    auto* progress = Find<Panels::GameProgress>();
+    auto* win = Find<Panels::FinishWin>();
+    auto* lose = Find<Panels::FinishLose>();
+    auto* finish = Find<Screens::Finish>();
+    ASSERT_TRUE(menu && tapToStart && currency && progress && win && lose && finish);
+    EXPECT_TRUE(menu->IsCreated());
+    EXPECT_TRUE(tapToStart->IsCreated());
+    EXPECT_TRUE(currency->IsCreated());
+    EXPECT_EQ(Shown(currency->currencyText.Get()), "0");
+    EXPECT_FALSE(progress->IsCreated());
+    EXPECT_EQ(LevelsManager::GetCurrentLevelIndex(), 1);
+
+    // The first level's scheme: the camera clears to its fog colour.
+    engine::Camera* camera = Quoriel::Managers::CameraManager::camera->GetCamera();
+    EXPECT_EQ(camera->ClearFlags(), engine::CameraClearFlags::SolidColor);
+    EXPECT_EQ(camera->BackgroundColor(), LevelsManager::GetCurrentLevelData()->scheme->fogColor);
+
+    // Tap to start: the game screen with the level numbers and the bar at the progress.
+    Tap();
+    EXPECT_TRUE(GlobalStateMachine::IsGameState());
+    EXPECT_EQ(journal, (Names{"LevelStarted 1"}));
+    journal.clear();
+    Run(0.5f);
+    EXPECT_FALSE(menu->IsCreated());
+    EXPECT_TRUE(Find<Screens::Game>()->IsCreated());
+    EXPECT_TRUE(progress->IsCreated());
+    EXPECT_EQ(Shown(progress->levelNumber.Get()), "1");
+    EXPECT_EQ(Shown(progress->nextLevelNumber.Get()), "2");
+    EXPECT_FLOAT_EQ(progress->progressForeground->FillAmount(), 0.0f) << "no player: 0";
+    // The bar closes a fraction of the gap per late frame; without a player it drifts to 0.
+    progress->SetProgress(1.0f, 0.5f);
+    EXPECT_FLOAT_EQ(progress->progressForeground->FillAmount(), 0.5f);
+    Frame();
+    EXPECT_FLOAT_EQ(progress->progressForeground->FillAmount(), 0.5f * 0.95f);
+    progress->SetProgress(0.0f, 1.0f);
+    auto* debugButtons = Find<Panels::GameDebugButtons>();
+    ASSERT_NE(debugButtons, nullptr);
+    EXPECT_FALSE(debugButtons->IsCreated()) << "developer mode is off";
+    Tap();
+    EXPECT_TRUE(GlobalStateMachine::IsGameState()) << "a tap while playing changes nothing";
+
+    // The player finishes: the number is stored at once, the level events come in order, and
+    // the finish state is entered after them.
+    Events::PlayerFinished.Call();
+    EXPECT_EQ(journal,
+              (Names{"LevelSucceed 1 0", "LevelFinished 1", "Finish enter, stored level 2"}));
+    journal.clear();
+    EXPECT_TRUE(GlobalStateMachine::IsFinishState());
+    EXPECT_TRUE(finish->IsCreated());
+    EXPECT_TRUE(win->IsCreated());
+    EXPECT_FALSE(lose->IsCreated());
+    EXPECT_TRUE(progress->IsHideAnimationRunning());
+    Events::PlayerLosed.Call();
+    EXPECT_TRUE(journal.empty()) << "a late loss after the win is ignored";
+    // The counter follows the balance even while it is hidden.
+    EXPECT_FALSE(currency->IsCreated() && !currency->IsHideAnimationRunning());
+    Managers::CurrencyManager::Add(5);
+    EXPECT_EQ(Shown(currency->currencyText.Get()), "5");
+
+    // A tap during the finish screen's show phase does nothing; after it, back to the menu.
+    Tap();
+    EXPECT_TRUE(GlobalStateMachine::IsFinishState()) << "locked while the screen shows";
+    Run(1.0f);
+    EXPECT_FALSE(progress->IsCreated());
+    Tap();
+    EXPECT_TRUE(GlobalStateMachine::IsMenuState());
+    // Menu's enter callbacks run twice: inside the reset's post-reset, then as the switch ends.
+    EXPECT_EQ(journal,
+              (Names{"PreReset", "Menu enter", "PostReset (after the machines)", "Menu enter"}));
+    journal.clear();
+    EXPECT_EQ(Flow().GetStatesHistory().size(), 1u);
+    EXPECT_EQ(LevelsManager::GetCurrentLevelIndex(), 2);
+    EXPECT_FALSE(LevelsManager::IsCurrentLevelRestarted());
+    EXPECT_FALSE(win->IsCreated()) << "hidden at the reset";
+    Run(0.5f);
+    EXPECT_TRUE(menu->IsCreated());
+    EXPECT_TRUE(tapToStart->IsCreated());
+
+    // The second level has the sky scheme.
+    EXPECT_EQ(camera->ClearFlags(), engine::CameraClearFlags::Skybox);
+    EXPECT_NE(engine::RenderSettings::Skybox(), nullptr);
+
+    // Level 2 lost: the lose banner, the stored number unchanged, the same level again.
+    Tap();
+    EXPECT_EQ(journal, (Names{"LevelStarted 2"}));
+    journal.clear();
+    Run(0.5f);
+    EXPECT_EQ(Shown(progress->levelNumber.Get()), "2");
+    Events::PlayerLosed.Call();
+    EXPECT_EQ(journal,
+              (Names{"LevelFailed 2 0", "LevelFinished 2", "Finish enter, stored level 2"}));
+    journal.clear();
+    EXPECT_TRUE(lose->IsCreated());
+    EXPECT_FALSE(win->IsCreated());
+    Run(3.0f);
+    EXPECT_FLOAT_EQ(lose->image->GetScale().x, 1.0f) << "the banner has shrunk into place";
+    EXPECT_FLOAT_EQ(lose->label->GetFade(), 1.0f);
+    Tap();
+    EXPECT_TRUE(GlobalStateMachine::IsMenuState());
+    EXPECT_EQ(LevelsManager::GetCurrentLevelIndex(), 2);
+    EXPECT_TRUE(LevelsManager::IsCurrentLevelRestarted());
+    EXPECT_EQ(engine::Preferences::GetInt("values.level", -1), 2);
+    EXPECT_EQ(engine::Preferences::GetInt("values.currency", -1), 5) << "saved at every end";
+    EXPECT_EQ(engine::Log::UnhandledCount(), 0);
+}
+
+// The developer panel of the remote parameters: its info button shows what arrived, or the
+// failure text; parameters that are not a JSON object are an error naming the panel.
+TEST_F(FlowScenarioTest, TheRemotePanelShowsWhatArrived) {
+    Boot();
+    auto* remote = Find<Panels::Remote>();
+    ASSERT_NE(remote, nullptr);
+    EXPECT_FALSE(remote->IsCreated()) << "hidden with developer mode off";
+    static std::string alert;
+    Panels::Remote::showAlert = [](const std::string& title, const std::string& message) {
+        alert = title + ": " + message;
+    };
+    remote->OnInfoButtonPressed();
+    EXPECT_EQ(alert, "Remote Parameters: No remote parameters");
+
+    try {
+        Events::RemoteParametersReceived.Call("[1, 2");
+        ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_NE(std::string(e.what()).find("remote parameters for the panel remote"),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_FALSE(remote->isRemoteParametersReceived);
+
+    const std::string parameters = R"({"version": "1.4.2", "unrelated": 3})";
+    Events::RemoteParametersReceived.Call(parameters);
+    EXPECT_EQ(remote->version, "1.4.2");
+    EXPECT_EQ(remote->textVersion->GetValue(), "version 1.4.2");
+    EXPECT_TRUE(remote->textVersion->Owner().ActiveSelf());
+    EXPECT_FALSE(remote->textReceivedFailed->Owner().ActiveSelf());
+    remote->OnInfoButtonPressed();
+    EXPECT_EQ(alert, "Remote Parameters: " + parameters);
+    Panels::Remote::showAlert = nullptr;
+}
+
+}  // namespace
+}  // namespace Quoriel::Application
