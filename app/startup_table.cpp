@@ -21,6 +21,7 @@
 #include "game/events.h"
 #include "game/initialization_list.h"
 #include "game/types.h"
+#include "services/prompt.h"
 
 namespace FlossRun {
 
@@ -69,6 +70,7 @@ void RegisterStartupHooks() {
     // plug-ins install their hooks here too).
     Startup::Add(StartupPhase::SubsystemRegistration, "engine systems", AddEngineSystems);
     Startup::Add(StartupPhase::SubsystemRegistration, "types", RegisterTypes);
+    Startup::Add(StartupPhase::SubsystemRegistration, "service facades", Quoriel::Prompt::Install);
     // After the code has loaded: the bus, and the boot's list.
     Startup::Add(StartupPhase::AfterCodeLoad, "event registries", BuildEventRegistries);
     Startup::Add(StartupPhase::AfterCodeLoad, "initialisation list", SetInitializationList);

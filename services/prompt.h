@@ -13,6 +13,8 @@ public:
 
     // Records `text` as the answer.
     static void SetResponse(std::string_view text);
+    // Makes the events object's prompt answers reach SetResponse (run once at start-up).
+    static void Install();
 };
 
 }  // namespace Quoriel

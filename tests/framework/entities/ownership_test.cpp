@@ -73,7 +73,9 @@ const std::vector<TargetCase>& TargetCases() {
              return n.Fade(1.0f, 0.0f, o.AddComponent<engine::SpriteRenderer>());
          }},
         {"fade image",
-         [](Node& n, SceneObject& o) { return n.Fade(1.0f, 0.0f, o.AddComponent<engine::Image>()); }},
+         [](Node& n, SceneObject& o) {
+             return n.Fade(1.0f, 0.0f, o.AddComponent<engine::Image>());
+         }},
         {"fade text",
          [](Node& n, SceneObject& o) {
              return n.Fade(1.0f, 0.0f, o.AddComponent<engine::UIText>());
@@ -112,9 +114,7 @@ const std::vector<TargetCase>& TargetCases() {
              return n.Color(1.0f, Color::Clear(), o.AddComponent<engine::UIText>());
          }},
         {"colour mesh renderer",
-         [](Node& n, SceneObject& o) {
-             return n.Color(1.0f, Color::Clear(), AddRenderer(o));
-         }},
+         [](Node& n, SceneObject& o) { return n.Color(1.0f, Color::Clear(), AddRenderer(o)); }},
         {"colour renderer's material",
          [](Node& n, SceneObject& o) {
              return n.Color(1.0f, Color::Clear(), *AddRenderer(o).GetMaterial());
@@ -179,7 +179,10 @@ TEST_F(OwnershipTest, OperationsOnAMissingComponentDoNothing) {
         {"SetMesh", [&] { n.SetMesh("no such mesh"); }},
         {"SetForce", [&] { n.SetForce(1, 2, 3); }},
         {"SetTorque", [&] { n.SetTorque(1, 2, 3); }},
-        {"SetExplosionForce", [&] { n.SetExplosionForce({0, 0, 0}, 1.0f, 1.0f); }},
+        {"SetExplosionForce",
+         [&] {
+             n.SetExplosionForce({0, 0, 0}, 1.0f, 1.0f);
+         }},
         {"SetBodyType", [&] { n.SetBodyType(engine::RigidbodyType2D{}); }},
         {"SetColor", [&] { n.SetColor(Color::White()); }},
         {"SetFade", [&] { n.SetFade(0.5f); }},
@@ -226,11 +229,17 @@ TEST_F(OwnershipTest, OperationsOnAMissingComponentDoNothing) {
         {"OffsetMaxY", [&] { return n.OffsetMaxY(1.0f, 1.0f); }},
         {"OffsetMinX", [&] { return n.OffsetMinX(1.0f, 1.0f); }},
         {"OffsetMinY", [&] { return n.OffsetMinY(1.0f, 1.0f); }},
-        {"RBMove", [&] { return n.RBMove(1.0f, {1, 1, 1}); }},
+        {"RBMove",
+         [&] {
+             return n.RBMove(1.0f, {1, 1, 1});
+         }},
         {"RBMoveX", [&] { return n.RBMoveX(1.0f, 1.0f); }},
         {"RBMoveY", [&] { return n.RBMoveY(1.0f, 1.0f); }},
         {"RBMoveZ", [&] { return n.RBMoveZ(1.0f, 1.0f); }},
-        {"RBRotate", [&] { return n.RBRotate(1.0f, {0, 90, 0}); }},
+        {"RBRotate",
+         [&] {
+             return n.RBRotate(1.0f, {0, 90, 0});
+         }},
         {"Volume", [&] { return n.Volume(1.0f, 0.0f); }},
         {"Pitch", [&] { return n.Pitch(1.0f, 2.0f); }},
     };
