@@ -65,9 +65,18 @@ const std::vector<Layer>& Table() {
 }
 
 // Backend libraries by the start of their include name.
-const std::vector<std::string_view> backendLibraries = {
-    "SDL", "epoxy/", "GL/", "GLES", "EGL/", "btBullet", "BulletCollision/", "BulletDynamics/",
-    "LinearMath/", "curl/", "jni.h", "android/"};
+const std::vector<std::string_view> backendLibraries = {"SDL",
+                                                        "epoxy/",
+                                                        "GL/",
+                                                        "GLES",
+                                                        "EGL/",
+                                                        "btBullet",
+                                                        "BulletCollision/",
+                                                        "BulletDynamics/",
+                                                        "LinearMath/",
+                                                        "curl/",
+                                                        "jni.h",
+                                                        "android/"};
 // Engine headers that may wrap a backend library, by the start of their file name; the sources
 // of an engine module may include its backend libraries anywhere.
 const std::vector<std::string_view> backendHeaders = {"bullet_", "gl_", "sdl_", "curl_", "jni_"};
@@ -248,8 +257,7 @@ TEST(LayersTest, EveryIncludeOfTheTreeFollowsTheTable) {
                 }
                 ++checked;
                 if (!ok) {
-                    wrong.push_back(from + ":" + std::to_string(number) + ": includes " +
-                                    inc.name);
+                    wrong.push_back(from + ":" + std::to_string(number) + ": includes " + inc.name);
                 }
             }
         }
