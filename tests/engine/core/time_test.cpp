@@ -23,7 +23,8 @@ TEST(FixedStepTest, CatchUpAfterALongFrameIsCapped) {
         float dt;
         int steps;
     };
-    const Case cases[] = {{1.0f, 1.0f / 60.0f, 1}, {1.0f, 0.1f, 6},
+    const Case cases[] = {{1.0f, 1.0f / 60.0f, 1},
+                          {1.0f, 0.1f, 6},
                           {1.0f, 0.3f, Time::kDefaultMaximumFixedSteps},
                           {4.0f, 0.1f, Time::kDefaultMaximumFixedSteps}};
     for (const Case& c : cases) {
