@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "engine/core/scene.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
@@ -426,20 +427,8 @@ public:
 
 int main(int argc, char** argv) {
     btAlignedAllocSetCustom(&BulletAllocate, &BulletFree);
-    // Repetitions by default: the machine is shared, and the median is steadier than one run.
-    std::vector<char*> args(argv, argv + argc);
-    std::string repetitions = "--benchmark_repetitions=5";
-    std::string aggregates = "--benchmark_report_aggregates_only=true";
-    bool given = false;
-    for (int i = 1; i < argc; ++i) {
-        given = given || std::string(argv[i]).rfind("--benchmark_repetitions", 0) == 0;
-    }
-    if (!given) {
-        args.push_back(repetitions.data());
-        args.push_back(aggregates.data());
-    }
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
+    bench::FairArguments args(argc, argv);
+    benchmark::Initialize(&args.argc(), args.argv());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     if (reporter.raw > 0 && reporter.layer > 0) {
