@@ -21,7 +21,8 @@ public:
         bool repeated = false;
         for (int i = 0; i < argc; ++i) {
             const std::string a = argv[i];
-            interleaving = interleaving || a.rfind("--benchmark_enable_random_interleaving", 0) == 0;
+            interleaving =
+                interleaving || a.rfind("--benchmark_enable_random_interleaving", 0) == 0;
             repeated = repeated || a.rfind("--benchmark_repetitions", 0) == 0;
             args_.push_back(a);
         }

@@ -330,6 +330,8 @@ private:
     template <class F>
     void Guard(Core& core, F&& body);
     void UpdateOne(Core& core, double dt);
+    // The common frame of a running tween, taken without the general path; false: not common.
+    bool MoveWithinLoop(TweenSlot& tween, double dt);
     void RunPending(Core& core);
     void Advance(Core& core, double dt);
     void CompleteNow(Core& core);

@@ -346,12 +346,36 @@ void Store::Update(UpdateType type, float scaledDeltaTime, float unscaledDeltaTi
             if (!(dt > 0.0)) {
                 dt = 0.0;
             }
+            if (c.kind == Kind::Tween && MoveWithinLoop(static_cast<TweenSlot&>(c), dt)) {
+                continue;
+            }
             UpdateOne(c, dt);
         }
     }
     if (busy_ == 0 && (dead_ > 0 || stale_ > 0)) {
         Compact();
     }
+}
+
+// Most frames of most tweens only move the value: the tween has started, its delay is over, it
+// stays inside the loop it is in and no callback is due. Those frames write the value straight
+// away; anything else (a start, a loop end, a callback, a target to check) takes UpdateOne.
+bool Store::MoveWithinLoop(TweenSlot& t, double dt) {
+    if (!t.started || t.callbacks != 0 || !t.target.IsNull() || t.delayElapsed < t.delay ||
+        t.loops == 0 || !(t.duration > 0.0)) {
+        return false;
+    }
+    const double position = t.position + dt;
+    const double f =
+        (position - t.duration * static_cast<double>(t.completedLoops)) * t.invDuration;
+    if (!(f >= 0.0 && f < 1.0) ||
+        (t.loops > 0 && position >= t.duration * static_cast<double>(t.loops) - kEndEpsilon)) {
+        return false;
+    }
+    t.position = position;
+    const LoopPoint p{t.completedLoops, f, false};
+    Guard(t, [&] { Render(t, p, 0); });
+    return true;
 }
 
 void Store::UpdateOne(Core& c, double dt) {
