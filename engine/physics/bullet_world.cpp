@@ -248,7 +248,9 @@ void BulletWorld::ReleaseAll() {
     retiredShapes_.clear();
     retiredMeshes_.clear();
     found_.clear();
+    foundOrder_.clear();
     contacts_.clear();
+    contactOrder_.clear();
     exits_.clear();
 }
 
