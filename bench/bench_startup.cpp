@@ -51,8 +51,8 @@ double TimeToFirstFrame(const std::vector<std::string>& argv) {
         while ((n = read(out[0], buffer, sizeof buffer)) > 0) {
             seen.append(buffer, static_cast<size_t>(n));
             if (seconds < 0.0 && seen.find(kMarker) != std::string::npos) {
-                seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
-                              .count();
+                seconds =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             }
         }
         int status = 0;

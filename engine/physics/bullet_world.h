@@ -89,6 +89,16 @@ struct ColliderRecord {
     bool placed = false;
     uint64_t chain = 0;  // signature of the parent chain
     uint64_t bodiesEpoch = 0;
+    // The last walk of the parent chain, reused while no transform on it changed (most colliders
+    // are static and never move).
+    struct Walked {
+        Placement world;
+        Placement relative;
+        bool reachedStop = false;
+        uint64_t signature = 0;
+        const Transform* stop = nullptr;
+        uint64_t at = 0;  // the transforms' change clock when it was walked; 0: never
+    } walked;
     int layer = 0;
 
     // Exact bounds for the trigger pass, computed once per pass.
