@@ -55,7 +55,7 @@ public:
     virtual void Pause();
     virtual void Resume();
 
-    Entities::Node* parent = nullptr;  // free for users; no pool operation reads it
+    engine::Weak<Entities::Node> parent;  // free for users; no pool operation reads it
 
 private:
     Entities::Node& Next();
