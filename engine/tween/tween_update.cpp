@@ -405,7 +405,25 @@ bool Store::MoveWithinStep(SequenceSlot& s, double dt) {
     }
     s.position = position;
     const int64_t increment = s.loopType == LoopType::Incremental ? s.completedLoops : 0;
-    Guard(s, [&] { RenderNested(s, tweens[step.tween], b - step.start, increment, true); });
+    TweenSlot& t = tweens[step.tween];
+    const double local = b - step.start;
+    Guard(s, [&] {
+        // The step's tween itself mostly stays inside its loop too: then only its value moves.
+        const double x = local - t.delay;
+        const double f =
+            t.duration > 0.0
+                ? (x - t.duration * static_cast<double>(t.completedLoops)) * t.invDuration
+                : -1.0;
+        if (t.started && t.callbacks == 0 && t.loops != 0 && f >= 0.0 && f < 1.0 &&
+            !(t.loops > 0 && x >= t.duration * static_cast<double>(t.loops) - kEndEpsilon) &&
+            IsTargetAlive(t)) {
+            t.position = x;
+            t.complete = false;
+            Render(t, LoopPoint{t.completedLoops, f, false}, increment);
+            return;
+        }
+        RenderNested(s, t, local, increment, true);
+    });
     return true;
 }
 
