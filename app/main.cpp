@@ -328,10 +328,16 @@ int main(int argc, char** argv) {
     // Sound plays in a real window; headless runs and screenshots keep the silent backend,
     // where sources still keep their time.
     const bool sound = window && windowVisible(options, hasDisplay) && !screenshot;
-    if (sound) {
-        engine::AudioSystem::Instance().StartDevice();
-    }
     if (window) {
+        // The sound device can take a while to open: the first frame does not wait for it.
+        window->onFirstFrameShown = [sound] {
+            std::printf("frame %4lld  first frame shown\n",
+                        static_cast<long long>(engine::Time::FrameCount()));
+            std::fflush(stdout);
+            if (sound) {
+                engine::AudioSystem::Instance().StartDevice();
+            }
+        };
         // Screenshots are reproducible: every frame lasts the headless frame time.
         const float frameTime = screenshot ? 1.0f / 60.0f : 0.0f;
         frames = window->Run(options.frames, frameTime, [&](long frame) {

@@ -198,7 +198,7 @@ void OnPlayerEnd(bool won) {
 
 void FollowWithCamera() {
     Player* player = CharactersManager::GetPlayer();
-    Quoriel::Entities::Camera* camera = Quoriel::Managers::CameraManager::camera;
+    Quoriel::Entities::Camera* camera = Quoriel::Managers::CameraManager::camera.Get();
     if (player == nullptr || camera == nullptr) {
         return;
     }

@@ -24,6 +24,7 @@
 #include "game/initialization_list.h"
 #include "game/settings/graphics_settings.h"
 #include "game/types.h"
+#include "services/prompt.h"
 #include "services/publisher/olvesk.h"
 #include "services/publisher/pellamor.h"
 #ifdef __ANDROID__
@@ -96,6 +97,7 @@ void RegisterStartupHooks(const StartupOptions& options) {
     // plug-ins install their hooks here too).
     Startup::Add(StartupPhase::SubsystemRegistration, "engine systems", AddEngineSystems);
     Startup::Add(StartupPhase::SubsystemRegistration, "types", RegisterTypes);
+    Startup::Add(StartupPhase::SubsystemRegistration, "service facades", Quoriel::Prompt::Install);
     // Unhandled errors are filed as reports from here on, when the API settings enable it.
     Startup::Add(StartupPhase::SubsystemRegistration, "exception reports",
                  Quoriel::Api::ExceptionReporter::Initialize);

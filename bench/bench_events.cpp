@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "frame/event.h"
 
 namespace {
@@ -225,8 +226,9 @@ int main(int argc, char** argv) {
     RegisterPeer<Sigc>(peers[2]);
     RegisterPeer<StdFunction>(peers[3]);
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    bench::FairArguments args(argc, argv);
+    benchmark::Initialize(&args.argc(), args.argv());
+    if (benchmark::ReportUnrecognizedArguments(args.argc(), args.argv())) {
         return 1;
     }
     CollectingReporter reporter;

@@ -1,9 +1,13 @@
 // One world, two ways: written directly on Bullet, and through the engine's physics layer
-// (scene objects, components, contact hooks). 30 dynamic bodies wander over a floor with 20
-// trigger boxes, their velocities written every step as game code does. Reports the time per
-// step of each, their ratio and the heap allocations per step after warm-up (Bullet's own
-// allocations included, through its allocator hook).
+// (scene objects, components, contact hooks). Dynamic bodies wander over a floor with trigger
+// boxes (30 bodies and 20 triggers, then 200 and 60), their velocities written every step as game
+// code does. The raw world handles triggers as the layer does: no contact pass of Bullet's own
+// for trigger pairs, only the bounds of what moved updated, and overlaps measured after the step
+// from the pair cache with an exact shape test. Reports the time per step of each (the median of
+// interleaved repetitions), their ratio and the heap allocations per step after warm-up
+// (Bullet's own allocations included, through its allocator hook).
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <LinearMath/btAlignedAllocator.h>
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -18,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "engine/core/scene.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
@@ -76,22 +81,23 @@ void operator delete(void* memory, std::size_t, std::align_val_t) noexcept {
 
 namespace {
 
-constexpr int kBodies = 30;
-constexpr int kTriggers = 20;
 constexpr float kStep = 1.0f / 60.0f;
 constexpr int kWarmUp = 600;
 
-// The shared description of the world.
+// The shared description of the world: bodies in rows over the floor, triggers in a grid.
 enum class Kind { Sphere, Capsule, Box };
 Kind KindOf(int i) {
     return static_cast<Kind>(i % 3);
 }
 glm::vec3 BodyStart(int i) {
-    return {-7.25f + 0.5f * static_cast<float>(i), 0.8f, -4.0f + 0.3f * static_cast<float>(i % 7)};
+    constexpr int kPerRow = 20;
+    return {-14.25f + 1.5f * static_cast<float>(i % kPerRow), 0.8f,
+            -12.0f + 1.5f * static_cast<float>(i / kPerRow) + 0.3f * static_cast<float>(i % 7)};
 }
 glm::vec3 TriggerAt(int i) {
-    return {-6.0f + 3.0f * static_cast<float>(i % 5), 1.0f,
-            -4.5f + 3.0f * static_cast<float>(i / 5)};
+    constexpr int kPerRow = 10;
+    return {-15.0f + 3.3f * static_cast<float>(i % kPerRow), 1.0f,
+            -12.0f + 3.3f * static_cast<float>(i / kPerRow)};
 }
 // The horizontal velocity game code writes for body i at step n.
 void Steer(int i, int64_t n, float& vx, float& vz) {
@@ -116,20 +122,48 @@ struct CountingListener final : Listener {
 // objects; contacts are read from the manifolds after the step and compared with the last
 // step's to find enters, stays and exits.
 
+// Trigger pairs get no contact pass of Bullet's own: their overlaps are measured after the step.
+void SkipTriggerPairs(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                      const btDispatcherInfo& info) {
+    const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if (!o0->hasContactResponse() || !o1->hasContactResponse()) {
+        return;
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+// Whether two convex shapes overlap: the distance of their cores against their margins.
+bool ConvexOverlap(const btCollisionObject& a, const btCollisionObject& b) {
+    const auto* ca = static_cast<const btConvexShape*>(a.getCollisionShape());
+    const auto* cb = static_cast<const btConvexShape*>(b.getCollisionShape());
+    const btTransform& ta = a.getWorldTransform();
+    const btTransform& tb = b.getWorldTransform();
+    btGjkEpaSolver2::sResults result;
+    if (btGjkEpaSolver2::Distance(ca, ta, cb, tb, tb.getOrigin() - ta.getOrigin(), result)) {
+        return result.distance < ca->getMargin() + cb->getMargin();
+    }
+    return result.status == btGjkEpaSolver2::sResults::Penetrating;
+}
+
 class RawWorld {
 public:
-    RawWorld()
+    RawWorld(int bodies, int triggers)
         : dispatcher_(&configuration_),
           world_(&dispatcher_, &broadphase_, &solver_, &configuration_),
           ground_(btVector3(20, 0.5f, 20)),
           sphere_(0.4f),
           capsule_(0.3f, 0.8f),
           box_(btVector3(0.35f, 0.35f, 0.35f)),
-          triggerBox_(btVector3(1.5f, 1.0f, 1.5f)) {
+          triggerBox_(btVector3(1.5f, 1.0f, 1.5f)),
+          bodyCount_(bodies) {
+        dispatcher_.setNearCallback(&SkipTriggerPairs);
+        // Static objects keep their bounds until they move; Bullet updates the awake bodies'.
+        world_.setForceUpdateAllAabbs(false);
         world_.setGravity(btVector3(0, -9.81f, 0));
         groundBody_ = MakeStatic(&ground_, btVector3(0, -0.5f, 0));
         world_.addRigidBody(groundBody_.get());
-        for (int i = 0; i < kTriggers; ++i) {
+        for (int i = 0; i < triggers; ++i) {
             auto trigger = std::make_unique<btCollisionObject>();
             trigger->setCollisionShape(&triggerBox_);
             const glm::vec3 p = TriggerAt(i);
@@ -140,7 +174,7 @@ public:
             world_.addCollisionObject(trigger.get());
             triggers_.push_back(std::move(trigger));
         }
-        for (int i = 0; i < kBodies; ++i) {
+        for (int i = 0; i < bodies; ++i) {
             btCollisionShape* shape =
                 KindOf(i) == Kind::Sphere    ? static_cast<btCollisionShape*>(&sphere_)
                 : KindOf(i) == Kind::Capsule ? static_cast<btCollisionShape*>(&capsule_)
@@ -156,7 +190,7 @@ public:
             world_.addRigidBody(body.get());
             bodies_.push_back(std::move(body));
         }
-        placements_.resize(kBodies);
+        placements_.resize(static_cast<size_t>(bodies));
         current_.reserve(256);
         previous_.reserve(256);
     }
@@ -173,7 +207,7 @@ public:
 
     void Step() {
         ++step_;
-        for (int i = 0; i < kBodies; ++i) {
+        for (int i = 0; i < bodyCount_; ++i) {
             btRigidBody& body = *bodies_[static_cast<size_t>(i)];
             float vx, vz;
             Steer(i, step_, vx, vz);
@@ -181,21 +215,40 @@ public:
             body.activate(true);
         }
         world_.stepSimulation(kStep, 0, kStep);
-        for (int i = 0; i < kBodies; ++i) {
+        for (int i = 0; i < bodyCount_; ++i) {
             placements_[static_cast<size_t>(i)] =
                 bodies_[static_cast<size_t>(i)]->getWorldTransform();
         }
+        // Bounds at the placements the step ended with, for the trigger pass.
+        world_.updateAabbs();
         current_.clear();
+        // Triggers: the cached pairs whose bounds still overlap, tested exactly.
+        btBroadphasePairArray& pairs = world_.getPairCache()->getOverlappingPairArray();
+        for (int i = 0; i < pairs.size(); ++i) {
+            const btBroadphaseProxy* p0 = pairs[i].m_pProxy0;
+            const btBroadphaseProxy* p1 = pairs[i].m_pProxy1;
+            const auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+            const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+            if (a->hasContactResponse() && b->hasContactResponse()) {
+                continue;
+            }
+            if (a->isStaticObject() && b->isStaticObject()) {
+                continue;
+            }
+            if (!TestAabbAgainstAabb2(p0->m_aabbMin, p0->m_aabbMax, p1->m_aabbMin, p1->m_aabbMax) ||
+                !ConvexOverlap(*a, *b)) {
+                continue;
+            }
+            current_.push_back({std::min(a, b), std::max(a, b), true});
+        }
+        // Solid contacts: the step's manifolds with a point.
         for (int m = 0; m < dispatcher_.getNumManifolds(); ++m) {
             const btPersistentManifold* manifold = dispatcher_.getManifoldByIndexInternal(m);
             const btCollisionObject* a = manifold->getBody0();
             const btCollisionObject* b = manifold->getBody1();
-            const bool trigger = !a->hasContactResponse() || !b->hasContactResponse();
-            for (int p = 0; p < manifold->getNumContacts(); ++p) {
-                if (!trigger || manifold->getContactPoint(p).getDistance() < 0) {
-                    current_.push_back({std::min(a, b), std::max(a, b), trigger});
-                    break;
-                }
+            if (manifold->getNumContacts() > 0 && a->hasContactResponse() &&
+                b->hasContactResponse()) {
+                current_.push_back({std::min(a, b), std::max(a, b), false});
             }
         }
         std::sort(current_.begin(), current_.end());
@@ -266,6 +319,7 @@ private:
     std::vector<btTransform> placements_;
     std::vector<Pair> current_;
     std::vector<Pair> previous_;
+    int bodyCount_ = 0;
     int64_t step_ = 0;
 };
 
@@ -301,7 +355,7 @@ public:
 
 class LayerWorld {
 public:
-    LayerWorld() {
+    LayerWorld(int bodies, int triggers) {
         engine::Scene& scene = engine::Scene::Load("Bench", 0);
         world_ = std::make_unique<engine::PhysicsWorld>();
         world_->SetGravity({0, -9.81f, 0});
@@ -309,7 +363,7 @@ public:
         ground.GetTransform().SetPosition({0, -0.5f, 0});
         ground.AddComponent<engine::BoxCollider>().SetSize({40, 1, 40});
         ground.AddComponent<Counter>();
-        for (int i = 0; i < kTriggers; ++i) {
+        for (int i = 0; i < triggers; ++i) {
             engine::SceneObject& o = scene.CreateObject("trigger");
             o.GetTransform().SetPosition(TriggerAt(i));
             auto& box = o.AddComponent<engine::BoxCollider>();
@@ -317,7 +371,7 @@ public:
             box.SetTrigger(true);
             o.AddComponent<Counter>();
         }
-        for (int i = 0; i < kBodies; ++i) {
+        for (int i = 0; i < bodies; ++i) {
             engine::SceneObject& o = scene.CreateObject("body");
             o.GetTransform().SetPosition(BodyStart(i));
             switch (KindOf(i)) {
@@ -365,7 +419,7 @@ private:
 
 template <class World>
 void Run(benchmark::State& state, long& events) {
-    World world;
+    World world(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     for (int i = 0; i < kWarmUp; ++i) {
         world.Step();
     }
@@ -390,63 +444,42 @@ void BM_Layer(benchmark::State& state) {
     Run<LayerWorld>(state, Counter::events);
 }
 
-BENCHMARK(BM_RawBullet)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Layer)->Unit(benchmark::kMicrosecond);
+void Sizes(benchmark::internal::Benchmark* b) {
+    b->Args({30, 20})->Args({200, 60})->ArgNames({"bodies", "triggers"});
+    b->Unit(benchmark::kMicrosecond);
+}
 
-// Keeps the median time of each benchmark, for the ratio.
-class RatioReporter final : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
-            if (!median && !single) {
-                continue;
-            }
-            const std::string name = run.run_name.function_name;
-            if (name == "BM_RawBullet") {
-                raw = run.GetAdjustedRealTime();
-                rawAllocs =
-                    run.counters.count("allocs/step") ? run.counters.at("allocs/step").value : 0;
-            } else if (name == "BM_Layer") {
-                layer = run.GetAdjustedRealTime();
-                layerAllocs =
-                    run.counters.count("allocs/step") ? run.counters.at("allocs/step").value : 0;
-            }
-        }
-    }
-    double raw = 0;
-    double layer = 0;
-    double rawAllocs = 0;
-    double layerAllocs = 0;
-};
+BENCHMARK(BM_RawBullet)->Apply(Sizes);
+BENCHMARK(BM_Layer)->Apply(Sizes);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     btAlignedAllocSetCustom(&BulletAllocate, &BulletFree);
-    // Repetitions by default: the machine is shared, and the median is steadier than one run.
-    std::vector<char*> args(argv, argv + argc);
-    std::string repetitions = "--benchmark_repetitions=5";
-    std::string aggregates = "--benchmark_report_aggregates_only=true";
-    bool given = false;
-    for (int i = 1; i < argc; ++i) {
-        given = given || std::string(argv[i]).rfind("--benchmark_repetitions", 0) == 0;
+    bench::FairArguments args(argc, argv);
+    benchmark::Initialize(&args.argc(), args.argv());
+    if (benchmark::ReportUnrecognizedArguments(args.argc(), args.argv())) {
+        return 1;
     }
-    if (!given) {
-        args.push_back(repetitions.data());
-        args.push_back(aggregates.data());
-    }
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    RatioReporter reporter;
+    bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (reporter.raw > 0 && reporter.layer > 0) {
+    std::printf(
+        "\nlayer / raw Bullet, median time per step of interleaved repetitions (goal <= 1.15)\n");
+    for (const char* size : {"bodies:30/triggers:20", "bodies:200/triggers:60"}) {
+        const auto* raw = reporter.Find(std::string("BM_RawBullet/") + size);
+        const auto* layer = reporter.Find(std::string("BM_Layer/") + size);
+        if (raw == nullptr || layer == nullptr || raw->realTime <= 0) {
+            continue;
+        }
+        const auto allocs = [](const bench::MedianReporter::Median& m) {
+            const auto found = m.counters.find("allocs/step");
+            return found == m.counters.end() ? 0.0 : found->second;
+        };
         std::printf(
-            "\nlayer / raw Bullet: %.3f (goal <= 1.15); allocations per step: raw %.4f, "
-            "layer %.4f\n",
-            reporter.layer / reporter.raw, reporter.rawAllocs, reporter.layerAllocs);
+            "%-24s raw %8.1f us  layer %8.1f us  ratio %.3f  allocations per step: raw "
+            "%.4f, layer %.4f\n",
+            size, raw->realTime, layer->realTime, layer->realTime / raw->realTime, allocs(*raw),
+            allocs(*layer));
     }
     benchmark::Shutdown();
     return 0;

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "engine/app/sdl_window.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
@@ -450,43 +451,13 @@ void FlossRenderStepOnly(benchmark::State& state) {
     EnsureGlBackend();
 }
 
-class CollectingReporter : public benchmark::ConsoleReporter {
-public:
-    CollectingReporter() : ConsoleReporter(OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred) {
-                continue;
-            }
-            std::string name = run.run_name.str();
-            if (const size_t cut = name.find("/real_time"); cut != std::string::npos) {
-                name.resize(cut);
-            }
-            // With repetitions the median stands for the benchmark; without, its one run.
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                medians[name] = run.GetAdjustedRealTime();
-            } else if (run.run_type == Run::RT_Iteration && !medians.count(name)) {
-                times[name] = run.GetAdjustedRealTime();
-            }
-        }
-    }
-    std::map<std::string, double> times;
-    std::map<std::string, double> medians;
-    // Medians replace single runs once all are in.
-    void Settle() {
-        for (const auto& [name, time] : medians) {
-            times[name] = time;
-        }
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     setenv("LP_NUM_THREADS", "2", 0);
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    benchmark::Initialize(&argc, argv);
+    bench::FairArguments args(argc, argv, 5);
+    benchmark::Initialize(&args.argc(), args.argv());
     engine::WindowOptions options;
     options.width = kWidth;
     options.height = kHeight;
@@ -528,25 +499,28 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("RenderStepOnly/Floss", FlossRenderStepOnly)
         ->Unit(benchmark::kMicrosecond)
         ->UseRealTime();
-    CollectingReporter reporter;
+    bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.Settle();
 
-    const double floss = reporter.times["Frame/Floss"];
-    const double raw = reporter.times["Frame/RawGL"];
-    const double step = reporter.times["RenderStepOnly/Floss"];
+    const auto median = [&](const char* name) {
+        const auto* m = reporter.Find(name);
+        return m != nullptr ? m->realTime : 0.0;
+    };
+    const double floss = median("Frame/Floss");
+    const double raw = median("Frame/RawGL");
+    const double step = median("RenderStepOnly/Floss");
     std::printf("\n%d objects at %d x %d, llvmpipe with LP_NUM_THREADS=%s\n", kObjects, kWidth,
                 kHeight, std::getenv("LP_NUM_THREADS"));
     if (floss > 0 && raw > 0) {
         std::printf(
             "frame time: Floss %.2f ms (%.0f fps), bare GL %.2f ms (%.0f fps); "
-            "Floss / bare GL = %.2f\n",
+            "Floss / bare GL = %.2f (medians of interleaved repetitions)\n",
             floss, 1000.0 / floss, raw, 1000.0 / raw, floss / raw);
     }
-    const double blob = reporter.times["Frame/FlossBlobShadows"];
-    const double map = reporter.times["Frame/FlossShadowMap"];
-    const double transparent = reporter.times["Frame/FlossTransparent"];
-    const double ui = reporter.times["Frame/FlossUI"];
+    const double blob = median("Frame/FlossBlobShadows");
+    const double map = median("Frame/FlossShadowMap");
+    const double transparent = median("Frame/FlossTransparent");
+    const double ui = median("Frame/FlossUI");
     if (floss > 0 && blob > 0 && map > 0 && transparent > 0 && ui > 0) {
         std::printf(
             "time by pass (each against the plain frame): opaque with fog %.2f ms; shadows: "

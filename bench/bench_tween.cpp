@@ -1,8 +1,9 @@
 // Tween updates side by side with two peer libraries from the package archive: tweeny (header
 // only, tweens stepped by the caller) and claw's tweeners (single tweeners and sequences). Each
 // scenario builds its tweens untimed, runs a few warm-up frames, then times the frames and counts
-// heap allocations made during them. The table printed at the end gives the cost per active tween
-// (per chain in the chain scenario) per update and the peer/ours ratios.
+// heap allocations made during them. The libraries' repetitions are interleaved in one process;
+// the table printed at the end gives the median cost per active tween (per chain in the chain
+// scenario) per update and the peer/ours ratios of those medians.
 
 #include <benchmark/benchmark.h>
 #include <tweeny.h>
@@ -22,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "engine/tween/tweens.h"
 
 namespace {
@@ -68,21 +70,18 @@ constexpr float kChainStepSeconds = 0.25f;
 constexpr int kChainFrames = 100;
 
 enum class Library { Ours, Tweeny, Claw };
+const char* const kFunctions[3][2] = {
+    {"OursTweens", "OursChains"}, {"TweenyTweens", "TweenyChains"}, {"ClawTweens", "ClawChains"}};
 
-struct Totals {
-    double nanoseconds = 0.0;
-    double updates = 0.0;  // active tweens (or chains) times frames
-    long allocations = 0;
-    long frames = 0;
+struct Scenario {
+    std::string title;
+    std::string args;  // the benchmark arguments, "" for the chains
+    bool chains;
+    double units;  // active tweens (or chains) times frames, per iteration
 };
 
-std::map<std::string, std::array<Totals, 3>>& Results() {
-    static std::map<std::string, std::array<Totals, 3>> results;
-    return results;
-}
-
-std::vector<std::string>& ScenarioOrder() {
-    static std::vector<std::string> order;
+std::vector<Scenario>& ScenarioOrder() {
+    static std::vector<Scenario> order;
     return order;
 }
 
@@ -90,10 +89,10 @@ std::string ScenarioName(int tweens, int frames) {
     return std::to_string(tweens) + " tweens x " + std::to_string(frames) + " frames";
 }
 
-// Times `frames` calls of `frame` after kWarmUpFrames untimed ones.
+// Times `frames` calls of `frame` after kWarmUpFrames untimed ones; allocations per frame go
+// into the run's counters.
 template <class Frame>
-void Measure(benchmark::State& state, const std::string& scenario, Library lib, double units,
-             int frames, Frame&& frame) {
+void Measure(benchmark::State& state, int frames, Frame&& frame) {
     for (int i = 0; i < kWarmUpFrames; ++i) {
         frame();
     }
@@ -105,20 +104,24 @@ void Measure(benchmark::State& state, const std::string& scenario, Library lib, 
     }
     const auto end = std::chrono::steady_clock::now();
     counting = false;
-    const double ns = std::chrono::duration<double, std::nano>(end - start).count();
-    state.SetIterationTime(ns * 1e-9);
-    Totals& t = Results()[scenario][static_cast<int>(lib)];
-    t.nanoseconds += ns;
-    t.updates += units * frames;
-    t.allocations += allocations.load();
-    t.frames += frames;
+    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    state.counters["allocs/frame"] += static_cast<double>(allocations.load()) / frames;
+    state.counters["allocs/frame"].flags = benchmark::Counter::kAvgIterations;
 }
 
-void Register(const std::string& scenario) {
+void Register(const std::string& title, const std::string& args, bool chains, double units) {
     auto& order = ScenarioOrder();
-    if (std::find(order.begin(), order.end(), scenario) == order.end()) {
-        order.push_back(scenario);
+    for (const Scenario& s : order) {
+        if (s.title == title) {
+            return;
+        }
     }
+    order.push_back({title, args, chains, units});
+}
+
+void RegisterTweens(int count, int frames) {
+    Register(ScenarioName(count, frames), std::to_string(count) + "/" + std::to_string(frames),
+             false, static_cast<double>(count) * frames);
 }
 
 float Duration(int i) {
@@ -128,8 +131,7 @@ float Duration(int i) {
 void OursTweens(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     const int frames = static_cast<int>(state.range(1));
-    const std::string scenario = ScenarioName(count, frames);
-    Register(scenario);
+    RegisterTweens(count, frames);
     engine::Tweens::SetCapacity(count, 100);
     std::vector<float> values(count);
     for (auto _ : state) {
@@ -137,8 +139,7 @@ void OursTweens(benchmark::State& state) {
             engine::Tweens::Value([v = &values[i]](float x) { *v = x; }, 0.0f, 1.0f, Duration(i))
                 .SetEase(engine::Ease::InOutSine);
         }
-        Measure(state, scenario, Library::Ours, count, frames,
-                [] { engine::Tweens::Update(kFrame, kFrame); });
+        Measure(state, frames, [] { engine::Tweens::Update(kFrame, kFrame); });
         engine::Tweens::KillAll();
         engine::Tweens::Update(0.0f, 0.0f);
     }
@@ -148,8 +149,7 @@ void OursTweens(benchmark::State& state) {
 void TweenyTweens(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     const int frames = static_cast<int>(state.range(1));
-    const std::string scenario = ScenarioName(count, frames);
-    Register(scenario);
+    RegisterTweens(count, frames);
     std::vector<float> values(count);
     for (auto _ : state) {
         std::vector<tweeny::tween<float>> tweens;
@@ -160,7 +160,7 @@ void TweenyTweens(benchmark::State& state) {
                                  .during(static_cast<int>(Duration(i) * 1000.0f))
                                  .via(tweeny::easing::sinusoidalInOut));
         }
-        Measure(state, scenario, Library::Tweeny, count, frames, [&] {
+        Measure(state, frames, [&] {
             for (int i = 0; i < count; ++i) {
                 values[i] = tweens[i].step(kFrameMs);
             }
@@ -172,8 +172,7 @@ void TweenyTweens(benchmark::State& state) {
 void ClawTweens(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     const int frames = static_cast<int>(state.range(1));
-    const std::string scenario = ScenarioName(count, frames);
-    Register(scenario);
+    RegisterTweens(count, frames);
     std::vector<float> values(count);
     for (auto _ : state) {
         std::vector<claw::tween::single_tweener> tweens;
@@ -183,7 +182,7 @@ void ClawTweens(benchmark::State& state) {
                 0.0, 1.0, Duration(i), [v = &values[i]](double x) { *v = static_cast<float>(x); },
                 claw::tween::easing_sine::ease_in_out);
         }
-        Measure(state, scenario, Library::Claw, count, frames, [&] {
+        Measure(state, frames, [&] {
             for (auto& t : tweens) {
                 t.update(kFrame);
             }
@@ -197,7 +196,7 @@ const std::string kChainScenario = std::to_string(kChains) + " chains of " +
                                    std::to_string(kChainFrames) + " frames";
 
 void OursChains(benchmark::State& state) {
-    Register(kChainScenario);
+    Register(kChainScenario, "", true, static_cast<double>(kChains) * kChainFrames);
     std::vector<float> values(kChains);
     long calls = 0;
     for (auto _ : state) {
@@ -211,8 +210,7 @@ void OursChains(benchmark::State& state) {
                     .AppendCallback([&calls] { ++calls; });
             }
         }
-        Measure(state, kChainScenario, Library::Ours, kChains, kChainFrames,
-                [] { engine::Tweens::Update(kFrame, kFrame); });
+        Measure(state, kChainFrames, [] { engine::Tweens::Update(kFrame, kFrame); });
         engine::Tweens::KillAll();
         engine::Tweens::Update(0.0f, 0.0f);
     }
@@ -222,7 +220,7 @@ void OursChains(benchmark::State& state) {
 // tweeny chains points inside one tween; it has no callbacks between points, so this peer does
 // a little less work per chain than the other two.
 void TweenyChains(benchmark::State& state) {
-    Register(kChainScenario);
+    Register(kChainScenario, "", true, static_cast<double>(kChains) * kChainFrames);
     std::vector<float> values(kChains);
     const int stepMs = static_cast<int>(kChainStepSeconds * 1000.0f);
     for (auto _ : state) {
@@ -237,7 +235,7 @@ void TweenyChains(benchmark::State& state) {
             }
             chains.push_back(t);
         }
-        Measure(state, kChainScenario, Library::Tweeny, kChains, kChainFrames, [&] {
+        Measure(state, kChainFrames, [&] {
             for (int c = 0; c < kChains; ++c) {
                 values[c] = chains[c].step(kFrameMs);
             }
@@ -247,7 +245,7 @@ void TweenyChains(benchmark::State& state) {
 }
 
 void ClawChains(benchmark::State& state) {
-    Register(kChainScenario);
+    Register(kChainScenario, "", true, static_cast<double>(kChains) * kChainFrames);
     std::vector<float> values(kChains);
     long calls = 0;
     for (auto _ : state) {
@@ -263,7 +261,7 @@ void ClawChains(benchmark::State& state) {
                 chains[c].insert(step);
             }
         }
-        Measure(state, kChainScenario, Library::Claw, kChains, kChainFrames, [&] {
+        Measure(state, kChainFrames, [&] {
             for (auto& chain : chains) {
                 chain.update(kFrame);
             }
@@ -283,23 +281,31 @@ BENCHMARK(OursChains)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(TweenyChains)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(ClawChains)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-void PrintTable() {
-    std::printf("\nCost per active tween (chains: per chain) per update, nanoseconds\n");
+void PrintTable(const bench::MedianReporter& reporter) {
+    std::printf(
+        "\nCost per active tween (chains: per chain) per update, nanoseconds, median of the "
+        "interleaved repetitions\n");
     std::printf("%-36s %9s %9s %9s %12s %10s   %s\n", "scenario", "ours", "tweeny", "claw",
                 "tweeny/ours", "claw/ours", "allocations per frame (ours, tweeny, claw)");
-    for (const std::string& scenario : ScenarioOrder()) {
-        const auto& r = Results()[scenario];
-        double ns[3];
-        double perFrame[3];
+    for (const Scenario& scenario : ScenarioOrder()) {
+        double ns[3] = {0, 0, 0};
+        double perFrame[3] = {0, 0, 0};
         for (int i = 0; i < 3; ++i) {
-            ns[i] = r[i].updates > 0 ? r[i].nanoseconds / r[i].updates : 0.0;
-            perFrame[i] =
-                r[i].frames > 0 ? static_cast<double>(r[i].allocations) / r[i].frames : 0.0;
+            std::string name = kFunctions[i][scenario.chains ? 1 : 0];
+            if (!scenario.args.empty()) {
+                name += "/" + scenario.args;
+            }
+            if (const auto* m = reporter.Find(name)) {
+                ns[i] = m->realTime * 1e3 / scenario.units;  // the time unit is microseconds
+                const auto found = m->counters.find("allocs/frame");
+                perFrame[i] = found == m->counters.end() ? 0.0 : found->second;
+            }
         }
-        std::printf("%-36s %9.1f %9.1f %9.1f %12.2f %10.2f   %.2f, %.2f, %.2f\n", scenario.c_str(),
-                    ns[0], ns[1], ns[2], ns[0] > 0 ? ns[1] / ns[0] : 0.0,
+        std::printf("%-36s %9.1f %9.1f %9.1f %12.2f %10.2f   %.2f, %.2f, %.2f\n",
+                    scenario.title.c_str(), ns[0], ns[1], ns[2], ns[0] > 0 ? ns[1] / ns[0] : 0.0,
                     ns[0] > 0 ? ns[2] / ns[0] : 0.0, perFrame[0], perFrame[1], perFrame[2]);
     }
+    std::printf("goal: tweeny/ours >= 1.00 in every scenario; ours allocates nothing per frame\n");
 }
 
 }  // namespace
@@ -308,12 +314,14 @@ int main(int argc, char** argv) {
     engine::TweensSettings settings;
     settings.tweenCapacity = 1000;
     engine::Tweens::Init(settings);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    bench::FairArguments args(argc, argv);
+    benchmark::Initialize(&args.argc(), args.argv());
+    if (benchmark::ReportUnrecognizedArguments(args.argc(), args.argv())) {
         return 1;
     }
-    benchmark::RunSpecifiedBenchmarks();
+    bench::MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    PrintTable();
+    PrintTable(reporter);
     return 0;
 }

@@ -3,7 +3,6 @@
 namespace Quoriel {
 
 BaseGlobalStateMachine::~BaseGlobalStateMachine() {
-    Events::Update -= {this, &BaseGlobalStateMachine::Update};
     if (instance == this) {
         instance = nullptr;
     }
@@ -27,7 +26,7 @@ void BaseGlobalStateMachine::Construct() {
 
 void BaseGlobalStateMachine::Subscribe() {
     StateMachine::Subscribe();
-    Events::Update += {this, &BaseGlobalStateMachine::Update};
+    update_ = Events::Update.Connect({this, &BaseGlobalStateMachine::Update});
 }
 
 }  // namespace Quoriel

@@ -53,6 +53,9 @@ protected:
     void Subscribe() override;
 
     static inline BaseGlobalStateMachine* instance = nullptr;
+
+private:
+    Connection update_;
 };
 
 }  // namespace Quoriel

@@ -8,7 +8,6 @@ UIStateRegistry& UIStateRegistry::Application() {
 }
 
 BaseUIStateMachine::~BaseUIStateMachine() {
-    Events::Update -= {this, &BaseUIStateMachine::Update};
     if (instance == this) {
         instance = nullptr;
     }
@@ -32,7 +31,7 @@ void BaseUIStateMachine::Construct() {
 
 void BaseUIStateMachine::Subscribe() {
     StateMachine::Subscribe();
-    Events::Update += {this, &BaseUIStateMachine::Update};
+    update_ = Events::Update.Connect({this, &BaseUIStateMachine::Update});
 }
 
 void BaseUIStateMachine::CollectStates() {

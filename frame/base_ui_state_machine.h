@@ -99,6 +99,9 @@ protected:
     std::vector<UIState*> popupsStack;
     std::vector<std::string> screenNames;
     static inline BaseUIStateMachine* instance = nullptr;
+
+private:
+    Connection update_;
 };
 
 template <class P>

@@ -70,21 +70,17 @@ void Director::OnFirstFrame() {
 }
 
 void Director::Subscribe() {
-    subscribed_ = true;
-    Events::ApplicationLoaded += {this, &Director::OnApplicationLoaded};
-    Events::ApplicationStarted += {this, &Director::OnApplicationStarted};
-    Events::ApplicationFinished += {this, &Director::OnApplicationFinished};
-    Events::PostReset += {this, &Director::OnPostReset};
+    connections_ = {Events::ApplicationLoaded.Connect({this, &Director::OnApplicationLoaded}),
+                    Events::ApplicationStarted.Connect({this, &Director::OnApplicationStarted}),
+                    Events::ApplicationFinished.Connect({this, &Director::OnApplicationFinished}),
+                    Events::PostReset.Connect({this, &Director::OnPostReset})};
 }
 
 void Director::OnDestroyed() {
     // The director lives as long as the application; tests that tear it down must not leave
     // handlers pointing at freed memory.
-    if (subscribed_) {
-        Events::ApplicationLoaded -= {this, &Director::OnApplicationLoaded};
-        Events::ApplicationStarted -= {this, &Director::OnApplicationStarted};
-        Events::ApplicationFinished -= {this, &Director::OnApplicationFinished};
-        Events::PostReset -= {this, &Director::OnPostReset};
+    for (Connection& c : connections_) {
+        c.Disconnect();
     }
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "engine/core/routine.h"
+#include "frame/connection.h"
 #include "framework/entities/base.h"
 
 namespace Quoriel::Directors {
@@ -79,7 +81,7 @@ private:
     static inline bool isApplicationStarted = false;
     static inline bool isApplicationReset = false;
     static inline std::span<const InitializationEntry> initializationList{};
-    bool subscribed_ = false;
+    std::array<Connection, 4> connections_;
 };
 
 }  // namespace Quoriel::Directors

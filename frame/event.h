@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "frame/connection.h"
 #include "frame/delegate.h"
 #include "frame/event_handle.h"
 #include "frame/exception.h"
@@ -120,6 +121,12 @@ public:
         }
         subscribers.erase(found);
         return *this;
+    }
+
+    // Adds `handler` for as long as the returned connection lives.
+    [[nodiscard]] Connection Connect(const Subscriber& handler) {
+        Add(handler);
+        return Connection(*this, EventHandle(handler));
     }
 
     Event& operator+=(const Subscriber& handler) { return Add(handler); }

@@ -8,8 +8,8 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "frame/director.h"
+#include "frame/events_receiver.h"
 #include "frame/exception.h"
-#include "services/prompt.h"
 
 namespace Quoriel {
 
@@ -182,16 +182,22 @@ void Events::OnShare(std::string_view parameter) {
 }
 
 void Events::OnPromptResponse(std::string_view response) {
-    Prompt::SetResponse(response);
+    if (promptResponseHook != nullptr) {
+        promptResponseHook(response);
+    }
 }
 
 void Events::CreateSceneObject() {
     if (Directors::Director::IsDefaultInitialisationNeeded()) {
-        engine::Scene::Active().CreateObject(std::string(instanceName)).AddComponent<Events>();
+        engine::Scene::Active().CreateObject(std::string(instanceName)).AddComponent<Receiver>();
     }
 }
 
-bool Events::OnMessage(std::string_view method, const std::string& argument) {
+bool Events::Receiver::OnMessage(std::string_view method, const std::string& argument) {
+    return Deliver(method, argument);
+}
+
+bool Events::Deliver(std::string_view method, const std::string& argument) {
     if (method == "OnPrivacy") {
         OnPrivacy(argument);
     } else if (method == "OnPromotion") {

@@ -9,7 +9,6 @@
 #include "frame/event.h"
 #include "frame/i_event.h"
 #include "frame/item_data.h"
-#include "framework/entities/base.h"
 
 // The framework's events in declaration order: X(member, argument types...). The one list
 // declares the members and their registry entries, so a name never drifts from its member.
@@ -118,12 +117,19 @@ struct EventMemberList {
 using EventMap = std::map<std::string, IEvent*, std::less<>>;
 
 // The framework's registry of events. The game's registry derives from it and adds its own
-// members through AddMembers at start-up; both are built together on first use.
-class Events : public Entities::Base {
-    FLOSS_OBJECT(Events, Entities::Base, "Quoriel.Events")
-
+// members through AddMembers at start-up; both are built together on first use. The "events"
+// scene object that receives native messages is Events::Receiver (events_receiver.h), so this
+// header stays free of the entity base.
+class Events {
 public:
+    class Receiver;
+
     static constexpr std::string_view instanceName = "events";
+
+    // Where a prompt's answer goes: the prompt facade installs itself here at start-up, so the
+    // frame does not depend on the services above it. Unset, an answer is dropped.
+    using PromptResponseHook = void (*)(std::string_view response);
+    static inline PromptResponseHook promptResponseHook = nullptr;
 
     QUORIEL_FRAMEWORK_EVENTS(QUORIEL_DECLARE_EVENT)
 
@@ -162,8 +168,8 @@ public:
     // Makes the "events" scene object that receives those messages, when the application starts
     // in its first scene (default initialisation).
     static void CreateSceneObject();
-    // Delivery of a native message to the "events" object.
-    bool OnMessage(std::string_view method, const std::string& argument) override;
+    // Delivery of a native message by method name; false for a method it does not know.
+    static bool Deliver(std::string_view method, const std::string& argument);
 };
 
 }  // namespace Quoriel

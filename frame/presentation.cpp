@@ -18,26 +18,19 @@ void Presentation::VisitFields(engine::FieldVisitor& v) {
 
 void Presentation::Subscribe() {
     Node::Subscribe();
-    if (!preResetSubscribed_) {
-        preResetSubscribed_ = true;
-        Events::PreReset += {this, &Presentation::OnPreReset};
+    if (!preReset_.IsConnected()) {
+        preReset_ = Events::PreReset.Connect({this, &Presentation::OnPreReset});
     }
 }
 
 void Presentation::Unsubscribe() {
     Node::Unsubscribe();
-    if (preResetSubscribed_) {
-        preResetSubscribed_ = false;
-        Events::PreReset -= {this, &Presentation::OnPreReset};
-    }
+    preReset_.Disconnect();
 }
 
 void Presentation::OnDestroyed() {
     Node::OnDestroyed();
-    if (preResetSubscribed_) {
-        preResetSubscribed_ = false;
-        Events::PreReset -= {this, &Presentation::OnPreReset};
-    }
+    preReset_.Disconnect();
 }
 
 void Presentation::OnFirstFrame() {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "frame/connection.h"
 #include "framework/entities/button.h"
 #include "framework/entities/node.h"
 
@@ -71,7 +72,7 @@ protected:
     bool hideAnimationRunning = false;
 
 private:
-    bool preResetSubscribed_ = false;
+    Connection preReset_;
 };
 
 }  // namespace Quoriel::Presentations

@@ -67,7 +67,7 @@ class StateMachine : public engine::Object, public IStateMachine {
 public:
     using StateType = T;
 
-    ~StateMachine() override { Events::PreReset -= {this, &StateMachine::OnPreReset}; }
+    ~StateMachine() override = default;
 
     using IStateMachine::ChangeState;
     using IStateMachine::GetState;
@@ -164,7 +164,9 @@ protected:
         Subscribe();
         CollectStates();
     }
-    virtual void Subscribe() { Events::PreReset += {this, &StateMachine::OnPreReset}; }
+    virtual void Subscribe() {
+        preReset_ = Events::PreReset.Connect({this, &StateMachine::OnPreReset});
+    }
 
     // The nested state classes of this machine's class and its bases.
     virtual void CollectStates() {
@@ -195,6 +197,8 @@ protected:
 private:
     template <class M, class... A>
     friend std::unique_ptr<M> MakeStateMachine(A&&... args);
+
+    Connection preReset_;
 
     std::vector<std::unique_ptr<T>> replacedStates_;
 };

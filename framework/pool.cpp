@@ -9,12 +9,12 @@ namespace Quoriel {
 
 using Entities::Node;
 
-Pool::Pool(Node& reference) : reference(&reference) {
+Pool::Pool(Node& reference) : reference(reference) {
     CreateStartElements();
 }
 
 void Pool::CreateStartElements() {
-    const int start = reference->GetPoolStartElementsCount();
+    const int start = GetReference().GetPoolStartElementsCount();
     for (int i = 0; i < start; ++i) {
         CreateElement();
     }
@@ -23,11 +23,24 @@ void Pool::CreateStartElements() {
     activeElements.reserve(static_cast<size_t>(start));
 }
 
-Node& Pool::CreateElement() {
-    Node& copy = engine::Instantiate(*reference);
-    copy.SetPoolIndex(capacity);
+Node& Pool::GetReference() const {
+    Node* node = reference.Get();
+    if (node == nullptr) {
+        throw Exception("The pool's template was destroyed.");
+    }
+    return *node;
+}
+
+Node& Pool::Copy(int position) {
+    Node& copy = engine::Instantiate(GetReference());
+    copy.SetPoolIndex(position);
     copy.Dispose(false);  // not created yet: only deactivates it
-    elements.push_back(&copy);
+    return copy;
+}
+
+Node& Pool::CreateElement() {
+    Node& copy = Copy(capacity);
+    elements.emplace_back(copy);
     ++capacity;
     return copy;
 }
@@ -36,9 +49,16 @@ Node& Pool::Next() {
     ++count;
     ++index;
     if (index >= capacity) {
-        CreateElement();
+        return CreateElement();
     }
-    return *elements[static_cast<size_t>(index)];
+    engine::Weak<Node>& slot = elements[static_cast<size_t>(index)];
+    if (Node* node = slot.Get()) {
+        return *node;
+    }
+    // Destroyed while waiting: a new copy takes its place.
+    Node& copy = Copy(index);
+    slot = engine::Weak<Node>(copy);
+    return copy;
 }
 
 Node& Pool::Create(const std::function<void(Node&)>& preCreate) {
@@ -48,7 +68,7 @@ Node& Pool::Create(const std::function<void(Node&)>& preCreate) {
 Node& Pool::CreateWithoutEvents() {
     Node& element = Next();
     element.SetPool(this);
-    activeElements.push_back(&element);
+    activeElements.emplace_back(element);
     return element;
 }
 
@@ -56,14 +76,19 @@ void Pool::Dispose(int i) {
     Node& element = Element(i);
     element.SetParent(nullptr, false);
     element.Unsubscribe();
-    activeElements.erase(std::remove(activeElements.begin(), activeElements.end(), &element),
+    const engine::Weak<Node> weak(element);
+    activeElements.erase(std::remove(activeElements.begin(), activeElements.end(), weak),
                          activeElements.end());
     if (index < 0) {
         return;
     }
     Swap(i, index);
-    elements[static_cast<size_t>(i)]->SetPoolIndex(i);
-    elements[static_cast<size_t>(index)]->SetPoolIndex(index);
+    if (Node* moved = FindElement(static_cast<size_t>(i))) {
+        moved->SetPoolIndex(i);
+    }
+    if (Node* last = FindElement(static_cast<size_t>(index))) {
+        last->SetPoolIndex(index);
+    }
     --count;
     --index;
 }
@@ -72,11 +97,26 @@ Node& Pool::Element(int i) const {
     if (i < 0 || i >= static_cast<int>(elements.size())) {
         throw IndexOutOfRangeException();
     }
-    return *elements[static_cast<size_t>(i)];
+    Node* node = elements[static_cast<size_t>(i)].Get();
+    if (node == nullptr) {
+        throw Exception("The pool element at " + std::to_string(i) + " was destroyed.");
+    }
+    return *node;
+}
+
+std::vector<Node*> Pool::Live(const std::vector<engine::Weak<Node>>& list) {
+    std::vector<Node*> out;
+    out.reserve(list.size());
+    for (const engine::Weak<Node>& weak : list) {
+        if (Node* node = weak.Get()) {
+            out.push_back(node);
+        }
+    }
+    return out;
 }
 
 void Pool::Clear() {
-    const std::vector<Node*> active = activeElements;
+    const std::vector<Node*> active = GetActiveElements();
     for (Node* element : active) {
         element->Dispose(true);
     }
@@ -85,20 +125,26 @@ void Pool::Clear() {
 }
 
 void Pool::Swap(int i, int j) {
-    Element(i);
-    Element(j);  // both positions must exist
+    if (i < 0 || j < 0 || i >= static_cast<int>(elements.size()) ||
+        j >= static_cast<int>(elements.size())) {
+        throw IndexOutOfRangeException();  // both positions must exist
+    }
     std::swap(elements[static_cast<size_t>(i)], elements[static_cast<size_t>(j)]);
 }
 
 void Pool::Pause() {
-    for (Node* element : activeElements) {
-        element->Pause();
+    for (const engine::Weak<Node>& weak : activeElements) {
+        if (Node* element = weak.Get()) {
+            element->Pause();
+        }
     }
 }
 
 void Pool::Resume() {
-    for (Node* element : activeElements) {
-        element->Resume();
+    for (const engine::Weak<Node>& weak : activeElements) {
+        if (Node* element = weak.Get()) {
+            element->Resume();
+        }
     }
 }
 

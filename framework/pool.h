@@ -10,7 +10,9 @@ namespace Quoriel {
 
 // Copies of one template, made ahead of time or on demand and reused: the active elements
 // occupy positions 0..index of `elements`, the rest wait inactive. The element disposed last is
-// the first one handed out again.
+// the first one handed out again. The pool holds its elements and its template by weak
+// reference: an element destroyed behind its back reads as null, is skipped by the operations
+// over the active elements and replaced by a new copy when its position is handed out again.
 class Pool {
 public:
     explicit Pool(Entities::Node& reference);
@@ -31,11 +33,19 @@ public:
     // Makes one more inactive copy.
     Entities::Node& CreateElement();
 
+    // The element at `i`; raises for a position outside the pool or a destroyed element.
     Entities::Node& Element() const { return Element(index); }
     Entities::Node& Element(int i) const;
-    const std::vector<Entities::Node*>& GetElements() const { return elements; }
-    const std::vector<Entities::Node*>& GetActiveElements() const { return activeElements; }
-    Entities::Node& GetReference() const { return *reference; }
+    // The live elements (all, or the active ones in hand-out order), copied.
+    std::vector<Entities::Node*> GetElements() const { return Live(elements); }
+    std::vector<Entities::Node*> GetActiveElements() const { return Live(activeElements); }
+    // The element at position `i`, null once it was destroyed.
+    Entities::Node* FindElement(size_t i) const {
+        return i < elements.size() ? elements[i].Get() : nullptr;
+    }
+    size_t ElementCount() const { return elements.size(); }
+    // The template the copies are made from; raises once it was destroyed.
+    Entities::Node& GetReference() const;
     int Count() const { return count; }
     int Index() const { return index; }
     int Capacity() const { return capacity; }
@@ -45,17 +55,19 @@ public:
     virtual void Pause();
     virtual void Resume();
 
-    Entities::Node* parent = nullptr;  // free for users; no pool operation reads it
+    engine::Weak<Entities::Node> parent;  // free for users; no pool operation reads it
 
 private:
     Entities::Node& Next();
+    Entities::Node& Copy(int position);
+    static std::vector<Entities::Node*> Live(const std::vector<engine::Weak<Entities::Node>>& list);
 
-    Entities::Node* reference;
+    engine::Weak<Entities::Node> reference;
     int count = 0;
     int index = -1;
     int capacity = 0;
-    std::vector<Entities::Node*> elements;
-    std::vector<Entities::Node*> activeElements;
+    std::vector<engine::Weak<Entities::Node>> elements;
+    std::vector<engine::Weak<Entities::Node>> activeElements;
 };
 
 template <class T>
@@ -72,7 +84,7 @@ T& Pool::Create(const std::function<void(T&)>& preCreate) {
     }
     element.Create(true);
     element.SetPool(this);
-    activeElements.push_back(&element);
+    activeElements.emplace_back(element);
     element.Subscribe();
     return static_cast<T&>(element);
 }

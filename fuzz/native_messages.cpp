@@ -8,14 +8,17 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "frame/events.h"
+#include "frame/events_receiver.h"
 #include "frame/exception.h"
 #include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Init();
-    static engine::Weak<Quoriel::Events> receiver;
+    static engine::Weak<Quoriel::Events::Receiver> receiver;
     if (!receiver) {
-        receiver = &engine::Scene::Active().CreateObject("events").AddComponent<Quoriel::Events>();
+        receiver = &engine::Scene::Active()
+                        .CreateObject("events")
+                        .AddComponent<Quoriel::Events::Receiver>();
     }
     const std::string_view input = fuzz::Text(data, size);
     const size_t newline = input.find('\n');

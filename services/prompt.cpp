@@ -1,6 +1,7 @@
 #include "services/prompt.h"
 
 #include "frame/dependencies_manager.h"
+#include "frame/events.h"
 
 namespace Quoriel {
 
@@ -17,6 +18,10 @@ std::optional<Pending<std::string>> Prompt::Show(const std::string& title,
 void Prompt::SetResponse(std::string_view text) {
     response = text;
     responded = true;
+}
+
+void Prompt::Install() {
+    Events::promptResponseHook = &Prompt::SetResponse;
 }
 
 }  // namespace Quoriel

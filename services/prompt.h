@@ -30,6 +30,8 @@ public:
     // Records `text` as the answer (the native side's answer arrives here).
     static void SetResponse(std::string_view text);
     static void OnResponse(std::string_view text) { SetResponse(text); }
+    // Makes the events object's prompt answers reach SetResponse (run once at start-up).
+    static void Install();
 };
 
 }  // namespace Quoriel

@@ -265,7 +265,11 @@ long SdlWindow::Run(long frames, float fixedFrameTime,
         ++done;
         const bool more = !afterFrame || afterFrame(static_cast<long>(Time::FrameCount()));
         Present();
-        if (!more) {
+        if (done == 1 && onFirstFrameShown) {
+            onFirstFrameShown();
+        }
+        // The last frame does not wait for a next one.
+        if (!more || (frames >= 0 && done >= frames)) {
             break;
         }
         // Frame pacing: vsync does most of it; a target frame rate caps it further.

@@ -39,6 +39,9 @@ public:
     // returning false stops. Returns the frames run.
     long Run(long frames, float fixedFrameTime = 0.0f,
              const std::function<bool(long)>& afterFrame = {});
+    // Called once, right after the first frame is shown: what can wait until the player sees
+    // something (the sound device, say) starts here.
+    std::function<void()> onFirstFrameShown;
 
     // Handles pending window events; false when they include a request to close the window.
     bool PumpEvents();

@@ -48,6 +48,7 @@ SceneObject& Scene::CreateObject(std::string name, Transform* parent) {
     SceneObject& o = *object;
     objects_.push_back(std::move(object));
     o.transform_.parent_ = parent;
+    o.transform_.Touch();
     o.transform_.SiblingList().push_back(&o.transform_);
     o.RefreshActivation();
     return o;
@@ -140,6 +141,7 @@ void Scene::DestroySubtree(SceneObject& root) {
         siblings.erase(std::remove(siblings.begin(), siblings.end(), &root.transform_),
                        siblings.end());
         root.transform_.parent_ = nullptr;
+        root.transform_.Touch();
     }
     for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
         auto* o = static_cast<SceneObject*>(Object::Resolve(*it));

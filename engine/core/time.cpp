@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 namespace engine {
 
@@ -24,6 +25,7 @@ void Time::BeginFrame(float unscaledDeltaTime) {
     s.unscaledTime += s.unscaledDeltaTime;
     s.time += s.deltaTime;
     s.accumulator += s.deltaTime;
+    s.stepsThisFrame = 0;
     ++s.frameCount;
 }
 
@@ -35,6 +37,18 @@ bool Time::NextFixedStep() {
         s.inFixedStep = false;
         return false;
     }
+    if (s.stepsThisFrame >= s.maximumFixedSteps) {
+        // Out of catch-up steps: what is left of the frame's time is dropped, but for the part
+        // short of one step, which the next frame carries on.
+        const double step = s.fixedDeltaTime;
+        s.accumulator = std::fmod(s.accumulator, step);
+        if (s.accumulator + kEpsilon >= step) {
+            s.accumulator = 0.0;  // a whole step by rounding: dropped too
+        }
+        s.inFixedStep = false;
+        return false;
+    }
+    ++s.stepsThisFrame;
     s.accumulator = std::max(0.0, s.accumulator - s.fixedDeltaTime);
     s.fixedTime += s.fixedDeltaTime;
     s.inFixedStep = true;

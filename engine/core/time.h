@@ -15,6 +15,8 @@ struct TimeState {
     double fixedTime = 0;
     double accumulator = 0;
     int64_t frameCount = 0;
+    int stepsThisFrame = 0;
+    int maximumFixedSteps = 8;  // Time::kDefaultMaximumFixedSteps
     bool inFixedStep = false;
 };
 }  // namespace detail
@@ -26,6 +28,10 @@ public:
     static constexpr float kDefaultFixedDeltaTime = 1.0f / 60.0f;
     // A long stall (a debugger, a slow load) is not caught up beyond this many seconds.
     static constexpr float kMaximumDeltaTime = 1.0f / 3.0f;
+    // Fixed steps one frame may run to catch up. A frame slower than this many steps drops the
+    // rest of its time (the game runs slow for a moment): catching it all up would make the next
+    // frame slower still, and so on.
+    static constexpr int kDefaultMaximumFixedSteps = 8;
 
     static float DeltaTime();
     static float UnscaledDeltaTime() { return state_.unscaledDeltaTime; }
@@ -37,6 +43,10 @@ public:
     static float TimeScale() { return state_.timeScale; }
     static void SetTimeScale(float scale) { state_.timeScale = scale < 0 ? 0 : scale; }
     static int64_t FrameCount() { return state_.frameCount; }
+    static int MaximumFixedSteps() { return state_.maximumFixedSteps; }
+    static void SetMaximumFixedSteps(int steps) {
+        state_.maximumFixedSteps = steps < 1 ? 1 : steps;
+    }
     static bool InPhysicsStep() { return state_.inFixedStep; }
     // Seconds on a monotonic clock since the process started; not tied to frames.
     static double RealtimeSinceStartup();

@@ -25,10 +25,12 @@ glm::vec3 Transform::LossyScale() const {
 
 void Transform::SetPosition(const glm::vec3& world) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+    Touch();
 }
 
 void Transform::SetRotation(const glm::quat& world) {
     localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->Rotation()) * world : world);
+    Touch();
 }
 
 glm::mat4 Transform::LocalToWorldMatrix() const {
@@ -92,6 +94,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     auto& oldList = SiblingList();
     oldList.erase(std::find(oldList.begin(), oldList.end(), this));
     parent_ = parent;
+    Touch();
     SiblingList().push_back(this);
 
     if (worldPositionStays) {

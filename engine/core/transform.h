@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
@@ -16,7 +17,7 @@ class SceneObject;
 // and read back in [0, 360).
 class Transform {
 public:
-    explicit Transform(SceneObject& owner) : owner_(&owner) {}
+    explicit Transform(SceneObject& owner) : owner_(&owner) { Touch(); }
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
@@ -26,11 +27,29 @@ public:
     const glm::vec3& LocalPosition() const { return localPosition_; }
     const glm::quat& LocalRotation() const { return localRotation_; }
     const glm::vec3& LocalScale() const { return localScale_; }
-    void SetLocalPosition(const glm::vec3& p) { localPosition_ = p; }
-    void SetLocalRotation(const glm::quat& r) { localRotation_ = glm::normalize(r); }
-    void SetLocalScale(const glm::vec3& s) { localScale_ = s; }
+    void SetLocalPosition(const glm::vec3& p) {
+        localPosition_ = p;
+        Touch();
+    }
+    void SetLocalRotation(const glm::quat& r) {
+        localRotation_ = glm::normalize(r);
+        Touch();
+    }
+    void SetLocalScale(const glm::vec3& s) {
+        localScale_ = s;
+        Touch();
+    }
     glm::vec3 LocalEulerAngles() const { return ToEuler(localRotation_); }
-    void SetLocalEulerAngles(const glm::vec3& degrees) { localRotation_ = FromEuler(degrees); }
+    void SetLocalEulerAngles(const glm::vec3& degrees) {
+        localRotation_ = FromEuler(degrees);
+        Touch();
+    }
+
+    // When this transform's own placement or parent last changed, on one clock that every change
+    // advances: a world placement is unchanged since clock value C when no transform on its way
+    // to the root has a later stamp. Lets a cache of world placements skip what did not move.
+    uint64_t ChangeStamp() const { return stamp_; }
+    static uint64_t ChangeClock() { return clock_; }
 
     // World placement.
     glm::vec3 Position() const;
@@ -82,6 +101,7 @@ private:
     friend class SceneObject;
     friend class Scene;
     std::vector<Transform*>& SiblingList() const;
+    void Touch() { stamp_ = ++clock_; }
 
     SceneObject* owner_;
     Transform* parent_ = nullptr;
@@ -89,6 +109,8 @@ private:
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
+    uint64_t stamp_ = 0;
+    static inline uint64_t clock_ = 0;
 };
 
 }  // namespace engine

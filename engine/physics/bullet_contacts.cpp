@@ -52,25 +52,28 @@ void BulletWorld::FindContacts() {
     ++pass_;
     FindTriggerContacts();
     FindCollisionContacts();
-    std::sort(found_.begin(), found_.end(),
-              [](const Contact& x, const Contact& y) { return x.KeyLess(y); });
-    // One pair may have come from several manifolds (children of a compound): merge them.
-    size_t out = 0;
+    keys_.clear();
     for (size_t i = 0; i < found_.size(); ++i) {
-        if (out > 0 && found_[out - 1].SameKey(found_[i])) {
-            Contact& into = found_[out - 1];
-            for (int p = 0; p < found_[i].pointCount; ++p) {
-                KeepPoint(into, found_[i].points[static_cast<size_t>(p)]);
+        const Contact& c = found_[i];
+        keys_.push_back({c.a, c.b, static_cast<uint32_t>(i), c.trigger});
+    }
+    std::sort(keys_.begin(), keys_.end());
+    // One pair may have come from several manifolds (children of a compound): merge them into
+    // the first; the others stay behind, out of the order.
+    foundOrder_.clear();
+    for (size_t k = 0; k < keys_.size(); ++k) {
+        const OrderKey& key = keys_[k];
+        if (k > 0 && !(keys_[k - 1] < key)) {
+            Contact& into = found_[foundOrder_.back()];
+            const Contact& from = found_[key.index];
+            for (int p = 0; p < from.pointCount; ++p) {
+                KeepPoint(into, from.points[static_cast<size_t>(p)]);
             }
-            into.impulseOnA += found_[i].impulseOnA;
+            into.impulseOnA += from.impulseOnA;
             continue;
         }
-        if (out != i) {
-            found_[out] = found_[i];
-        }
-        ++out;
+        foundOrder_.push_back(key.index);
     }
-    found_.resize(out);
 }
 
 btTransform BulletWorld::ShapeTransform(const ColliderRecord& r) const {
@@ -268,16 +271,18 @@ void BulletWorld::UpdateContacts() {
     exits_.erase(
         std::remove_if(exits_.begin(), exits_.end(), [](const Contact& e) { return !e.pending; }),
         exits_.end());
-    next_.clear();
+    // The found contacts take over the state of the ones they continue, in place; then they
+    // become the established ones.
     size_t i = 0;
     size_t j = 0;
-    while (i < contacts_.size() || j < found_.size()) {
-        if (i < contacts_.size() && contacts_[i].state == Contact::State::Ended) {
+    while (i < contactOrder_.size() || j < foundOrder_.size()) {
+        if (i < contactOrder_.size() &&
+            contacts_[contactOrder_[i]].state == Contact::State::Ended) {
             ++i;
             continue;
         }
-        const Contact* old = i < contacts_.size() ? &contacts_[i] : nullptr;
-        const Contact* now = j < found_.size() ? &found_[j] : nullptr;
+        const Contact* old = i < contactOrder_.size() ? &contacts_[contactOrder_[i]] : nullptr;
+        Contact* now = j < foundOrder_.size() ? &found_[foundOrder_[j]] : nullptr;
         if (old != nullptr && (now == nullptr || old->KeyLess(*now))) {
             if (old->seen != 0) {
                 Contact& e = exits_.emplace_back(*old);
@@ -290,7 +295,7 @@ void BulletWorld::UpdateContacts() {
             continue;
         }
         const bool continuing = old != nullptr && old->SameKey(*now);
-        Contact& n = next_.emplace_back(*now);
+        Contact& n = *now;
         n.state = continuing ? old->state : Contact::State::Fresh;
         n.seen = continuing ? old->seen : 0;
         n.stay = n.trigger;
@@ -300,7 +305,8 @@ void BulletWorld::UpdateContacts() {
         }
         ++j;
     }
-    std::swap(contacts_, next_);
+    std::swap(contacts_, found_);
+    std::swap(contactOrder_, foundOrder_);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -308,13 +314,16 @@ void BulletWorld::UpdateContacts() {
 
 void BulletWorld::Deliver() {
     // Indices, not iterators: hooks may end contacts (which only marks them) but never add any.
-    for (size_t i = 0; i < contacts_.size(); ++i) {
+    // Contacts go in key order.
+    for (size_t k = 0; k < contactOrder_.size(); ++k) {
+        const uint32_t i = contactOrder_[k];
         if (contacts_[i].trigger && contacts_[i].state == Contact::State::Fresh) {
             contacts_[i].state = Contact::State::Announced;
             Dispatch(contacts_[i], Hook::TriggerEnter);
         }
     }
-    for (size_t i = 0; i < contacts_.size(); ++i) {
+    for (size_t k = 0; k < contactOrder_.size(); ++k) {
+        const uint32_t i = contactOrder_[k];
         if (contacts_[i].trigger && contacts_[i].state == Contact::State::Announced &&
             contacts_[i].stay) {
             contacts_[i].stay = false;
@@ -327,7 +336,8 @@ void BulletWorld::Deliver() {
             DispatchExit(exits_[i]);
         }
     }
-    for (size_t i = 0; i < contacts_.size(); ++i) {
+    for (size_t k = 0; k < contactOrder_.size(); ++k) {
+        const uint32_t i = contactOrder_[k];
         if (!contacts_[i].trigger && contacts_[i].state == Contact::State::Fresh) {
             contacts_[i].state = Contact::State::Announced;
             Dispatch(contacts_[i], Hook::CollisionEnter);
@@ -356,7 +366,8 @@ void BulletWorld::EndContactsOf(uint64_t serial, bool deliver) {
             }
         }
     }
-    for (Contact& c : contacts_) {
+    for (size_t k = 0; k < contactOrder_.size(); ++k) {
+        Contact& c = contacts_[contactOrder_[k]];
         if (c.state != Contact::State::Ended && (c.a == serial || c.b == serial)) {
             c.state = Contact::State::Ended;
             if (!c.trigger) {

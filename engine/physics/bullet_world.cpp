@@ -60,6 +60,34 @@ void Walk(const Transform& start, const Transform* stop, Chain& out) {
     out.signature = signature;
 }
 
+// Walk, but reusing the record's last walk when no transform on the chain changed since.
+void WalkCached(const Transform& start, const Transform* stop, ColliderRecord::Walked& cache,
+                Chain& out) {
+    if (cache.at != 0 && cache.stop == stop) {
+        bool changed = false;
+        for (const Transform* t = &start; t != nullptr; t = t->Parent()) {
+            if (t->ChangeStamp() > cache.at) {
+                changed = true;
+                break;
+            }
+        }
+        if (!changed) {
+            out.world = cache.world;
+            out.relative = cache.relative;
+            out.reachedStop = cache.reachedStop;
+            out.signature = cache.signature;
+            return;
+        }
+    }
+    Walk(start, stop, out);
+    cache.world = out.world;
+    cache.relative = out.relative;
+    cache.reachedStop = out.reachedStop;
+    cache.signature = out.signature;
+    cache.stop = stop;
+    cache.at = Transform::ChangeClock();
+}
+
 ObjectRole RoleOf(const btCollisionObject& object) {
     return static_cast<ObjectRole>(object.getUserIndex());
 }
@@ -248,7 +276,9 @@ void BulletWorld::ReleaseAll() {
     retiredShapes_.clear();
     retiredMeshes_.clear();
     found_.clear();
+    foundOrder_.clear();
     contacts_.clear();
+    contactOrder_.clear();
     exits_.clear();
 }
 
@@ -743,7 +773,7 @@ void BulletWorld::SyncCollider(ColliderRecord& c) {
     const Transform& transform = collider.GetTransform();
     const Transform* bodyTransform = c.body ? &c.body->rigidbody->GetTransform() : nullptr;
     Chain chain;
-    Walk(transform, bodyTransform, chain);
+    WalkCached(transform, bodyTransform, c.walked, chain);
 
     // Which body holds it changes only when the chain or the set of bodies changes.
     if (chain.signature != c.chain || c.bodiesEpoch != bodiesEpoch_ ||
@@ -755,7 +785,7 @@ void BulletWorld::SyncCollider(ColliderRecord& c) {
             Unlink(c);
             c.body = body;
             bodyTransform = body ? &body->rigidbody->GetTransform() : nullptr;
-            Walk(transform, bodyTransform, chain);
+            WalkCached(transform, bodyTransform, c.walked, chain);
             c.placed = false;
         }
     }

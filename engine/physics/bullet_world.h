@@ -89,6 +89,16 @@ struct ColliderRecord {
     bool placed = false;
     uint64_t chain = 0;  // signature of the parent chain
     uint64_t bodiesEpoch = 0;
+    // The last walk of the parent chain, reused while no transform on it changed (most colliders
+    // are static and never move).
+    struct Walked {
+        Placement world;
+        Placement relative;
+        bool reachedStop = false;
+        uint64_t signature = 0;
+        const Transform* stop = nullptr;
+        uint64_t at = 0;  // the transforms' change clock when it was walked; 0: never
+    } walked;
     int layer = 0;
 
     // Exact bounds for the trigger pass, computed once per pass.
@@ -285,9 +295,25 @@ private:
     glm::vec3 gravity_{0.0f, -9.81f, 0.0f};
     std::array<uint32_t, PhysicsWorld::kLayerCount> layerMatrix_{};
 
-    std::vector<Contact> found_;     // this step's contacts, then sorted
-    std::vector<Contact> contacts_;  // established contacts, by key
-    std::vector<Contact> next_;
+    // Contacts stay where they were found; they are ordered through lists of their positions,
+    // so a step sorts small keys instead of moving the records.
+    struct OrderKey {
+        uint64_t a, b;
+        uint32_t index;
+        bool trigger;
+        bool operator<(const OrderKey& o) const {
+            if (a != o.a)
+                return a < o.a;
+            if (b != o.b)
+                return b < o.b;
+            return trigger < o.trigger;
+        }
+    };
+    std::vector<Contact> found_;          // this step's contacts, as found
+    std::vector<uint32_t> foundOrder_;    // positions in found_ by key, one per key
+    std::vector<Contact> contacts_;       // established contacts (last step's found_)
+    std::vector<uint32_t> contactOrder_;  // positions in contacts_ by key
+    std::vector<OrderKey> keys_;
     std::vector<Contact> exits_;  // ended this step, by key
     // Exits to deliver when a collider goes away, one list per nesting depth of hooks.
     std::vector<std::vector<Contact>> endedScratch_;

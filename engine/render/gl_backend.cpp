@@ -765,15 +765,18 @@ void GlBackend::UploadDynamic(const DynamicGeometry& geometry) {
     ForgetBindings();
     glBindVertexArray(dynVao_);
     glBindBuffer(GL_ARRAY_BUFFER, dynVbo_);
+    // Every upload orphans the buffer first: the GPU may still be drawing from the storage the
+    // last pass or frame wrote, and fresh storage lets the driver go on without waiting for it
+    // (a write into storage in use would stall until the draw is done).
     if (vboBytes > dynVboSize_) {
         dynVboSize_ = std::max(vboBytes, dynVboSize_ * 2);
-        glBufferData(GL_ARRAY_BUFFER, dynVboSize_, nullptr, GL_STREAM_DRAW);
     }
+    glBufferData(GL_ARRAY_BUFFER, dynVboSize_, nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, vboBytes, geometry.Vertices().data());
     if (eboBytes > dynEboSize_) {
         dynEboSize_ = std::max(eboBytes, dynEboSize_ * 2);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, dynEboSize_, nullptr, GL_STREAM_DRAW);
     }
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, dynEboSize_, nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, eboBytes, geometry.Indices().data());
     glBindVertexArray(0);
 }

@@ -150,6 +150,7 @@ uint32_t Store::NewSequence() {
     ResetCore(s, Kind::Sequence);
     s.steps.clear();
     s.lastInsert = 0.0;
+    s.cursor = 0;
     active_.push_back({Kind::Sequence, index});
     return index;
 }

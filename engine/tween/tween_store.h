@@ -202,6 +202,7 @@ struct SequenceSlot : Core {
 
     std::vector<Step> steps;  // sorted by start; equal starts keep insertion order
     double lastInsert = 0.0;  // where Join places the next step
+    uint32_t cursor = 0;      // the tween step the playhead was last inside, as a hint
     Extra tail;
 };
 
@@ -330,6 +331,9 @@ private:
     template <class F>
     void Guard(Core& core, F&& body);
     void UpdateOne(Core& core, double dt);
+    // The common frame of a running tween, taken without the general path; false: not common.
+    bool MoveWithinLoop(TweenSlot& tween, double dt);
+    bool MoveWithinStep(SequenceSlot& sequence, double dt);
     void RunPending(Core& core);
     void Advance(Core& core, double dt);
     void CompleteNow(Core& core);

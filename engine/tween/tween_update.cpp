@@ -346,12 +346,85 @@ void Store::Update(UpdateType type, float scaledDeltaTime, float unscaledDeltaTi
             if (!(dt > 0.0)) {
                 dt = 0.0;
             }
+            if (c.kind == Kind::Tween ? MoveWithinLoop(static_cast<TweenSlot&>(c), dt)
+                                      : MoveWithinStep(static_cast<SequenceSlot&>(c), dt)) {
+                continue;
+            }
             UpdateOne(c, dt);
         }
     }
     if (busy_ == 0 && (dead_ > 0 || stale_ > 0)) {
         Compact();
     }
+}
+
+// Most frames of most tweens only move the value: the tween has started, its delay is over, it
+// stays inside the loop it is in and no callback is due. Those frames write the value straight
+// away; anything else (a start, a loop end, a callback, a target to check) takes UpdateOne.
+bool Store::MoveWithinLoop(TweenSlot& t, double dt) {
+    if (!t.started || t.callbacks != 0 || t.delayElapsed < t.delay || t.loops == 0 ||
+        !(t.duration > 0.0) || !IsTargetAlive(t)) {
+        return false;
+    }
+    const double position = t.position + dt;
+    const double f =
+        (position - t.duration * static_cast<double>(t.completedLoops)) * t.invDuration;
+    if (!(f >= 0.0 && f < 1.0) ||
+        (t.loops > 0 && position >= t.duration * static_cast<double>(t.loops) - kEndEpsilon)) {
+        return false;
+    }
+    t.position = position;
+    const LoopPoint p{t.completedLoops, f, false};
+    Guard(t, [&] { Render(t, p, 0); });
+    return true;
+}
+
+// The same for a sequence: a frame that stays inside one loop (no yoyo, no ease of its own) and
+// inside the one tween step it was in, with no other step starting or ending on the way, only
+// moves that step's tween.
+bool Store::MoveWithinStep(SequenceSlot& s, double dt) {
+    if (!s.started || s.callbacks != 0 || s.includeStart || s.delayElapsed < s.delay ||
+        s.loops == 0 || !(s.duration > 0.0) || s.ease != Ease::Linear ||
+        s.loopType == LoopType::Yoyo || !(dt > 0.0) || s.cursor >= s.steps.size()) {
+        return false;
+    }
+    const double base = s.duration * static_cast<double>(s.completedLoops);
+    const double position = s.position + dt;
+    const double a = s.position - base;
+    const double b = position - base;
+    if (!(a >= 0.0 && b < s.duration) ||
+        (s.loops > 0 && position >= s.duration * static_cast<double>(s.loops) - kEndEpsilon)) {
+        return false;
+    }
+    const size_t j = s.cursor;
+    Step& step = s.steps[j];
+    if (step.kind != StepKind::Tween || !(step.span > 0.0) || !(step.start <= a) ||
+        !(b < step.start + step.span) || (j > 0 && !(s.steps[j - 1].reach <= a)) ||
+        (j + 1 < s.steps.size() && !(s.steps[j + 1].start > b)) || !IsTargetAlive(s)) {
+        return false;
+    }
+    s.position = position;
+    const int64_t increment = s.loopType == LoopType::Incremental ? s.completedLoops : 0;
+    TweenSlot& t = tweens[step.tween];
+    const double local = b - step.start;
+    Guard(s, [&] {
+        // The step's tween itself mostly stays inside its loop too: then only its value moves.
+        const double x = local - t.delay;
+        const double f =
+            t.duration > 0.0
+                ? (x - t.duration * static_cast<double>(t.completedLoops)) * t.invDuration
+                : -1.0;
+        if (t.started && t.callbacks == 0 && t.loops != 0 && f >= 0.0 && f < 1.0 &&
+            !(t.loops > 0 && x >= t.duration * static_cast<double>(t.loops) - kEndEpsilon) &&
+            IsTargetAlive(t)) {
+            t.position = x;
+            t.complete = false;
+            Render(t, LoopPoint{t.completedLoops, f, false}, increment);
+            return;
+        }
+        RenderNested(s, t, local, increment, true);
+    });
+    return true;
 }
 
 void Store::UpdateOne(Core& c, double dt) {
@@ -507,6 +580,9 @@ bool Store::Segment(SequenceSlot& s, double a, double b, bool includeFrom, int64
             }
             if (!Visit(s, step, a, b, includeFrom, increment, true)) {
                 return false;
+            }
+            if (step.kind == StepKind::Tween && step.span > 0.0) {
+                s.cursor = static_cast<uint32_t>(j);
             }
         }
         return true;

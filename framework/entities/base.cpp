@@ -514,16 +514,22 @@ void Base::SetProgress(float value) {
 }
 
 bool Base::IsFlippedX() const {
-    return GetComponent<engine::SpriteRenderer>()->FlipX();
+    auto* sprite = GetComponent<engine::SpriteRenderer>();
+    return sprite != nullptr && sprite->FlipX();
 }
 bool Base::IsFlippedY() const {
-    return GetComponent<engine::SpriteRenderer>()->FlipY();
+    auto* sprite = GetComponent<engine::SpriteRenderer>();
+    return sprite != nullptr && sprite->FlipY();
 }
 void Base::SetFlipX(bool flip) {
-    GetComponent<engine::SpriteRenderer>()->SetFlipX(flip);
+    if (auto* sprite = GetComponent<engine::SpriteRenderer>()) {
+        sprite->SetFlipX(flip);
+    }
 }
 void Base::SetFlipY(bool flip) {
-    GetComponent<engine::SpriteRenderer>()->SetFlipY(flip);
+    if (auto* sprite = GetComponent<engine::SpriteRenderer>()) {
+        sprite->SetFlipY(flip);
+    }
 }
 void Base::SetFlip(bool x, bool y) {
     SetFlipX(x);

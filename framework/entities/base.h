@@ -196,7 +196,7 @@ public:
     virtual float GetProgress() const;
     virtual void SetProgress(float value);
 
-    // The sprite renderer's flip flags (the renderer is required).
+    // The sprite renderer's flip flags; false / nothing without one.
     bool IsFlippedX() const;
     bool IsFlippedY() const;
     void SetFlipX(bool flip);

@@ -66,6 +66,10 @@ void Button::OnPointerUp(engine::PointerEventData&) {
     if (!interactable) {
         return;
     }
+    Release();
+}
+
+void Button::Release() {
     isPressed = false;
     CrossFade(normalColor);
     OnPointerUp();
@@ -96,8 +100,12 @@ void Button::OnSelect(engine::PointerEventData&) {
 
 void Button::OnPointerCancel(engine::PointerEventData&) {
     // The pointer will not come up on this button any more; without this it would stay active
-    // and keep calling its move callbacks.
+    // and keep calling its move callbacks, its content would stay displaced and whoever waits
+    // for the up (a held control) would wait for ever.
     active = false;
+    if (interactable && isPressed) {
+        Release();
+    }
 }
 
 // Plain forms ------------------------------------------------------------------------------------
@@ -177,6 +185,11 @@ void Button::OnFocusChanged(bool focused) {
     Node::OnFocusChanged(focused);
     if (focused || !isPressed) {
         return;
+    }
+    // The focus may go before the router cancels the press: release here, the cancel then finds
+    // nothing pressed.
+    if (interactable) {
+        Release();
     }
     colorTween_.Kill();
     if (engine::Graphic* graphic = targetGraphic.Get()) {

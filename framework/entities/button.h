@@ -85,7 +85,8 @@ public:
     void OnPointerEnter(engine::PointerEventData& data) override;
     void OnPointerExit(engine::PointerEventData& data) override;
     void OnSelect(engine::PointerEventData& data) override;
-    // The press ended without an up (the application lost the focus): no up will come.
+    // The press ended without an up (the application lost the focus): no up will come, so the
+    // release path runs here instead, once.
     void OnPointerCancel(engine::PointerEventData& data) override;
 
     // Plain forms.
@@ -120,7 +121,8 @@ public:
     bool IsPressed() const { return isPressed; }
 
     void OnFrame() override;
-    // Losing the focus while pressed puts the button back to rest at once.
+    // Losing the focus while pressed releases the press (callbacks, content, ButtonUp) and puts
+    // the button back to rest at once.
     void OnFocusChanged(bool focused) override;
     void VisitFields(engine::FieldVisitor& v) override;
 
@@ -146,6 +148,8 @@ protected:
     bool isContentMoved = false;
 
 private:
+    // What a pointer-up does to an interactable button.
+    void Release();
     void ShowSprite(engine::Sprite* sprite);
     void Animate(const ButtonScaleParameter& p);
     void CrossFade(const engine::Color& to);

@@ -150,7 +150,9 @@ void Node::SetMesh(std::string_view name) {
     auto* collider = GetComponent<engine::MeshCollider>();
     try {
         engine::Mesh* mesh = Managers::MeshesManager::GetMeshesByName(name);
-        filter->SetSharedMesh(mesh);
+        if (filter != nullptr) {
+            filter->SetSharedMesh(mesh);
+        }
         if (collider != nullptr) {
             const auto indices = mesh->Indices();
             std::vector<uint32_t> triangles(indices.begin(), indices.end());
@@ -206,23 +208,34 @@ void Node::SetTexture(std::string_view path) {
 // Camera, shadows, visibility, trails ----------------------------------------------------------
 
 void Node::SetField(float value) {
-    GetComponent<engine::Camera>()->SetFieldOfView(value);
+    if (auto* camera = GetComponent<engine::Camera>()) {
+        camera->SetFieldOfView(value);
+    }
 }
 float Node::GetField() const {
-    return GetComponent<engine::Camera>()->FieldOfView();
+    auto* camera = GetComponent<engine::Camera>();
+    return camera != nullptr ? camera->FieldOfView() : 0.0f;
 }
 void Node::SetRenderTexture(engine::RenderTexture* texture) {
-    GetComponent<engine::Camera>()->SetTargetTexture(texture);
+    if (auto* camera = GetComponent<engine::Camera>()) {
+        camera->SetTargetTexture(texture);
+    }
 }
 
 void Node::EnableShadow() {
-    GetComponent<engine::MeshRenderer>()->SetShadowCastingMode(engine::ShadowCastingMode::On);
+    if (auto* renderer = GetComponent<engine::MeshRenderer>()) {
+        renderer->SetShadowCastingMode(engine::ShadowCastingMode::On);
+    }
 }
 void Node::DisableShadow() {
-    GetComponent<engine::MeshRenderer>()->SetShadowCastingMode(engine::ShadowCastingMode::Off);
+    if (auto* renderer = GetComponent<engine::MeshRenderer>()) {
+        renderer->SetShadowCastingMode(engine::ShadowCastingMode::Off);
+    }
 }
 void Node::SetVisible(bool visible) {
-    GetComponent<engine::MeshRenderer>()->SetEnabled(visible);
+    if (auto* renderer = GetComponent<engine::MeshRenderer>()) {
+        renderer->SetEnabled(visible);
+    }
 }
 
 void Node::EnableTrail(bool clear) {
@@ -247,7 +260,8 @@ void Node::ClearTrail() {
 // Size -------------------------------------------------------------------------------------------
 
 glm::vec3 Node::GetSize() const {
-    return GetComponent<engine::MeshRenderer>()->GetBounds().Size();
+    auto* renderer = GetComponent<engine::MeshRenderer>();
+    return renderer != nullptr ? renderer->GetBounds().Size() : glm::vec3(0.0f);
 }
 
 float Node::GetWidth() const {
@@ -379,17 +393,24 @@ void Node::SetAngularVelocityZ(float z) {
 }
 
 void Node::SetForce(float x, float y, float z) {
-    GetComponent<engine::Rigidbody>()->AddForce({x, y, z});
+    if (auto* body = GetComponent<engine::Rigidbody>()) {
+        body->AddForce({x, y, z});
+    }
 }
 void Node::SetTorque(float x, float y, float z) {
-    GetComponent<engine::Rigidbody>()->AddTorque({x, y, z});
+    if (auto* body = GetComponent<engine::Rigidbody>()) {
+        body->AddTorque({x, y, z});
+    }
 }
 void Node::SetExplosionForce(const glm::vec3& position, float radius, float power) {
-    GetComponent<engine::Rigidbody>()->AddExplosionForce(power, position, radius);
+    if (auto* body = GetComponent<engine::Rigidbody>()) {
+        body->AddExplosionForce(power, position, radius);
+    }
 }
 
 engine::RigidbodyType2D Node::GetBodyType() const {
-    return GetComponent<engine::Rigidbody2D>()->BodyType();
+    auto* body = GetComponent<engine::Rigidbody2D>();
+    return body != nullptr ? body->BodyType() : engine::RigidbodyType2D{};
 }
 void Node::SetBodyType(engine::RigidbodyType2D type) {
     if (auto* body = GetComponent<engine::Rigidbody2D>()) {
@@ -397,7 +418,8 @@ void Node::SetBodyType(engine::RigidbodyType2D type) {
     }
 }
 bool Node::GetGravity() const {
-    return GetComponent<engine::Rigidbody>()->UseGravity();
+    auto* body = GetComponent<engine::Rigidbody>();
+    return body != nullptr && body->UseGravity();
 }
 void Node::SetGravity(bool on) {
     if (auto* body = GetComponent<engine::Rigidbody>()) {
@@ -405,7 +427,8 @@ void Node::SetGravity(bool on) {
     }
 }
 float Node::GetGravityScale() const {
-    return GetComponent<engine::Rigidbody2D>()->GravityScale();
+    auto* body = GetComponent<engine::Rigidbody2D>();
+    return body != nullptr ? body->GravityScale() : 0.0f;
 }
 void Node::SetGravityScale(float scale) {
     if (auto* body = GetComponent<engine::Rigidbody2D>()) {

@@ -182,6 +182,10 @@ Tween Tweener::Shake(float time, const glm::vec3& strength, int vibrate, float r
 }
 
 // Component tweens ----------------------------------------------------------------------------
+//
+// A tween on a component reaches it through a weak reference: once the component or its object
+// is gone, the getter reads the end value and the setter does nothing, so a running tween never
+// touches freed memory. An operation on a component the entity lacks makes no tween.
 
 namespace {
 glm::vec4 V(const engine::Color& c) {
@@ -191,29 +195,61 @@ engine::Color C(const glm::vec4& v) {
     return engine::Color(v);
 }
 
-// A colour tween between a getter and a setter of engine::Color.
-template <class Get, class Set>
-Tween ColorTween(Get get, Set set, const engine::Color& to, float time) {
-    return Tweens::To([get] { return V(get()); }, [set](glm::vec4 v) { set(C(v)); }, V(to), time);
+// A tween of a value of `target` between get(T&) and set(T&, value).
+template <class T, class Value, class Get, class Set>
+Tween WeakTo(T& target, Get get, Set set, Value to, float time) {
+    const engine::Weak<T> weak(target);
+    return Tweens::To(
+        [weak, get, to]() -> Value {
+            T* t = weak.Get();
+            return t != nullptr ? Value(get(*t)) : to;
+        },
+        [weak, set](Value v) {
+            if (T* t = weak.Get()) {
+                set(*t, v);
+            }
+        },
+        to, time);
+}
+
+// A colour tween between get(T&) and set(T&, engine::Color).
+template <class T, class Get, class Set>
+Tween ColorTween(T& target, Get get, Set set, const engine::Color& to, float time) {
+    return WeakTo(
+        target, [get](T& t) { return V(get(t)); }, [set](T& t, glm::vec4 v) { set(t, C(v)); },
+        V(to), time);
 }
 
 // An alpha tween over a colour: only the alpha moves.
-template <class Get, class Set>
-Tween AlphaTween(Get get, Set set, float to, float time) {
-    return Tweens::To([get] { return get().a; },
-                      [get, set](float a) {
-                          engine::Color c = get();
-                          c.a = a;
-                          set(c);
-                      },
-                      to, time);
+template <class T, class Get, class Set>
+Tween AlphaTween(T& target, Get get, Set set, float to, float time) {
+    return WeakTo(
+        target, [get](T& t) { return get(t).a; },
+        [get, set](T& t, float a) {
+            engine::Color c = get(t);
+            c.a = a;
+            set(t, c);
+        },
+        to, time);
+}
+
+// The alpha of the material colour of a material.
+Tween MaterialAlpha(engine::Material& material, float to, float time) {
+    return AlphaTween(
+        material, [](engine::Material& m) { return m.GetColor(Tweener::materialColorValue); },
+        [](engine::Material& m, engine::Color c) { m.SetColor(Tweener::materialColorValue, c); },
+        to, time);
 }
 }  // namespace
 
 Tween Tweener::Field(float time, float value) {
     auto* camera = GetComponent<engine::Camera>();
-    return Add(Tweens::To([camera] { return camera->FieldOfView(); },
-                          [camera](float f) { camera->SetFieldOfView(f); }, value, time));
+    if (camera == nullptr) {
+        return {};
+    }
+    return Add(WeakTo(
+        *camera, [](engine::Camera& c) { return c.FieldOfView(); },
+        [](engine::Camera& c, float f) { c.SetFieldOfView(f); }, value, time));
 }
 
 Tween Tweener::Fade(float time, float fade) {
@@ -243,59 +279,93 @@ Tween Tweener::Fade(float time, float fade) {
 
 Tween Tweener::Fade(float time, float start, float finish) {
     auto* line = GetComponent<engine::LineRenderer>();
+    if (line == nullptr) {
+        return {};
+    }
+    const engine::Weak<engine::LineRenderer> weak(*line);
     return Add(Tweens::Value(
-        [line](float a) {
-            line->SetStartColor(engine::Color(1, 1, 1, a));
-            line->SetEndColor(engine::Color(1, 1, 1, a));
+        [weak](float a) {
+            if (engine::LineRenderer* l = weak.Get()) {
+                l->SetStartColor(engine::Color(1, 1, 1, a));
+                l->SetEndColor(engine::Color(1, 1, 1, a));
+            }
         },
         start, finish, time));
 }
 
 Tween Tweener::Fade(float time, float fade, engine::SpriteRenderer& r) {
-    return Add(AlphaTween([&r] { return r.GetColor(); }, [&r](engine::Color c) { r.SetColor(c); },
-                          fade, time));
+    return Add(AlphaTween(
+        r, [](engine::SpriteRenderer& t) { return t.GetColor(); },
+        [](engine::SpriteRenderer& t, engine::Color c) { t.SetColor(c); }, fade, time));
 }
 
 Tween Tweener::Fade(float time, float fade, engine::Image& image) {
-    return Add(AlphaTween([&image] { return image.GetColor(); },
-                          [&image](engine::Color c) { image.SetColor(c); }, fade, time));
+    return Add(AlphaTween(
+        image, [](engine::Image& t) { return t.GetColor(); },
+        [](engine::Image& t, engine::Color c) { t.SetColor(c); }, fade, time));
 }
 
 Tween Tweener::Fade(float time, float fade, engine::UIText& text) {
-    return Add(AlphaTween([&text] { return text.GetColor(); },
-                          [&text](engine::Color c) { text.SetColor(c); }, fade, time));
+    return Add(AlphaTween(
+        text, [](engine::UIText& t) { return t.GetColor(); },
+        [](engine::UIText& t, engine::Color c) { t.SetColor(c); }, fade, time));
 }
 
 Tween Tweener::Fade(float time, float fade, engine::CanvasGroup& group) {
-    return Add(Tweens::To([&group] { return group.Alpha(); },
-                          [&group](float a) { group.SetAlpha(a); }, fade, time));
+    return Add(WeakTo(
+        group, [](engine::CanvasGroup& g) { return g.Alpha(); },
+        [](engine::CanvasGroup& g, float a) { g.SetAlpha(a); }, fade, time));
 }
 
 Tween Tweener::Fade(float time, float fade, engine::LineRenderer& line) {
-    return Add(AlphaTween([&line] { return line.StartColor(); },
-                          [&line](engine::Color c) {
-                              line.SetStartColor(c);
-                              engine::Color end = line.EndColor();
-                              end.a = c.a;
-                              line.SetEndColor(end);
-                          },
-                          fade, time));
+    return Add(AlphaTween(
+        line, [](engine::LineRenderer& l) { return l.StartColor(); },
+        [](engine::LineRenderer& l, engine::Color c) {
+            l.SetStartColor(c);
+            engine::Color end = l.EndColor();
+            end.a = c.a;
+            l.SetEndColor(end);
+        },
+        fade, time));
 }
 
 Tween Tweener::Fade(float time, float fade, engine::Renderer& renderer) {
+    // The material instance belongs to the renderer: the tween reaches it through the renderer,
+    // so it stops with either of them.
     engine::Material* material = renderer.GetMaterial();
-    return Add(AlphaTween(
-        [material] { return material->GetColor(materialColorValue); },
-        [material](engine::Color c) { material->SetColor(materialColorValue, c); }, fade, time));
+    if (material == nullptr) {
+        return {};
+    }
+    const engine::Weak<engine::Renderer> owner(renderer);
+    const engine::Weak<engine::Material> weak(*material);
+    return Add(Tweens::To(
+        [owner, weak, fade] {
+            engine::Material* m = owner ? weak.Get() : nullptr;
+            return m != nullptr ? m->GetColor(materialColorValue).a : fade;
+        },
+        [owner, weak](float a) {
+            engine::Material* m = owner ? weak.Get() : nullptr;
+            if (m != nullptr) {
+                engine::Color c = m->GetColor(materialColorValue);
+                c.a = a;
+                m->SetColor(materialColorValue, c);
+            }
+        },
+        fade, time));
 }
 
 Tween Tweener::Fade(float time, float fade, engine::RawImage& image) {
-    return Add(AlphaTween([&image] { return image.GetColor(); },
-                          [&image](engine::Color c) { image.SetColor(c); }, fade, time));
+    return Add(AlphaTween(
+        image, [](engine::RawImage& t) { return t.GetColor(); },
+        [](engine::RawImage& t, engine::Color c) { t.SetColor(c); }, fade, time));
 }
 
 Tween Tweener::FadeMaterials(float time, float fade, bool update) {
-    return FadeMaterials(*GetComponent<engine::Renderer>(), time, fade, update);
+    auto* renderer = GetComponent<engine::Renderer>();
+    if (renderer == nullptr) {
+        return tween;
+    }
+    return FadeMaterials(*renderer, time, fade, update);
 }
 
 Tween Tweener::FadeMaterials(engine::Renderer& renderer, float time, float fade, bool update) {
@@ -310,11 +380,7 @@ Tween Tweener::FadeMaterials(engine::Renderer& renderer, float time, float fade,
             if (material == nullptr) {
                 continue;
             }
-            AlphaTween([material] { return material->GetColor(materialColorValue); },
-                       [material](engine::Color c) { material->SetColor(materialColorValue, c); },
-                       fade, time)
-                .SetTarget(*self.Get())
-                .SetUpdate(update);
+            MaterialAlpha(*material, fade, time).SetTarget(*self.Get()).SetUpdate(update);
         }
     });
     GetSequence().AppendInterval(time);
@@ -347,65 +413,101 @@ Tween Tweener::Color(float time, const engine::Color& color) {
 }
 
 Tween Tweener::Color(float time, const engine::Color& color, engine::Camera& camera) {
-    return Add(ColorTween([&camera] { return camera.BackgroundColor(); },
-                          [&camera](engine::Color c) { camera.SetBackgroundColor(c); }, color,
-                          time));
+    return Add(ColorTween(
+        camera, [](engine::Camera& c) { return c.BackgroundColor(); },
+        [](engine::Camera& c, engine::Color v) { c.SetBackgroundColor(v); }, color, time));
 }
 
 Tween Tweener::Color(float time, const engine::Color& color, engine::SpriteRenderer& r) {
-    return Add(ColorTween([&r] { return r.GetColor(); }, [&r](engine::Color c) { r.SetColor(c); },
-                          color, time));
+    return Add(ColorTween(
+        r, [](engine::SpriteRenderer& t) { return t.GetColor(); },
+        [](engine::SpriteRenderer& t, engine::Color c) { t.SetColor(c); }, color, time));
 }
 
 Tween Tweener::Color(float time, const engine::Color& color, engine::Material& material) {
-    engine::Material* m = &material;
-    return Add(ColorTween([m] { return m->GetColor(materialColorValue); },
-                          [m](engine::Color c) { m->SetColor(materialColorValue, c); }, color,
-                          time));
+    return Add(ColorTween(
+        material, [](engine::Material& m) { return m.GetColor(materialColorValue); },
+        [](engine::Material& m, engine::Color c) { m.SetColor(materialColorValue, c); }, color,
+        time));
 }
 
 Tween Tweener::Color(float time, const engine::Color& color, engine::Image& image) {
-    return Add(ColorTween([&image] { return image.GetColor(); },
-                          [&image](engine::Color c) { image.SetColor(c); }, color, time));
+    return Add(ColorTween(
+        image, [](engine::Image& t) { return t.GetColor(); },
+        [](engine::Image& t, engine::Color c) { t.SetColor(c); }, color, time));
 }
 
 Tween Tweener::Color(float time, const engine::Color& color, engine::UIText& text) {
-    return Add(ColorTween([&text] { return text.GetColor(); },
-                          [&text](engine::Color c) { text.SetColor(c); }, color, time));
+    return Add(ColorTween(
+        text, [](engine::UIText& t) { return t.GetColor(); },
+        [](engine::UIText& t, engine::Color c) { t.SetColor(c); }, color, time));
 }
 
 Tween Tweener::Color(float time, const engine::Color& color, engine::MeshRenderer& renderer) {
-    return Color(time, color, *renderer.GetMaterial());
+    // The material instance belongs to the renderer: the tween stops with either of them.
+    engine::Material* material = renderer.GetMaterial();
+    if (material == nullptr) {
+        return {};
+    }
+    const engine::Weak<engine::MeshRenderer> owner(renderer);
+    const engine::Weak<engine::Material> weak(*material);
+    return Add(Tweens::To(
+        [owner, weak, to = V(color)] {
+            engine::Material* m = owner ? weak.Get() : nullptr;
+            return m != nullptr ? V(m->GetColor(materialColorValue)) : to;
+        },
+        [owner, weak](glm::vec4 v) {
+            engine::Material* m = owner ? weak.Get() : nullptr;
+            if (m != nullptr) {
+                m->SetColor(materialColorValue, C(v));
+            }
+        },
+        V(color), time));
 }
 
 Tween Tweener::Color(float time, const engine::Color& color, engine::LineRenderer& line) {
-    return Add(ColorTween([&line] { return line.StartColor(); },
-                          [&line](engine::Color c) {
-                              line.SetStartColor(c);
-                              line.SetEndColor(c);
-                          },
-                          color, time));
+    return Add(ColorTween(
+        line, [](engine::LineRenderer& l) { return l.StartColor(); },
+        [](engine::LineRenderer& l, engine::Color c) {
+            l.SetStartColor(c);
+            l.SetEndColor(c);
+        },
+        color, time));
 }
 
 Tween Tweener::Color(float time, const engine::Color& color, engine::RawImage& image) {
-    return Add(ColorTween([&image] { return image.GetColor(); },
-                          [&image](engine::Color c) { image.SetColor(c); }, color, time));
+    return Add(ColorTween(
+        image, [](engine::RawImage& t) { return t.GetColor(); },
+        [](engine::RawImage& t, engine::Color c) { t.SetColor(c); }, color, time));
 }
 
 Tween Tweener::SharedColor(float time, const engine::Color& color) {
-    return Color(time, color, *GetComponent<engine::MeshRenderer>()->SharedMaterial());
+    auto* renderer = GetComponent<engine::MeshRenderer>();
+    engine::Material* shared = renderer != nullptr ? renderer->SharedMaterial() : nullptr;
+    if (shared == nullptr) {
+        return {};
+    }
+    return Color(time, color, *shared);
 }
 
 Tween Tweener::Progress(float time, float value) {
     auto* image = GetComponent<engine::Image>();
-    return Add(Tweens::To([image] { return image->FillAmount(); },
-                          [image](float f) { image->SetFillAmount(f); }, value, time));
+    if (image == nullptr) {
+        return {};
+    }
+    return Add(WeakTo(
+        *image, [](engine::Image& i) { return i.FillAmount(); },
+        [](engine::Image& i, float f) { i.SetFillAmount(f); }, value, time));
 }
 
 Tween Tweener::Size(float time, float x, float y) {
     auto* rect = GetComponent<engine::RectTransform>();
-    return Add(Tweens::To([rect] { return rect->SizeDelta(); },
-                          [rect](glm::vec2 s) { rect->SetSizeDelta(s); }, glm::vec2(x, y), time));
+    if (rect == nullptr) {
+        return {};
+    }
+    return Add(WeakTo(
+        *rect, [](engine::RectTransform& r) { return r.SizeDelta(); },
+        [](engine::RectTransform& r, glm::vec2 s) { r.SetSizeDelta(s); }, glm::vec2(x, y), time));
 }
 
 namespace {
@@ -413,16 +515,24 @@ namespace {
 template <class Get, class Set>
 Tween OffsetTween(Tweener& self, engine::RectTransform* rect, Get get, Set set, float to,
                   float time) {
-    return self.Value(time, get(rect), to, [rect, set](float v) { set(rect, v); });
+    if (rect == nullptr) {
+        return {};
+    }
+    const engine::Weak<engine::RectTransform> weak(*rect);
+    return self.Value(time, get(*rect), to, [weak, set](float v) {
+        if (engine::RectTransform* r = weak.Get()) {
+            set(*r, v);
+        }
+    });
 }
 }  // namespace
 
 Tween Tweener::OffsetMaxX(float time, float value) {
     return OffsetTween(
         *this, GetComponent<engine::RectTransform>(),
-        [](engine::RectTransform* r) { return r->OffsetMax().x; },
-        [](engine::RectTransform* r, float v) {
-            r->SetOffsetMax({v, r->OffsetMax().y});
+        [](engine::RectTransform& r) { return r.OffsetMax().x; },
+        [](engine::RectTransform& r, float v) {
+            r.SetOffsetMax({v, r.OffsetMax().y});
         },
         value, time);
 }
@@ -430,9 +540,9 @@ Tween Tweener::OffsetMaxX(float time, float value) {
 Tween Tweener::OffsetMaxY(float time, float value) {
     return OffsetTween(
         *this, GetComponent<engine::RectTransform>(),
-        [](engine::RectTransform* r) { return r->OffsetMax().y; },
-        [](engine::RectTransform* r, float v) {
-            r->SetOffsetMax({r->OffsetMax().x, v});
+        [](engine::RectTransform& r) { return r.OffsetMax().y; },
+        [](engine::RectTransform& r, float v) {
+            r.SetOffsetMax({r.OffsetMax().x, v});
         },
         value, time);
 }
@@ -440,9 +550,9 @@ Tween Tweener::OffsetMaxY(float time, float value) {
 Tween Tweener::OffsetMinX(float time, float value) {
     return OffsetTween(
         *this, GetComponent<engine::RectTransform>(),
-        [](engine::RectTransform* r) { return r->OffsetMin().x; },
-        [](engine::RectTransform* r, float v) {
-            r->SetOffsetMin({v, r->OffsetMin().y});
+        [](engine::RectTransform& r) { return r.OffsetMin().x; },
+        [](engine::RectTransform& r, float v) {
+            r.SetOffsetMin({v, r.OffsetMin().y});
         },
         value, time);
 }
@@ -450,62 +560,82 @@ Tween Tweener::OffsetMinX(float time, float value) {
 Tween Tweener::OffsetMinY(float time, float value) {
     return OffsetTween(
         *this, GetComponent<engine::RectTransform>(),
-        [](engine::RectTransform* r) { return r->OffsetMin().y; },
-        [](engine::RectTransform* r, float v) {
-            r->SetOffsetMin({r->OffsetMin().x, v});
+        [](engine::RectTransform& r) { return r.OffsetMin().y; },
+        [](engine::RectTransform& r, float v) {
+            r.SetOffsetMin({r.OffsetMin().x, v});
         },
         value, time);
 }
 
 Tween Tweener::RBMove(float time, const glm::vec3& position) {
     auto* body = GetComponent<engine::Rigidbody>();
-    return Add(Tweens::To([body] { return body->Position(); },
-                          [body](glm::vec3 p) { body->MovePosition(p); }, position, time));
+    if (body == nullptr) {
+        return {};
+    }
+    return Add(WeakTo(
+        *body, [](engine::Rigidbody& b) { return b.Position(); },
+        [](engine::Rigidbody& b, glm::vec3 p) { b.MovePosition(p); }, position, time));
 }
 
+namespace {
+// The body's position with one axis replaced; none without a body.
+bool BodyPositionWith(const Tweener& self, int axis, float value, glm::vec3& out) {
+    const auto* body = self.GetComponent<engine::Rigidbody>();
+    if (body == nullptr) {
+        return false;
+    }
+    out = body->Position();
+    out[axis] = value;
+    return true;
+}
+}  // namespace
+
 Tween Tweener::RBMoveX(float time, float x) {
-    glm::vec3 p = GetComponent<engine::Rigidbody>()->Position();
-    p.x = x;
-    return RBMove(time, p);
+    glm::vec3 p;
+    return BodyPositionWith(*this, 0, x, p) ? RBMove(time, p) : Tween{};
 }
 
 Tween Tweener::RBMoveY(float time, float y) {
-    glm::vec3 p = GetComponent<engine::Rigidbody>()->Position();
-    p.y = y;
-    return RBMove(time, p);
+    glm::vec3 p;
+    return BodyPositionWith(*this, 1, y, p) ? RBMove(time, p) : Tween{};
 }
 
 Tween Tweener::RBMoveZ(float time, float z) {
-    glm::vec3 p = GetComponent<engine::Rigidbody>()->Position();
-    p.z = z;
-    return RBMove(time, p);
+    glm::vec3 p;
+    return BodyPositionWith(*this, 2, z, p) ? RBMove(time, p) : Tween{};
 }
 
 Tween Tweener::RBRotate(float time, const glm::vec3& euler) {
     auto* body = GetComponent<engine::Rigidbody>();
-    return Add(Tweens::To([body] { return body->Rotation(); },
-                          [body](glm::quat q) { body->MoveRotation(q); },
-                          engine::Transform::FromEuler(euler), time));
+    if (body == nullptr) {
+        return {};
+    }
+    return Add(WeakTo(
+        *body, [](engine::Rigidbody& b) { return b.Rotation(); },
+        [](engine::Rigidbody& b, glm::quat q) { b.MoveRotation(q); },
+        engine::Transform::FromEuler(euler), time));
 }
 
 Tween Tweener::Volume(float time, float volume) {
-    return Volume(*GetComponent<engine::AudioSource>(), time, volume);
+    auto* source = GetComponent<engine::AudioSource>();
+    return source != nullptr ? Volume(*source, time, volume) : Tween{};
 }
 
 Tween Tweener::Volume(engine::AudioSource& source, float time, float volume) {
-    engine::AudioSource* a = &source;
-    return Add(
-        Tweens::To([a] { return a->Volume(); }, [a](float v) { a->SetVolume(v); }, volume, time));
+    return Add(WeakTo(
+        source, [](engine::AudioSource& a) { return a.Volume(); },
+        [](engine::AudioSource& a, float v) { a.SetVolume(v); }, volume, time));
 }
 
 Tween Tweener::Pitch(float time, float pitch) {
-    return Pitch(*GetComponent<engine::AudioSource>(), time, pitch);
+    auto* source = GetComponent<engine::AudioSource>();
+    return source != nullptr ? Pitch(*source, time, pitch) : Tween{};
 }
 
 Tween Tweener::Pitch(engine::AudioSource& source, float time, float pitch) {
-    engine::AudioSource* a = &source;
-    return Add(
-        Tweens::To([a] { return a->Pitch(); }, [a](float v) { a->SetPitch(v); }, pitch, time));
+    return Add(WeakTo(
+        source, [](engine::AudioSource& a) { return a.Pitch(); },
+        [](engine::AudioSource& a, float v) { a.SetPitch(v); }, pitch, time));
 }
 
 // Sequence control ----------------------------------------------------------------------------

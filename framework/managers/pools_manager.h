@@ -134,9 +134,10 @@ template <class T>
 engine::Generator<T*> PoolsManager::GetPoolsElements() {
     const std::vector<Pool*> list = GetPools<T>();
     for (Pool* pool : list) {
-        const auto& elements = pool->GetElements();
-        for (size_t i = 0; i < elements.size(); ++i) {
-            co_yield static_cast<T*>(elements[i]);
+        for (size_t i = 0; i < pool->ElementCount(); ++i) {
+            if (Entities::Node* n = pool->FindElement(i)) {
+                co_yield static_cast<T*>(n);
+            }
         }
     }
 }

@@ -22,11 +22,13 @@ void CanvasManager::Initialize() {
 }
 
 void CanvasManager::OnDirectorStarted() {
-    if (canvas == nullptr || CameraManager::ui == nullptr) {
+    Entities::Canvas* entity = canvas.Get();
+    Entities::Camera* camera = CameraManager::ui.Get();
+    if (entity == nullptr || camera == nullptr) {
         return;
     }
-    if (auto* engineCanvas = canvas->Owner().GetComponentInChildren<engine::UICanvas>(true)) {
-        engineCanvas->SetWorldCamera(CameraManager::ui->GetCamera());
+    if (auto* engineCanvas = entity->Owner().GetComponentInChildren<engine::UICanvas>(true)) {
+        engineCanvas->SetWorldCamera(camera->GetCamera());
     }
 }
 
@@ -35,7 +37,7 @@ void CanvasManager::ResetForTests() {
         Events::DirectorStarted -= &CanvasManager::OnDirectorStarted;
     }
     initialized_ = false;
-    canvas = nullptr;
+    canvas.Reset();
 }
 
 void ScenesManager::Initialize() {
@@ -60,21 +62,23 @@ void ScenesManager::InstantiateBaseScenePrefabs() {
 }
 
 void ScenesManager::InstantiateCamera() {
-    CameraManager::camera = &PrefabsManager::Instantiate<Entities::Camera>("Cameras/camera.main");
+    CameraManager::camera = PrefabsManager::Instantiate<Entities::Camera>("Cameras/camera.main");
     CreateCameraStack();
 }
 
 void ScenesManager::CreateCameraStack() {
-    CameraManager::ui = &PrefabsManager::Instantiate<Entities::Camera>("Cameras/camera.ui");
-    engine::Camera* main = CameraManager::camera->GetCamera();
-    engine::Camera* overlay = CameraManager::ui->GetCamera();
+    Entities::Camera& ui = PrefabsManager::Instantiate<Entities::Camera>("Cameras/camera.ui");
+    CameraManager::ui = ui;
+    Entities::Camera* camera = CameraManager::camera.Get();
+    engine::Camera* main = camera != nullptr ? camera->GetCamera() : nullptr;
+    engine::Camera* overlay = ui.GetCamera();
     if (main != nullptr && overlay != nullptr) {
         main->AddToStack(*overlay);
     }
 }
 
 void ScenesManager::InstantiateCanvas() {
-    CanvasManager::canvas = &PrefabsManager::Instantiate<Entities::Canvas>();
+    CanvasManager::canvas = PrefabsManager::Instantiate<Entities::Canvas>();
 }
 
 void ScenesManager::InstantiatePrefabs(std::string_view folder) {
@@ -92,7 +96,7 @@ void ScenesManager::InstantiatePresentations() {
                      [](auto* a, auto* b) { return a->OrderInParent() < b->OrderInParent(); });
     for (Presentations::Presentation* reference : references) {
         Presentations::Presentation& copy = PrefabsManager::Instantiate(*reference);
-        copy.SetParent(CanvasManager::canvas, false);
+        copy.SetParent(CanvasManager::canvas.Get(), false);
     }
 }
 
@@ -105,8 +109,8 @@ void ScenesManager::ResetForTests() {
         Events::ApplicationLoaded -= &ScenesManager::OnApplicationLoaded;
     }
     initialized_ = false;
-    CameraManager::camera = nullptr;
-    CameraManager::ui = nullptr;
+    CameraManager::camera.Reset();
+    CameraManager::ui.Reset();
 }
 
 }  // namespace Quoriel::Managers

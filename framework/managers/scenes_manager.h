@@ -6,11 +6,11 @@
 
 namespace Quoriel::Managers {
 
-// The main and the UI camera entities, once the scene manager made them.
+// The main and the UI camera entities, once the scene manager made them; null once destroyed.
 class CameraManager {
 public:
-    static inline Entities::Camera* camera = nullptr;
-    static inline Entities::Camera* ui = nullptr;
+    static inline engine::Weak<Entities::Camera> camera{};
+    static inline engine::Weak<Entities::Camera> ui{};
 };
 
 // The UI canvas entity; on DirectorStarted its canvas renders with the UI camera.
@@ -20,7 +20,7 @@ public:
     static void OnDirectorStarted();
     static void ResetForTests();
 
-    static inline Entities::Canvas* canvas = nullptr;
+    static inline engine::Weak<Entities::Canvas> canvas{};  // null once destroyed
 
 private:
     static inline bool initialized_ = false;

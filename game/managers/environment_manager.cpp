@@ -18,7 +18,7 @@ using engine::Shader;
 
 // The main camera entity; the steps that need it cannot go on without it.
 Quoriel::Entities::Camera& MainCamera() {
-    Quoriel::Entities::Camera* camera = Quoriel::Managers::CameraManager::camera;
+    Quoriel::Entities::Camera* camera = Quoriel::Managers::CameraManager::camera.Get();
     if (camera == nullptr) {
         throw Exception("There is no main camera for the environment");
     }
@@ -136,7 +136,7 @@ void EnvironmentManager::UpdateTransparentSkybox() {
         skybox->SetColor(materialKeywordSkyboxTint, scheme.skyboxTintColor);
         Shader::SetGlobalFloat(shaderKeySkyboxTransparentFogFactor, scheme.transparentFogFactor);
     }
-    Quoriel::Entities::Camera* entity = Quoriel::Managers::CameraManager::camera;
+    Quoriel::Entities::Camera* entity = Quoriel::Managers::CameraManager::camera.Get();
     if (engine::Camera* camera = entity != nullptr ? entity->GetCamera() : nullptr) {
         camera->SetClearFlags(scheme.skybox != nullptr ? engine::CameraClearFlags::Skybox
                                                        : engine::CameraClearFlags::SolidColor);

@@ -19,7 +19,7 @@ void SceneManager::Initialize() {
 void SceneManager::OnApplicationStarted() {
     Entities::Control& created =
         Quoriel::Managers::PrefabsManager::Instantiate<Entities::Control>();
-    created.SetParent(Quoriel::Managers::CanvasManager::canvas, false);
+    created.SetParent(Quoriel::Managers::CanvasManager::canvas.Get(), false);
     control = created;
 }
 

@@ -260,6 +260,51 @@ TEST(EventTest, ArgumentsReachEveryHandler) {
     EXPECT_EQ(seen, &message);
 }
 
+// A scoped connection removes exactly its own handler when it goes, whatever else the event
+// holds; moving hands the removal on, and removing twice removes nothing more.
+TEST(EventTest, AConnectionRemovesItsHandlerWhenItGoes) {
+    Event<int> e;
+    std::vector<std::string> ran;
+    const Event<int>::Subscriber bare = [&ran](int) { ran.push_back("bare"); };
+    const Event<int>::Subscriber scoped = [&ran](int) { ran.push_back("scoped"); };
+    e += bare;
+    Quoriel::Connection outer;
+    {
+        Quoriel::Connection inner = e.Connect(scoped);
+        e += scoped;  // the same handler added bare as well: one copy stays
+        e.Call(1);
+        EXPECT_EQ(ran, (std::vector<std::string>{"bare", "scoped", "scoped"}));
+        outer = std::move(inner);
+        EXPECT_FALSE(inner.IsConnected());
+    }
+    ran.clear();
+    e.Call(2);
+    EXPECT_EQ(ran.size(), 3u) << "the moved-from connection removed nothing";
+    outer.Disconnect();
+    outer.Disconnect();
+    ran.clear();
+    e.Call(3);
+    EXPECT_EQ(ran, (std::vector<std::string>{"bare", "scoped"}));
+    e -= scoped;
+
+    // A handler that drops its own connection while the call runs skips nobody.
+    Quoriel::Connection self;
+    struct Dropper {
+        Quoriel::Connection* connection;
+        std::vector<std::string>* ran;
+        void Run(int) {
+            ran->push_back("dropper");
+            connection->Disconnect();
+        }
+    } dropper{&self, &ran};
+    self = e.Connect({&dropper, &Dropper::Run});
+    e += scoped;
+    ran.clear();
+    e.Call(4);
+    EXPECT_EQ(ran, (std::vector<std::string>{"bare", "dropper", "scoped"}));
+    EXPECT_EQ(e.subscribers.size(), 2u);
+}
+
 // Free functions and members for the identity table.
 int freeHits = 0;
 void FreeA() {

@@ -259,6 +259,10 @@ TEST_F(NativeMessageTest, RequestResetRaisesPreResetResetPostReset) {
 TEST_F(NativeMessageTest, PromptResponseIsRecordedAsTheAnswer) {
     Quoriel::Prompt::responded = false;
     Quoriel::Prompt::response.clear();
+    Events::promptResponseHook = nullptr;
+    Events::OnPromptResponse("dropped");  // nobody installed: the answer goes nowhere
+    EXPECT_FALSE(Quoriel::Prompt::responded);
+    Quoriel::Prompt::Install();
     Events::OnPromptResponse("Sure|thing");
     EXPECT_TRUE(Quoriel::Prompt::responded);
     EXPECT_EQ(Quoriel::Prompt::response, "Sure|thing");

@@ -137,6 +137,29 @@ TEST_F(PoolsTest, CreateAndDisposeAreIdempotentAndPreCreateSeesAnInactiveElement
     EXPECT_THROW(pool.Element(5), IndexOutOfRangeException);
 }
 
+// The pool holds its elements weakly: one destroyed behind its back is skipped and, when its
+// position comes up again, replaced by a new copy.
+TEST_F(PoolsTest, AnElementDestroyedOutsideThePoolIsSkippedAndReplaced) {
+    Pool& pool = PoolsManager::GetPool<Runner>();
+    Runner& a = PoolsManager::CreateElement<Runner>();
+    Runner& b = PoolsManager::CreateElement<Runner>();
+    b.Dispose();
+    scene().DestroyImmediate(b.Owner());  // waiting
+    scene().DestroyImmediate(a.Owner());  // handed out
+    EXPECT_EQ(pool.GetElements().size(), 0u);
+    EXPECT_EQ(pool.GetActiveElements().size(), 0u);
+    EXPECT_THROW(pool.Element(0), Exception);
+    pool.Pause();
+    pool.Resume();
+    Runner& c = PoolsManager::CreateElement<Runner>();
+    EXPECT_TRUE(c.IsCreated());
+    EXPECT_EQ(c.GetPoolIndex(), 1) << "the waiting position, with a new copy";
+    EXPECT_EQ(pool.GetActiveElements(), (std::vector<Node*>{&c}));
+    EXPECT_EQ(&pool.Element(1), &c);
+    pool.Clear();
+    EXPECT_FALSE(c.IsCreated());
+}
+
 TEST_F(PoolsTest, ClearingAPoolSendsAudioNodesBelowBackToTheirPools) {
     Runner& r = PoolsManager::CreateElement<Runner>();
     SoundNode& s = PoolsManager::CreateElement<SoundNode>();

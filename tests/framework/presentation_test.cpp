@@ -228,6 +228,36 @@ TEST_F(ButtonTest, LosingTheFocusWhilePressedPutsTheButtonBackToRest) {
     EXPECT_EQ(b->GetScaleX(), 1.0f) << "the press animation was stopped";
 }
 
+// Focus loss cancels the press, and the router and the focus hook reach the button in either
+// order: the release path (up callbacks, content back, ButtonUp) runs once per press.
+TEST_F(ButtonTest, ACancelledPressRunsTheReleasePathOnce) {
+    engine::SceneObject& content = scene().CreateObject("label", &b->GetTransform());
+    b->contentOffset = glm::vec3(0, -5, 0);
+    int ups = 0;
+    b->pointerUp.AddListener([&] { ++ups; });
+    for (bool focusFirst : {false, true, false}) {
+        SCOPED_TRACE(focusFirst ? "focus first" : "cancel first");
+        events = 0;
+        ups = 0;
+        b->OnPointerDown(data);
+        EXPECT_EQ(content.GetTransform().LocalPosition(), glm::vec3(0, -5, 0));
+        if (focusFirst) {
+            b->OnFocusChanged(false);
+            b->OnPointerCancel(data);
+        } else {
+            b->OnPointerCancel(data);
+            b->OnFocusChanged(false);
+        }
+        EXPECT_EQ(ups, 1);
+        EXPECT_EQ(events, 2) << "ButtonDown and one ButtonUp";
+        EXPECT_FALSE(b->IsPressed());
+        EXPECT_FALSE(b->IsActive());
+        EXPECT_EQ(content.GetTransform().LocalPosition(), glm::vec3(0.0f))
+            << "the content is back where it was";
+        b->OnFocusChanged(true);
+    }
+}
+
 TEST(TextTest, SetDataFillsTheTemplateAndKeepsIt) {
     engine::Scene::Load("Text", 0);
     auto& o = engine::Scene::Active().CreateObject("counter");

@@ -109,7 +109,7 @@ protected:
     }
     template <class P>
     P& Find() {
-        return *Managers::CanvasManager::canvas->Owner().GetComponentInChildren<P>(true);
+        return *Managers::CanvasManager::canvas.Get()->Owner().GetComponentInChildren<P>(true);
     }
 
     std::unique_ptr<TestUI> ui;
@@ -122,17 +122,18 @@ TEST_F(SceneScenarioTest, ScreensPanelsAndAButtonFromTemplates) {
     Managers::ScenesManager::Initialize();
 
     // Cameras, their stack and the canvas.
-    ASSERT_NE(Managers::CameraManager::camera, nullptr);
-    ASSERT_NE(Managers::CameraManager::ui, nullptr);
-    engine::Camera* main = Managers::CameraManager::camera->GetCamera();
+    ASSERT_NE(Managers::CameraManager::camera.Get(), nullptr);
+    ASSERT_NE(Managers::CameraManager::ui.Get(), nullptr);
+    engine::Camera* main = Managers::CameraManager::camera.Get()->GetCamera();
     ASSERT_EQ(main->Stack().size(), 1u);
-    EXPECT_EQ(main->Stack()[0].Get(), Managers::CameraManager::ui->GetCamera());
-    ASSERT_NE(Managers::CanvasManager::canvas, nullptr);
-    EXPECT_EQ(Managers::CanvasManager::canvas->GetName(), "canvas") << "no (Clone) suffix";
+    EXPECT_EQ(main->Stack()[0].Get(), Managers::CameraManager::ui.Get()->GetCamera());
+    ASSERT_NE(Managers::CanvasManager::canvas.Get(), nullptr);
+    EXPECT_EQ(Managers::CanvasManager::canvas.Get()->GetName(), "canvas") << "no (Clone) suffix";
 
     // Presentations under the canvas in orderInParent order.
     std::vector<std::string> order;
-    for (engine::Transform* child : Managers::CanvasManager::canvas->GetTransform().Children()) {
+    for (engine::Transform* child :
+         Managers::CanvasManager::canvas.Get()->GetTransform().Children()) {
         order.push_back(child->Object().Name());
     }
     EXPECT_EQ(order, (std::vector<std::string>{"game", "menu", "top"}));
@@ -197,11 +198,23 @@ TEST_F(SceneScenarioTest, ScreensPanelsAndAButtonFromTemplates) {
     EXPECT_NE(scene().Find("note"), nullptr);
 }
 
+TEST_F(SceneScenarioTest, TheManagersReadTheirEntitiesAsNullOnceDestroyed) {
+    Managers::ScenesManager::Initialize();
+    ASSERT_NE(Managers::CameraManager::ui.Get(), nullptr);
+    scene().DestroyImmediate(Managers::CameraManager::camera.Get()->Owner());
+    scene().DestroyImmediate(Managers::CameraManager::ui.Get()->Owner());
+    scene().DestroyImmediate(Managers::CanvasManager::canvas.Get()->Owner());
+    EXPECT_EQ(Managers::CameraManager::camera.Get(), nullptr);
+    EXPECT_EQ(Managers::CameraManager::ui.Get(), nullptr);
+    EXPECT_EQ(Managers::CanvasManager::canvas.Get(), nullptr);
+    Managers::CanvasManager::OnDirectorStarted();  // finds nothing to set up
+}
+
 TEST_F(SceneScenarioTest, OutsideTheFirstSceneOnlyTheAutoTemplatesAreMade) {
     engine::Scene::Load("Level", 1);
     Managers::ScenesManager::Initialize();
-    EXPECT_EQ(Managers::CameraManager::camera, nullptr);
-    EXPECT_EQ(Managers::CanvasManager::canvas, nullptr);
+    EXPECT_EQ(Managers::CameraManager::camera.Get(), nullptr);
+    EXPECT_EQ(Managers::CanvasManager::canvas.Get(), nullptr);
     EXPECT_EQ(scene().ObjectCount(), 0u);
     Events::ApplicationLoaded.Call();
     EXPECT_NE(scene().Find("note"), nullptr);

@@ -146,7 +146,7 @@ protected:
 
     template <class P>
     P* Find() {
-        auto* canvas = Quoriel::Managers::CanvasManager::canvas;
+        auto* canvas = Quoriel::Managers::CanvasManager::canvas.Get();
         return canvas ? canvas->Owner().GetComponentInChildren<P>(true) : nullptr;
     }
 

@@ -180,12 +180,15 @@ TEST_F(SdlWindowTest, WindowEventsBecomeFocusPauseAndQuitNotifications) {
 TEST_F(SdlWindowTest, RunPlaysFixedFramesAndCallsBackBeforeEachIsShown) {
     std::vector<long> frames;
     const int64_t start = Time::FrameCount();
+    // What waits for the first frame runs once it is shown, after its callback.
+    window_->onFirstFrameShown = [&] { frames.push_back(-1); };
     const long ran = window_->Run(3, 1.0f / 60.0f, [&](long frame) {
         frames.push_back(frame);
         return true;
     });
+    window_->onFirstFrameShown = nullptr;
     EXPECT_EQ(ran, 3);
-    EXPECT_EQ(frames, (std::vector<long>{start + 1, start + 2, start + 3}));
+    EXPECT_EQ(frames, (std::vector<long>{start + 1, -1, start + 2, start + 3}));
     EXPECT_FLOAT_EQ(Time::UnscaledDeltaTime(), 1.0f / 60.0f);
     // The callback can stop the run, and so can the application.
     EXPECT_EQ(window_->Run(5, 1.0f / 60.0f, [](long) { return false; }), 1);

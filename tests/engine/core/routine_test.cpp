@@ -120,7 +120,7 @@ TEST(TimeTest, FixedStepsComeOutOfAnAccumulator) {
     EXPECT_EQ(steps(1.0f / 30.0f), 2);
     EXPECT_EQ(steps(1.0f / 120.0f), 0);
     EXPECT_EQ(steps(1.0f / 120.0f), 1);
-    EXPECT_EQ(steps(10.0f), 20) << "a stall is capped";
+    EXPECT_EQ(steps(10.0f), Time::kDefaultMaximumFixedSteps) << "a stall is capped";
     Time::SetTimeScale(0.5f);
     EXPECT_EQ(steps(1.0f / 60.0f), 0);
     EXPECT_EQ(steps(1.0f / 60.0f), 1);

@@ -694,3 +694,43 @@ TEST_F(DeterminismTest, TwoRunsGiveTheSameContacts) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// A static trigger keeps its placement between steps until a transform on its way to the root
+// changes: moving the trigger itself, its parent or its grandparent onto a resting body starts
+// the crossing on the next step.
+using StaticPlacementTest = testing::PhysicsTest;
+
+TEST_F(StaticPlacementTest, MovingAnyTransformAboveAStaticTriggerMovesIt) {
+    for (int moved = 0; moved < 3; ++moved) {
+        SCOPED_TRACE(moved);
+        SceneObject& top = Object("top", {20, 0, 0});
+        SceneObject& middle = Object("middle", {0, 0, 0}, &top.GetTransform());
+        SceneObject& gate = Object("gate", {0, 0, 0}, &middle.GetTransform());
+        auto& box = gate.AddComponent<BoxCollider>();
+        box.SetSize({2, 2, 2});
+        box.SetTrigger(true);
+        SceneObject& ball = Object("ball");
+        ball.AddComponent<Rigidbody>().SetUseGravity(false);
+        ball.AddComponent<SphereCollider>().SetRadius(0.5f);
+        Log(ball);
+        Steps(3);
+        EXPECT_TRUE(Of("ball").empty());
+        // One of the three takes the gate 20 back, onto the ball.
+        SceneObject* const chain[] = {&gate, &middle, &top};
+        chain[moved]->GetTransform().SetLocalPosition(moved == 2 ? glm::vec3(0.0f)
+                                                                 : glm::vec3(-20, 0, 0));
+        const int64_t next = world->StepCount() + 1;
+        Steps(1);
+        EXPECT_EQ(Of("ball"), (Lines{fmt::format("{} ball:enter gate", next),
+                                     fmt::format("{} ball:stay gate", next)}));
+        scene().Clear();
+        journal.clear();
+        Steps(1);
+    }
+}
+
+}  // namespace
+}  // namespace engine

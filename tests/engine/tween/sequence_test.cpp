@@ -374,3 +374,67 @@ TEST_F(SequenceTest, NestedTweenOfADestroyedTargetIsSkippedAndTheSequencePlaysOn
 
 }  // namespace
 }  // namespace engine::testing
+
+namespace engine::testing {
+namespace {
+
+// Small frames mostly stay inside one step and one loop, where the update takes its short way;
+// large frames cross steps, loops and delays on the general way. Both must show the same values
+// at the same times: joined and inserted steps, a delayed step, incremental loops, callbacks.
+TEST_F(SequenceTest, SmallAndLargeFramesShowTheSameValues) {
+    struct Run {
+        float a = 0, b = 0, c = 0, d = 0;
+        int calls = 0;
+        Sequence s;
+        Tween plain;
+    };
+    auto build = [](Run& r) {
+        auto value = [](float& slot, float from, float to, float seconds) {
+            return Tweens::Value([&slot](float v) { slot = v; }, from, to, seconds)
+                .SetEase(Ease::InOutSine);
+        };
+        r.s = Tweens::NewSequence()
+                  .Append(value(r.a, 0, 1, 0.8f))
+                  .Join(value(r.b, 2, 0, 0.3f))
+                  .AppendCallback([&r] { ++r.calls; })
+                  .Append(value(r.c, 0, 1, 0.4f).SetDelay(0.2f).SetLoops(2, LoopType::Incremental))
+                  .Insert(0.55f, value(r.b, 5, 6, 0.6f))
+                  .SetLoops(3, LoopType::Incremental);
+        r.plain = value(r.d, 0, 4, 0.7f).SetLoops(4, LoopType::Yoyo);
+    };
+    Run small;
+    Run large;
+    build(small);
+    build(large);
+    // The runs take turns: one moves while the other is paused.
+    auto play = [](Run& r, bool on) {
+        if (on) {
+            r.s.Play();
+            r.plain.Play();
+        } else {
+            r.s.Pause();
+            r.plain.Pause();
+        }
+    };
+    // No step, loop or delay begins or ends on a sampled time (multiples of 1/4 s).
+    for (int k = 1; k <= 24; ++k) {
+        SCOPED_TRACE(k);
+        play(large, false);
+        play(small, true);
+        for (int i = 0; i < 12; ++i) {
+            Tweens::Update(1.0f / 48.0f, 1.0f / 48.0f);  // 12 frames of 1/48 s: one of 1/4 s
+        }
+        play(small, false);
+        play(large, true);
+        Tweens::Update(0.25f, 0.25f);
+        EXPECT_NEAR(small.a, large.a, 1e-4f);
+        EXPECT_NEAR(small.b, large.b, 1e-4f);
+        EXPECT_NEAR(small.c, large.c, 1e-4f);
+        EXPECT_NEAR(small.d, large.d, 1e-4f);
+        EXPECT_EQ(small.calls, large.calls);
+    }
+    EXPECT_EQ(small.calls, 3);
+}
+
+}  // namespace
+}  // namespace engine::testing

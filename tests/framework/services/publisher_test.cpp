@@ -9,6 +9,7 @@
 #include "engine/input/input.h"
 #include "engine/render/screen.h"
 #include "engine/ui/pointer_router.h"
+#include "frame/events_receiver.h"
 #include "framework/ads/ads.h"
 #include "framework/ads/analytics.h"
 #include "services/desktop/desktop_services.h"
@@ -199,7 +200,7 @@ TEST_F(PublisherTest, HeadlessDesktopServicesLogRefuseAndAnswerShares) {
     engine::NetworkReachability reachable =
         engine::NetworkReachability::ReachableViaLocalAreaNetwork;
     engine::Application::OverrideReachability(&reachable);
-    scene().CreateObject(std::string(Events::instanceName)).AddComponent<Events>();
+    scene().CreateObject(std::string(Events::instanceName)).AddComponent<Events::Receiver>();
     std::vector<Share::Result> heard;
     Share::ShareText("hello", [&heard](Share::Result r) { heard.push_back(r); });
     engine::NativeMessages::Deliver();

@@ -10,6 +10,7 @@
 #include "engine/app/native_messages.h"
 #include "engine/core/routine.h"
 #include "frame/events.h"
+#include "frame/events_receiver.h"
 #include "framework/audio/sound.h"
 #include "framework/device/device.h"
 #include "framework/device/times.h"
@@ -40,7 +41,8 @@ protected:
     void SetUp() override {
         SceneTest::SetUp();
         engine::NativeMessages::Clear();
-        scene().CreateObject(std::string(Events::instanceName)).AddComponent<Events>();
+        scene().CreateObject(std::string(Events::instanceName)).AddComponent<Events::Receiver>();
+        Prompt::Install();  // as the start-up table does: answers reach the facade
         engine::Application::OverrideReachability(&reachable);
         Journal();
     }
