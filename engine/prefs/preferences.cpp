@@ -5,10 +5,12 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -101,8 +103,49 @@ bool ReadEntry(const nlohmann::json& entry, std::variant<int32_t, float, std::st
 
 // Throws with a reason when the text is not a store. An entry the store cannot hold costs that
 // key alone, with a warning.
+// The JSON reader refuses a whole text over one number beyond a double's range ("1e400"), which
+// only a hand-edited store can hold. Such numbers become strings naming them, so the entry they
+// stand in is dropped alone like any other bad value.
+std::string QuoteOverflowingNumbers(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (c == '"') {
+            // Copy the string whole, escapes included.
+            size_t end = i + 1;
+            while (end < text.size() && text[end] != '"') {
+                end += text[end] == '\\' ? 2 : 1;
+            }
+            end = std::min(end + 1, text.size());
+            out.append(text, i, end - i);
+            i = end;
+            continue;
+        }
+        if (c == '-' || (c >= '0' && c <= '9')) {
+            size_t end = i + 1;
+            while (end < text.size() && std::strchr("0123456789+-.eE", text[end]) != nullptr) {
+                ++end;
+            }
+            const std::string token = text.substr(i, end - i);
+            errno = 0;
+            const double value = std::strtod(token.c_str(), nullptr);
+            if (errno == ERANGE && std::isinf(value)) {
+                out += "\"" + token + " is beyond the range of a number\"";
+            } else {
+                out += token;
+            }
+            i = end;
+            continue;
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
 void Parse(const std::string& text, Store& s) {
-    const nlohmann::json doc = nlohmann::json::parse(text);
+    const nlohmann::json doc = nlohmann::json::parse(QuoteOverflowingNumbers(text));
     if (!doc.is_object() || !doc.contains("values") || !doc["values"].is_object()) {
         throw std::runtime_error("not a preferences store (no \"values\" object)");
     }

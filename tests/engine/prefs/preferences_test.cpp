@@ -146,6 +146,8 @@ TEST_F(PreferencesTest, AnEntryOutsideItsRangeCostsThatKeyAloneWithAWarning) {
         {R"({"int": -2147483649})", "-2147483649 is outside the range of a 32-bit integer"},
         {R"({"float": 1e39})", "outside the range of a float"},
         {R"({"float": -1e300})", "outside the range of a float"},
+        {R"({"float": 1e400})", "1e400 is beyond the range of a number"},
+        {R"({"int": -2e999})", "-2e999 is beyond the range of a number"},
         {R"({"float": null})", "expected"},
         {R"({"int": 1.5})", "expected"},
         {R"({"string": 3})", "expected"},
