@@ -1,11 +1,13 @@
 #pragma once
 
+#include "framework/device/device.h"
+
 namespace Quoriel::Application {
 
-// Whether developer mode is on. The device features keep that switch; this game never turns it
-// on, so until they are part of the game it reads as off.
+// Whether developer mode is on: the device features keep that switch (this game never turns it
+// on).
 inline bool IsDevelopModeEnabled() {
-    return false;
+    return Develop::IsEnabled();
 }
 
 }  // namespace Quoriel::Application

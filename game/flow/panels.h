@@ -8,6 +8,7 @@
 #include "engine/ui/image.h"
 #include "frame/panel.h"
 #include "framework/entities/text.h"
+#include "services/facades.h"
 
 namespace Quoriel::Application::Panels {
 
@@ -144,7 +145,8 @@ public:
     void VisitFields(engine::FieldVisitor& v) override;
 
     // The alert the info button opens; the services facade shows it natively.
-    static inline void (*showAlert)(const std::string& title, const std::string& message) = nullptr;
+    static inline void (*showAlert)(const std::string& title,
+                                    const std::string& message) = &Alert::Show;
 
 private:
     bool remoteSubscribed_ = false;

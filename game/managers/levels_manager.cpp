@@ -5,11 +5,13 @@
 
 #include "engine/assets/resources.h"
 #include "frame/exception.h"
+#include "framework/ads/publisher.h"
 #include "framework/managers/storage_manager.h"
 #include "game/entities/current_level.h"
 #include "game/entities/player.h"
 #include "game/events.h"
 #include "game/flow/state_machines.h"
+#include "game/managers/ad_manager.h"
 #include "game/managers/characters_manager.h"
 #include "game/managers/settings_manager.h"
 
@@ -25,10 +27,10 @@ float PlayerProgressAlongPath() {
     return player != nullptr ? player->GetProgressAlongPath() : 0.0f;
 }
 
-// The publisher's aggressive-promotion switch. Its facade's hook is filled by the publisher
-// adapter; until the facade is part of the game only its announcement is made.
+// The publisher's aggressive-promotion switch: the facade calls the adapter's hook and announces
+// it.
 void EnableAggressivePromotion() {
-    Events::PublisherAggressivePromotionEnabled.Call();
+    Publisher::EnableAggressivePromotion();
 }
 
 }  // namespace
@@ -38,6 +40,7 @@ void LevelsManager::Initialize() {
         return;
     }
     initialized_ = true;
+    AdManager::currentLevel = &LevelsManager::GetCurrentLevelIndex;
     currentSavedLevelIndex = StorageManager::GetInt(levelStorageKey, 1);
     levelDatas = engine::Resources::LoadAll<Settings::LevelData>(levelDataFolder);
     Events::PreReset += &LevelsManager::OnPreReset;

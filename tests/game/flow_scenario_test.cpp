@@ -250,7 +250,7 @@ TEST_F(FlowScenarioTest, TheRemotePanelShowsWhatArrived) {
     EXPECT_FALSE(remote->textReceivedFailed->Owner().ActiveSelf());
     remote->OnInfoButtonPressed();
     EXPECT_EQ(alert, "Remote Parameters: " + parameters);
-    Panels::Remote::showAlert = nullptr;
+    Panels::Remote::showAlert = &Alert::Show;
 }
 
 }  // namespace
