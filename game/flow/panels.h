@@ -84,6 +84,7 @@ public:
     float lerpFactor = 0.05f;
 
     int GetLevelIndex() const;
+    using Panel::SetProgress;  // the entity's own progress stays reachable beside the bar's
     // Moves the bar from where it is towards `progress` by the fraction `lerp`.
     void SetProgress(float progress, float lerp);
     void OnStartShowing() override;
