@@ -95,44 +95,44 @@ void Share::ShareTextWithLink(const std::string& text, ShareDelegate callback) {
 
 void Share::ShareTexture(std::string_view texturePath, ShareDelegate callback) {
     Native(sharePicture);
-    if (!IsAvailable(callback)) {
-        return;
+    if (PreparePicture(texturePath, callback)) {
+        sharePicture.Call(std::string(defaultSavedPictureFilename));
     }
-    SaveTextureToPicture(texturePath);
-    delegate = std::move(callback);
-    sharePicture.Call(std::string(defaultSavedPictureFilename));
 }
 
 void Share::ShareTextureWithText(const std::string& text, std::string_view texturePath,
                                  ShareDelegate callback) {
     Native(sharePictureWithText);
-    if (!IsAvailable(callback)) {
-        return;
+    if (PreparePicture(texturePath, callback)) {
+        sharePictureWithText.Call(text, std::string(defaultSavedPictureFilename));
     }
-    SaveTextureToPicture(texturePath);
-    delegate = std::move(callback);
-    sharePictureWithText.Call(text, std::string(defaultSavedPictureFilename));
 }
 
 void Share::ShareTextureWithTextAndLink(const std::string& text, std::string_view texturePath,
                                         ShareDelegate callback) {
     Native(sharePictureWithText);
-    if (!IsAvailable(callback)) {
-        return;
+    if (PreparePicture(texturePath, callback)) {
+        sharePictureWithText.Call(text + "\n" + StoreLink(),
+                                  std::string(defaultSavedPictureFilename));
     }
-    SaveTextureToPicture(texturePath);
-    delegate = std::move(callback);
-    sharePictureWithText.Call(text + "\n" + StoreLink(), std::string(defaultSavedPictureFilename));
 }
 
 void Share::ShareTextureWithLink(std::string_view texturePath, ShareDelegate callback) {
     Native(sharePictureWithText);
-    if (!IsAvailable(callback)) {
-        return;
+    if (PreparePicture(texturePath, callback)) {
+        sharePictureWithText.Call(StoreLink(), std::string(defaultSavedPictureFilename));
     }
+}
+
+bool Share::PreparePicture(std::string_view texturePath, ShareDelegate& callback) {
+    if (!IsAvailable(callback)) {
+        return false;
+    }
+    // Saved before the callback is taken: a picture that cannot be written leaves the earlier
+    // share's callback in place.
     SaveTextureToPicture(texturePath);
     delegate = std::move(callback);
-    sharePictureWithText.Call(StoreLink(), std::string(defaultSavedPictureFilename));
+    return true;
 }
 
 std::string Share::SavedPicturePath() {

@@ -61,6 +61,9 @@ public:
 
 private:
     static void Deliver(Result result);
+    // The common start of a picture share: false (and `callback(Failed)`) without a
+    // connection; otherwise the picture is saved and `callback` becomes the delegate.
+    static bool PreparePicture(std::string_view texturePath, ShareDelegate& callback);
     static inline ShareDelegate delegate{};
     static inline bool initialized_ = false;
 };

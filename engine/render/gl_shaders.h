@@ -1,8 +1,59 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
+
 // Shader sources without their #version line: the backend puts "#version 330 core" (desktop)
 // or "#version 300 es" with default precisions (phones) in front, so both dialects share them.
 namespace engine::gl_shaders {
+
+namespace detail {
+
+// The parts one after the other, as one NUL-terminated text, at compile time.
+template <std::size_t... N>
+constexpr auto Join(const char (&... parts)[N]) {
+    std::array<char, (N + ...) - sizeof...(N) + 1> joined{};
+    std::size_t at = 0;
+    auto append = [&](const char* part, std::size_t length) {
+        for (std::size_t i = 0; i < length; ++i) {
+            joined[at++] = part[i];
+        }
+    };
+    (append(parts, N - 1), ...);
+    return joined;
+}
+
+}  // namespace detail
+
+// The scene's light and fog as every lit fragment stage takes them: the uniforms, the ambient
+// term (sky, horizon and ground by the normal's height) and linear fog (per axis, fog grows
+// from `start` to `start + extend` away from the centre; the strongest axis wins).
+inline constexpr char kSceneLighting[] = R"(
+uniform int u_fog;
+uniform vec4 _GlobalLinearFogCenter;
+uniform vec4 _GlobalLinearFogStart;
+uniform vec4 _GlobalLinearFogExtend;
+uniform vec4 _GlobalLinearFogColor;
+uniform int u_hasLight;
+uniform vec3 u_lightDirection;
+uniform vec3 u_lightColor;
+uniform vec3 u_ambientSky;
+uniform vec3 u_ambientEquator;
+uniform vec3 u_ambientGround;
+
+vec3 Ambient(vec3 n) {
+    return n.y >= 0.0 ? mix(u_ambientEquator, u_ambientSky, n.y)
+                      : mix(u_ambientEquator, u_ambientGround, -n.y);
+}
+
+float LinearFog(vec3 p) {
+    vec3 d = abs(p - _GlobalLinearFogCenter.xyz);
+    vec3 extend = _GlobalLinearFogExtend.xyz;
+    vec3 on = step(vec3(1e-5), extend);
+    vec3 f = clamp((d - _GlobalLinearFogStart.xyz) / max(extend, vec3(1e-5)), 0.0, 1.0) * on;
+    return max(f.x, max(f.y, f.z));
+}
+)";
 
 inline constexpr const char* kLitVertex = R"(
 layout(location = 0) in vec3 a_position;
@@ -27,9 +78,9 @@ void main() {
 )";
 
 // Light modes: 0 the default (ambient from sky, horizon and ground plus the main light),
-// 1 unlit, 2 toon (the main light in one hard step). Linear fog: per axis, fog grows from
-// `start` to `start + extend` away from the centre; the strongest axis wins.
-inline constexpr const char* kLitFragment = R"(
+// 1 unlit, 2 toon (the main light in one hard step). Ambient and fog come from kSceneLighting,
+// which stands between the material inputs and the rest.
+inline constexpr char kLitFragmentInputs[] = R"(
 in vec3 v_worldPosition;
 in vec3 v_normal;
 in vec4 v_color;
@@ -41,28 +92,15 @@ uniform sampler2D _BaseMap;
 uniform sampler2D _MainTex;
 uniform vec4 _BaseMap_ST;
 uniform int u_lightMode;
-uniform int u_fog;
-uniform vec4 _GlobalLinearFogCenter;
-uniform vec4 _GlobalLinearFogStart;
-uniform vec4 _GlobalLinearFogExtend;
-uniform vec4 _GlobalLinearFogColor;
-uniform int u_hasLight;
-uniform vec3 u_lightDirection;
-uniform vec3 u_lightColor;
-uniform vec3 u_ambientSky;
-uniform vec3 u_ambientEquator;
-uniform vec3 u_ambientGround;
+)";
+
+inline constexpr char kLitFragmentMain[] = R"(
 uniform highp sampler2DShadow u_shadowMap;
 uniform mat4 u_shadowMatrix;
 uniform int u_shadowOn;
 uniform float u_shadowStrength;
 uniform float u_shadowTexel;
 layout(location = 0) out vec4 fragColor;
-
-vec3 Ambient(vec3 n) {
-    return n.y >= 0.0 ? mix(u_ambientEquator, u_ambientSky, n.y)
-                      : mix(u_ambientEquator, u_ambientGround, -n.y);
-}
 
 // How much of the light reaches p (1: all of it), from four taps of the shadow map around it;
 // outside the map everything is lit.
@@ -79,14 +117,6 @@ float Visibility(vec3 p) {
                 texture(u_shadowMap, vec3(c.xy + vec2(-0.5, 0.5) * t, z)) +
                 texture(u_shadowMap, vec3(c.xy + vec2(0.5, 0.5) * t, z));
     return sum * 0.25;
-}
-
-float LinearFog(vec3 p) {
-    vec3 d = abs(p - _GlobalLinearFogCenter.xyz);
-    vec3 extend = _GlobalLinearFogExtend.xyz;
-    vec3 on = step(vec3(1e-5), extend);
-    vec3 f = clamp((d - _GlobalLinearFogStart.xyz) / max(extend, vec3(1e-5)), 0.0, 1.0) * on;
-    return max(f.x, max(f.y, f.z));
 }
 
 void main() {
@@ -110,6 +140,10 @@ void main() {
     fragColor = vec4(rgb, albedo.a);
 }
 )";
+
+inline constexpr auto kLitFragmentText =
+    detail::Join(kLitFragmentInputs, kSceneLighting, kLitFragmentMain);
+inline constexpr const char* kLitFragment = kLitFragmentText.data();
 
 inline constexpr const char* kSkyboxVertex = R"(
 layout(location = 0) in vec3 a_position;
@@ -219,8 +253,8 @@ void main() {
 // silhouette (alpha from the noise against a rim term). Light wraps softly around it and the rim
 // glows a little, as thin sugar scatters light. _BaseMap (a noise or detail texture) multiplies
 // the colour; _FluffScale sets the fibre size, _RimPower how far in the rim reaches, _Softness
-// how soft the wisps' edges are. Linear fog as in Lit.
-inline constexpr const char* kFluffFragment = R"(
+// how soft the wisps' edges are. Ambient and fog are Lit's (kSceneLighting).
+inline constexpr char kFluffFragmentInputs[] = R"(
 in vec3 v_worldPosition;
 in vec3 v_objectPosition;
 in vec3 v_normal;
@@ -234,17 +268,9 @@ uniform vec4 _BaseMap_ST;
 uniform float _FluffScale;
 uniform float _RimPower;
 uniform float _Softness;
-uniform int u_fog;
-uniform vec4 _GlobalLinearFogCenter;
-uniform vec4 _GlobalLinearFogStart;
-uniform vec4 _GlobalLinearFogExtend;
-uniform vec4 _GlobalLinearFogColor;
-uniform int u_hasLight;
-uniform vec3 u_lightDirection;
-uniform vec3 u_lightColor;
-uniform vec3 u_ambientSky;
-uniform vec3 u_ambientEquator;
-uniform vec3 u_ambientGround;
+)";
+
+inline constexpr char kFluffFragmentMain[] = R"(
 uniform vec3 u_cameraPosition;
 layout(location = 0) out vec4 fragColor;
 
@@ -274,19 +300,6 @@ float Fbm(vec3 p) {
         amplitude *= 0.5;
     }
     return sum / 0.9375;
-}
-
-vec3 Ambient(vec3 n) {
-    return n.y >= 0.0 ? mix(u_ambientEquator, u_ambientSky, n.y)
-                      : mix(u_ambientEquator, u_ambientGround, -n.y);
-}
-
-float LinearFog(vec3 p) {
-    vec3 d = abs(p - _GlobalLinearFogCenter.xyz);
-    vec3 extend = _GlobalLinearFogExtend.xyz;
-    vec3 on = step(vec3(1e-5), extend);
-    vec3 f = clamp((d - _GlobalLinearFogStart.xyz) / max(extend, vec3(1e-5)), 0.0, 1.0) * on;
-    return max(f.x, max(f.y, f.z));
 }
 
 void main() {
@@ -329,6 +342,10 @@ void main() {
     fragColor = vec4(rgb, alpha);
 }
 )";
+
+inline constexpr auto kFluffFragmentText =
+    detail::Join(kFluffFragmentInputs, kSceneLighting, kFluffFragmentMain);
+inline constexpr const char* kFluffFragment = kFluffFragmentText.data();
 
 // The shadow map: depth only, seen from the light.
 inline constexpr const char* kShadowDepthVertex = R"(

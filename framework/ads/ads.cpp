@@ -1,64 +1,17 @@
 #include "framework/ads/ads.h"
 
 #include "frame/events.h"
-#include "framework/managers/storage_manager.h"
 
 namespace Quoriel {
 
-using Managers::StorageManager;
-
 // Ad --------------------------------------------------------------------------------------------
 
-void Ad::Initialize() {
-    if (initialized_) {
-        return;
-    }
-    initialized_ = true;
-    Events::ApplicationLoaded += [] { LoadState(); };
-}
-
-void Ad::LoadState() {
-    const int stored = StorageManager::GetInt(storageKey, static_cast<int>(FeatureState::Enabled));
-    state = stored == static_cast<int>(FeatureState::Disabled) ? FeatureState::Disabled
-                                                               : FeatureState::Enabled;
-}
-
 void Ad::Enable() {
-    state = FeatureState::Enabled;
-    SaveState();
-    Events::AdEnabled.Call();
+    SwitchTo(FeatureState::Enabled, Events::AdEnabled);
 }
 
 void Ad::Disable() {
-    state = FeatureState::Disabled;
-    SaveState();
-    Events::AdDisabled.Call();
-}
-
-FeatureState Ad::ChangeState(FeatureState value) {
-    if (value == state) {
-        return state;
-    }
-    if (value == FeatureState::Disabled) {
-        Disable();
-    } else if (value == FeatureState::Enabled) {
-        Enable();
-    }
-    return state;
-}
-
-FeatureState Ad::ToggleState() {
-    if (state == FeatureState::Disabled) {
-        Enable();
-    } else {
-        Disable();
-    }
-    return state;
-}
-
-void Ad::SaveState() {
-    StorageManager::SetInt(storageKey, static_cast<int>(state));
-    StorageManager::Save();
+    SwitchTo(FeatureState::Disabled, Events::AdDisabled);
 }
 
 // Formats ---------------------------------------------------------------------------------------

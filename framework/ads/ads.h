@@ -5,32 +5,24 @@
 #include <string_view>
 
 #include "framework/hook.h"
+#include "framework/switchable.h"
 
 namespace Quoriel {
 
 // The ads-on/ads-off switch, stored under "states.ad". Off turns every ad format off except
 // the rewarded one.
-class Ad {
+class Ad : public Switchable<Ad> {
 public:
     static constexpr std::string_view storageKey = "states.ad";
 
-    static void Initialize();  // runs once: reads the state on ApplicationLoaded
+    static void Initialize() { InitializeOnce(); }  // reads the state on ApplicationLoaded
 
     static void Enable();
     static void Disable();
-    static void SetState(FeatureState value) { state = value; }
-    static FeatureState GetState() { return state; }
     static bool IsOff() { return state == FeatureState::Disabled; }
-    static FeatureState ChangeState(FeatureState value);
-    static FeatureState ToggleState();
-    static void SaveState();
-    static void LoadState();
-
-    static void ResetForTests() { state = FeatureState::Enabled; }
-
-private:
-    static inline FeatureState state = FeatureState::Enabled;
-    static inline bool initialized_ = false;
+    static FeatureState ChangeState(FeatureState value) { return ChangeOnOff(value); }
+    static FeatureState ToggleState() { return ChangeOnOff(Opposite()); }
+    static void LoadState() { ReadState(FeatureState::Enabled); }
 };
 
 // The ad formats: each forwards to the slots an ad adapter fills; with no adapter nothing is

@@ -6,28 +6,13 @@
 #include "framework/audio/reference.h"
 #include "framework/managers/pools_manager.h"
 #include "framework/managers/settings_manager.h"
-#include "framework/managers/storage_manager.h"
 
 namespace Quoriel {
 
 using Audio::Entities::Node;
 using Managers::PoolsManager;
-using Managers::StorageManager;
 
 namespace {
-
-FeatureState StoredState(std::string_view key, bool enabledByDefault) {
-    const int fallback =
-        static_cast<int>(enabledByDefault ? FeatureState::Enabled : FeatureState::Disabled);
-    const int stored = StorageManager::GetInt(key, fallback);
-    // Only the two stored values mean something; anything else written by hand reads as the
-    // default rather than as an unknown state.
-    if (stored != static_cast<int>(FeatureState::Enabled) &&
-        stored != static_cast<int>(FeatureState::Disabled)) {
-        return static_cast<FeatureState>(fallback);
-    }
-    return static_cast<FeatureState>(stored);
-}
 
 bool ChanceLost(const Audio::Reference& reference) {
     return engine::Random::Value() > reference.chance;
@@ -45,17 +30,8 @@ const Audio::Reference& Pick(std::span<const Audio::Reference* const> references
 
 // Sound -----------------------------------------------------------------------------------------
 
-void Sound::Initialize() {
-    if (initialized_) {
-        return;
-    }
-    initialized_ = true;
-    Events::ApplicationLoaded += [] { LoadState(); };
-}
-
 void Sound::LoadState() {
-    state =
-        StoredState(storageKey, Managers::SettingsManager::settings.audio.sound.isEnableByDefault);
+    ReadState(EnabledIf(Managers::SettingsManager::settings.audio.sound.isEnableByDefault));
 }
 
 Node* Sound::Play(const Reference& reference, float pitch, float volume, bool loop) {
@@ -98,60 +74,33 @@ void Sound::Stop() {
 }
 
 void Sound::Enable() {
-    state = FeatureState::Enabled;
-    SaveState();
-    Events::SoundEnabled.Call();
+    SwitchTo(FeatureState::Enabled, Events::SoundEnabled);
 }
 
 void Sound::Disable() {
-    state = FeatureState::Disabled;
-    SaveState();
-    Events::SoundDisabled.Call();
+    SwitchTo(FeatureState::Disabled, Events::SoundDisabled);
 }
 
 FeatureState Sound::ChangeState(FeatureState value) {
-    if (value == state) {
-        return state;
-    }
-    if (value == FeatureState::Disabled) {
-        Disable();
+    // Switching off also silences what is playing now.
+    const bool switchingOff = value == FeatureState::Disabled && state != FeatureState::Disabled;
+    ChangeOnOff(value);
+    if (switchingOff) {
         Stop();
-    } else if (value == FeatureState::Enabled) {
-        Enable();
     }
     return state;
-}
-
-FeatureState Sound::ToggleState() {
-    return ChangeState(state == FeatureState::Disabled ? FeatureState::Enabled
-                                                       : FeatureState::Disabled);
-}
-
-void Sound::SaveState() {
-    StorageManager::SetInt(storageKey, static_cast<int>(state));
-    StorageManager::Save();
-}
-
-void Sound::ResetForTests() {
-    state = FeatureState::Enabled;
 }
 
 // Music -----------------------------------------------------------------------------------------
 
 void Music::Initialize() {
-    if (initialized_) {
-        return;
-    }
-    initialized_ = true;
-    if (isAvailable.Empty()) {
+    if (InitializeOnce() && isAvailable.Empty()) {
         isAvailable.Add([] { return true; });
     }
-    Events::ApplicationLoaded += [] { LoadState(); };
 }
 
 void Music::LoadState() {
-    state =
-        StoredState(storageKey, Managers::SettingsManager::settings.audio.music.isEnableByDefault);
+    ReadState(EnabledIf(Managers::SettingsManager::settings.audio.music.isEnableByDefault));
     if (!IsAvailable()) {
         state = FeatureState::Disabled;  // not stored: the device may play music next time
     }
@@ -174,15 +123,11 @@ Node* Music::Play(const Reference& reference, bool loop) {
 }
 
 void Music::Enable() {
-    state = FeatureState::Enabled;
-    SaveState();
-    Events::MusicEnabled.Call();
+    SwitchTo(FeatureState::Enabled, Events::MusicEnabled);
 }
 
 void Music::Disable() {
-    state = FeatureState::Disabled;
-    SaveState();
-    Events::MusicDisabled.Call();
+    SwitchTo(FeatureState::Disabled, Events::MusicDisabled);
 }
 
 void Music::Pause() {
@@ -265,11 +210,6 @@ FeatureState Music::ToggleState() {
 
 bool Music::IsAvailable() {
     return isAvailable.Call().value_or(false);
-}
-
-void Music::SaveState() {
-    StorageManager::SetInt(storageKey, static_cast<int>(state));
-    StorageManager::Save();
 }
 
 void Music::ResetForTests() {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "framework/hook.h"
+#include "framework/switchable.h"
 
 namespace Quoriel::Audio {
 class Reference;
@@ -17,13 +18,13 @@ namespace Quoriel {
 
 // Sound effects: plays pooled sound nodes and owns the user's on/off choice, stored under
 // "states.sound" and read when the application has loaded.
-class Sound {
+class Sound : public Switchable<Sound> {
 public:
     using Node = Audio::Entities::Node;
     using Reference = Audio::Reference;
     static constexpr std::string_view storageKey = "states.sound";
 
-    static void Initialize();  // runs once: reads the state on ApplicationLoaded
+    static void Initialize() { InitializeOnce(); }  // reads the state on ApplicationLoaded
 
     // None when sound is off, the reference has no clip, or the chance draw is lost.
     static Node* Play(const Reference& reference, float pitch, float volume, bool loop);
@@ -39,24 +40,15 @@ public:
 
     static void Enable();
     static void Disable();
-    static void SetState(FeatureState value) { state = value; }
-    static FeatureState GetState() { return state; }
     static FeatureState ChangeState(FeatureState value);
-    static FeatureState ToggleState();
-    static void SaveState();
+    static FeatureState ToggleState() { return ChangeState(Opposite()); }
     // Reads the stored state (default from the settings document).
     static void LoadState();
-
-    static void ResetForTests();
-
-private:
-    static inline FeatureState state = FeatureState::Enabled;
-    static inline bool initialized_ = false;
 };
 
 // Music: plays pooled music nodes, pauses and resumes them with the application, and owns the
 // user's choice, stored under "states.music" (a pause is never stored).
-class Music {
+class Music : public Switchable<Music> {
 public:
     using Node = Audio::Entities::Node;
     using Reference = Audio::Reference;
@@ -80,19 +72,12 @@ public:
     static void ResumeSounds();
     static void StopSounds();
 
-    static void SetState(FeatureState value) { state = value; }
-    static FeatureState GetState() { return state; }
     static FeatureState ChangeState(FeatureState value);
     static FeatureState ToggleState();
     static bool IsAvailable();
-    static void SaveState();
     static void LoadState();
 
     static void ResetForTests();
-
-private:
-    static inline FeatureState state = FeatureState::Enabled;
-    static inline bool initialized_ = false;
 };
 
 }  // namespace Quoriel

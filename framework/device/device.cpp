@@ -6,47 +6,18 @@
 #include "engine/input/input.h"
 #include "frame/events.h"
 #include "framework/managers/settings_manager.h"
-#include "framework/managers/storage_manager.h"
 #include "framework/yaml.h"
 
 namespace Quoriel {
 
-using Managers::StorageManager;
-
-namespace {
-
-FeatureState ReadState(std::string_view key, FeatureState fallback) {
-    const int stored = StorageManager::GetInt(key, static_cast<int>(fallback));
-    if (stored == static_cast<int>(FeatureState::Enabled)) {
-        return FeatureState::Enabled;
-    }
-    if (stored == static_cast<int>(FeatureState::Disabled)) {
-        return FeatureState::Disabled;
-    }
-    return fallback;
-}
-
-void WriteState(std::string_view key, FeatureState state) {
-    StorageManager::SetInt(key, static_cast<int>(state));
-    StorageManager::Save();
-}
-
-}  // namespace
-
 // Vibration -------------------------------------------------------------------------------------
 
 void Vibration::Initialize() {
-    if (initialized_) {
-        return;
-    }
-    initialized_ = true;
-    Events::ApplicationLoaded += [] { LoadState(); };
+    InitializeOnce();
 }
 
 void Vibration::LoadState() {
-    state = ReadState(storageKey, Managers::SettingsManager::settings.vibration.isEnableByDefault
-                                      ? FeatureState::Enabled
-                                      : FeatureState::Disabled);
+    ReadState(EnabledIf(Managers::SettingsManager::settings.vibration.isEnableByDefault));
     if (!IsAvailable()) {
         state = FeatureState::Disabled;  // not stored
     }
@@ -62,45 +33,21 @@ bool Vibration::IsAvailable() {
     return isAvailable.Call().value_or(false);
 }
 
-FeatureState Vibration::ChangeState(FeatureState value) {
-    if (value != state) {
-        ToggleState();
-    }
-    return state;
-}
-
 FeatureState Vibration::ToggleState() {
-    if (state == FeatureState::Disabled) {
-        state = FeatureState::Enabled;
-        Events::VibrationEnabled.Call();
-    } else {
-        state = FeatureState::Disabled;
-        Events::VibrationDisabled.Call();
-    }
-    SaveState();
-    Events::VibrationStateChanged.Call();
-    return state;
-}
-
-void Vibration::SaveState() {
-    WriteState(storageKey, state);
+    return Toggle(Events::VibrationEnabled, Events::VibrationDisabled,
+                  Events::VibrationStateChanged);
 }
 
 // Gyroscope -------------------------------------------------------------------------------------
 
 void Gyroscope::Initialize() {
-    if (initialized_) {
-        return;
-    }
-    initialized_ = true;
-    if (isAvailable.Empty()) {
+    if (InitializeOnce() && isAvailable.Empty()) {
         isAvailable.Add([] { return engine::Input::GyroEnabled(); });
     }
-    Events::ApplicationLoaded += [] { LoadState(); };
 }
 
 void Gyroscope::LoadState() {
-    state = ReadState(storageKey, FeatureState::Enabled);
+    ReadState(FeatureState::Enabled);
 }
 
 glm::vec3 Gyroscope::GetRotation() {
@@ -111,34 +58,15 @@ bool Gyroscope::IsAvailable() {
     return isAvailable.Call().value_or(false);
 }
 
-FeatureState Gyroscope::ChangeState(FeatureState value) {
-    if (value != state) {
-        ToggleState();
-    }
-    return state;
-}
-
 FeatureState Gyroscope::ToggleState() {
-    if (state == FeatureState::Disabled) {
-        state = FeatureState::Enabled;
-        Events::GyroscopeEnabled.Call();
-    } else {
-        state = FeatureState::Disabled;
-        Events::GyroscopeDisabled.Call();
-    }
-    SaveState();
-    Events::GyroscopeStateChanged.Call();
-    return state;
-}
-
-void Gyroscope::SaveState() {
-    WriteState(storageKey, state);
+    return Toggle(Events::GyroscopeEnabled, Events::GyroscopeDisabled,
+                  Events::GyroscopeStateChanged);
 }
 
 // Develop ---------------------------------------------------------------------------------------
 
 void Develop::SetState(FeatureState value) {
-    WriteState(storageKey, value);
+    WriteStoredState(storageKey, value);
 }
 
 void Develop::Enable() {

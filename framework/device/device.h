@@ -7,12 +7,13 @@
 
 #include "engine/core/fields.h"
 #include "framework/hook.h"
+#include "framework/switchable.h"
 
 namespace Quoriel {
 
 // Haptic feedback, switchable and stored under "states.vibration"; the device call is a slot
 // the platform fills.
-class Vibration {
+class Vibration : public Switchable<Vibration> {
 public:
     enum class Style : int { Light = 0, Medium = 1, Heavy = 2, Rigid = 3, Soft = 4 };
     static constexpr std::string_view storageKey = "states.vibration";
@@ -23,22 +24,13 @@ public:
     static void Initialize();  // runs once: reads the state on ApplicationLoaded
     static void Vibrate(Style style);
     static bool IsAvailable();
-    static FeatureState GetState() { return state; }
-    static void SetState(FeatureState value) { state = value; }
-    static FeatureState ChangeState(FeatureState value);
+    static FeatureState ChangeState(FeatureState value) { return ToggleUnless(value); }
     static FeatureState ToggleState();
-    static void SaveState();
     static void LoadState();
-
-    static void ResetForTests() { state = FeatureState::Enabled; }
-
-private:
-    static inline FeatureState state = FeatureState::Enabled;
-    static inline bool initialized_ = false;
 };
 
 // The device gyroscope's rotation rate, switchable and stored under "states.gyroscope".
-class Gyroscope {
+class Gyroscope : public Switchable<Gyroscope> {
 public:
     static constexpr std::string_view storageKey = "states.gyroscope";
     static inline Hook<bool()> isAvailable{};
@@ -47,18 +39,9 @@ public:
     // Radians per second; (0, 0, 0) while switched off.
     static glm::vec3 GetRotation();
     static bool IsAvailable();
-    static FeatureState GetState() { return state; }
-    static void SetState(FeatureState value) { state = value; }
-    static FeatureState ChangeState(FeatureState value);
+    static FeatureState ChangeState(FeatureState value) { return ToggleUnless(value); }
     static FeatureState ToggleState();
-    static void SaveState();
     static void LoadState();
-
-    static void ResetForTests() { state = FeatureState::Enabled; }
-
-private:
-    static inline FeatureState state = FeatureState::Enabled;
-    static inline bool initialized_ = false;
 };
 
 // Developer mode: off for good in this game. Writes are stored, reads stay Disabled.

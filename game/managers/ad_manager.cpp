@@ -22,11 +22,10 @@ void AdManager::OnPreReset() {
     }
 }
 
-void MusicManager::Initialize() {
-    if (initialized_) {
-        return;
-    }
-    initialized_ = true;
+namespace {
+
+// The game plays no audio of its own: both audio managers only listen to the music events.
+void ListenToMusicEvents() {
     using Quoriel::Events;
     for (auto* event : {&Events::MusicEnabled, &Events::MusicDisabled, &Events::MusicPaused,
                         &Events::MusicResumed, &Events::MusicStopped}) {
@@ -34,16 +33,22 @@ void MusicManager::Initialize() {
     }
 }
 
+}  // namespace
+
+void MusicManager::Initialize() {
+    if (initialized_) {
+        return;
+    }
+    initialized_ = true;
+    ListenToMusicEvents();
+}
+
 void SoundManager::Initialize() {
     if (initialized_) {
         return;
     }
     initialized_ = true;
-    using Quoriel::Events;
-    for (auto* event : {&Events::MusicEnabled, &Events::MusicDisabled, &Events::MusicPaused,
-                        &Events::MusicResumed, &Events::MusicStopped}) {
-        *event += [] {};
-    }
+    ListenToMusicEvents();
 }
 
 void VibrationManager::Initialize() {
