@@ -328,9 +328,16 @@ void ParticleSystem::Emit(int count) {
 
 void ParticleSystem::EmitParticles(int count) {
     EnsureStorage();
-    const glm::mat4 shapeMatrix = glm::translate(glm::mat4(1.0f), shape_.position) *
-                                  glm::mat4_cast(Transform::FromEuler(shape_.rotation)) *
-                                  glm::scale(glm::mat4(1.0f), shape_.scale);
+    // The shape's placement rarely changes: rebuild its matrix only when it does.
+    if (!shapeMatrixValid_ || shapeMatrixFor_.position != shape_.position ||
+        shapeMatrixFor_.rotation != shape_.rotation || shapeMatrixFor_.scale != shape_.scale) {
+        shapeMatrix_ = glm::translate(glm::mat4(1.0f), shape_.position) *
+                       glm::mat4_cast(Transform::FromEuler(shape_.rotation)) *
+                       glm::scale(glm::mat4(1.0f), shape_.scale);
+        shapeMatrixFor_ = {shape_.position, shape_.rotation, shape_.scale};
+        shapeMatrixValid_ = true;
+    }
+    const glm::mat4& shapeMatrix = shapeMatrix_;
     const glm::mat4 toSimulation = main_.simulationSpace == ParticleSystemSimulationSpace::World
                                        ? GetTransform().LocalToWorldMatrix() * shapeMatrix
                                        : shapeMatrix;
@@ -351,8 +358,11 @@ void ParticleSystem::Simulate(float dt) {
     // The fields stay put during the pass: read where they are once, for the first few.
     constexpr size_t kPlacedFields = 8;
     ParticleSystemForceField::Placement placed[kPlacedFields];
+    float reach[kPlacedFields];  // squared distance beyond which a field surely does nothing
     for (size_t f = 0; f < fields.size() && f < kPlacedFields; ++f) {
         placed[f] = fields[f]->CurrentPlacement();
+        const float end = std::abs(fields[f]->EndRange());
+        reach[f] = end * end * 1.001f + 1e-6f;
     }
     const glm::vec3 gravityWorld = kGravity * main_.gravityModifier;
     const float multiplier = externalForces_.multiplier;
@@ -377,6 +387,14 @@ void ParticleSystem::Simulate(float dt) {
             const glm::vec3 worldVel =
                 local ? glm::vec3(toWorld * glm::vec4(p.velocity, 0.0f)) : p.velocity;
             for (size_t f = 0; f < fields.size(); ++f) {
+                if (f < kPlacedFields) {
+                    // Plainly out of reach (with a margin over the field's own exact test):
+                    // it would add nothing.
+                    const glm::vec3 offset = worldPos - placed[f].centre;
+                    if (glm::dot(offset, offset) > reach[f]) {
+                        continue;
+                    }
+                }
                 const glm::vec3 a = f < kPlacedFields
                                         ? fields[f]->AccelerationAt(worldPos, worldVel, placed[f])
                                         : fields[f]->AccelerationAt(worldPos, worldVel);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/common.hpp>
+#include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 #include <span>
 #include <vector>
@@ -190,6 +191,14 @@ private:
     float delay_ = 0.0f;
     float emitDebt_ = 0.0f;
     Bounds bounds_;
+    struct ShapePlacement {
+        glm::vec3 position{0.0f};
+        glm::vec3 rotation{0.0f};
+        glm::vec3 scale{1.0f};
+    };
+    ShapePlacement shapeMatrixFor_;
+    glm::mat4 shapeMatrix_{1.0f};
+    bool shapeMatrixValid_ = false;
 };
 
 }  // namespace engine
