@@ -318,6 +318,10 @@ TEST_F(ParticleSystemTest, ForceFieldsPullOnlyBetweenTheirRangesAndOnlyWhenForce
     EXPECT_NEAR(pulled.y, 0.0f, 1e-5f);
     EXPECT_EQ(at({0.5f, 0, 0}), glm::vec3(0.0f));  // inside the start range
     EXPECT_EQ(at({4, 0, 0}), glm::vec3(0.0f));     // beyond the end range
+    EXPECT_LT(at({3, 0, 0}).x, 0.0f);              // on its edge still pulled
+    f.GetTransform().SetPosition({1, 0, 0});       // the field moved: read anew
+    EXPECT_LT(at({3.9f, 0, 0}).x, 0.0f);
+    f.GetTransform().SetPosition({0, 0, 0});
     field.SetEndRange(5.0f);
     EXPECT_LT(at({4, 0, 0}).x, 0.0f);
     field.SetEnabled(false);
