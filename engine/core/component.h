@@ -78,6 +78,7 @@ private:
     bool started_ = false;  // OnFirstFrame has run
     bool startQueued_ = false;
     bool destroying_ = false;
+    uint32_t frameHooks_ = kAllFrameHooks;  // which per-frame hooks its class overrides
 };
 
 }  // namespace engine

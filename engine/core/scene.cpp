@@ -199,7 +199,8 @@ void Scene::Clear() {
 
 void Scene::RunPhysicsStep() {
     ForEachRunningComponent(
-        [](Component& c) { Guard(c, "OnPhysicsStep", [&] { c.OnPhysicsStep(); }); });
+        [](Component& c) { Guard(c, "OnPhysicsStep", [&] { c.OnPhysicsStep(); }); },
+        kHookPhysicsStep);
 }
 
 void Scene::RunFirstFrames() {
@@ -219,12 +220,13 @@ void Scene::RunFirstFrames() {
 }
 
 void Scene::RunFrame() {
-    ForEachRunningComponent([](Component& c) { Guard(c, "OnFrame", [&] { c.OnFrame(); }); });
+    ForEachRunningComponent([](Component& c) { Guard(c, "OnFrame", [&] { c.OnFrame(); }); },
+                            kHookFrame);
 }
 
 void Scene::RunLateFrame() {
-    ForEachRunningComponent(
-        [](Component& c) { Guard(c, "OnLateFrame", [&] { c.OnLateFrame(); }); });
+    ForEachRunningComponent([](Component& c) { Guard(c, "OnLateFrame", [&] { c.OnLateFrame(); }); },
+                            kHookLateFrame);
 }
 
 void Scene::FlushDestroyed() {

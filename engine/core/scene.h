@@ -60,9 +60,10 @@ public:
     bool SendMessage(std::string_view objectName, std::string_view method,
                      const std::string& argument);
 
-    // Calls f(component) for every enabled, started component of every active object.
+    // Calls f(component) for every enabled, started component of every active object; with a
+    // FrameHook bit, only for those whose class overrides that hook.
     template <class F>
-    void ForEachRunningComponent(F&& f);
+    void ForEachRunningComponent(F&& f, uint32_t hook = 0);
 
 private:
     friend class SceneObject;
@@ -89,16 +90,20 @@ void DestroyImmediate(SceneObject& object);
 void DestroyImmediate(Component& component);
 
 template <class F>
-void Scene::ForEachRunningComponent(F&& f) {
+void Scene::ForEachRunningComponent(F&& f, uint32_t hook) {
+    // No filter: every component counts as having the hook.
+    const uint32_t wanted = hook == 0 ? ~0u : hook;
+    const uint32_t others = hook == 0 ? ~0u : 0u;
     const size_t count = objects_.size();
     for (size_t i = 0; i < count; ++i) {
         SceneObject* o = objects_[i].get();
-        if (o == nullptr || !o->activeInHierarchy_) {
+        if (o == nullptr || !o->activeInHierarchy_ || ((o->frameHooks_ | others) & wanted) == 0) {
             continue;
         }
         for (size_t j = 0; j < o->components_.size(); ++j) {
             Component* c = o->components_[j].get();
-            if (c != nullptr && c->enabled_ && c->started_ && !c->destroying_) {
+            if (c != nullptr && ((c->frameHooks_ | others) & wanted) != 0 && c->enabled_ &&
+                c->started_ && !c->destroying_) {
                 f(*c);
             }
             if (!o->activeInHierarchy_) {

@@ -70,9 +70,11 @@ void SceneObject::DeactivateComponent(Component& c) {
     }
 }
 
-void SceneObject::Attach(std::unique_ptr<Component> component) {
+void SceneObject::Attach(std::unique_ptr<Component> component, uint32_t frameHooks) {
     Component& c = *component;
     c.owner_ = this;
+    c.frameHooks_ = frameHooks;
+    frameHooks_ |= frameHooks;
     components_.push_back(std::move(component));
     if (activeInHierarchy_) {
         ActivateComponent(c);
@@ -85,7 +87,7 @@ Component* SceneObject::AddComponent(const Type& type) {
     }
     std::unique_ptr<Component> c(static_cast<Component*>(type.Create()));
     Component* raw = c.get();
-    Attach(std::move(c));
+    Attach(std::move(c), type.FrameHooks());
     return raw;
 }
 

@@ -46,7 +46,7 @@ public:
     T& AddComponent(Args&&... args) {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *component;
-        Attach(std::move(component));
+        Attach(std::move(component), Type::FrameHooksOf<T>());
         return ref;
     }
     // Adds a component by type (for data-driven creation); nullptr for an abstract type.
@@ -81,7 +81,7 @@ private:
     friend class Component;
 
     SceneObject(Scene& scene, std::string name);
-    void Attach(std::unique_ptr<Component> component);
+    void Attach(std::unique_ptr<Component> component, uint32_t frameHooks);
     // Recomputes activeInHierarchy for this subtree and runs enable or disable hooks.
     void RefreshActivation();
     void ActivateComponent(Component& c);
@@ -99,6 +99,9 @@ private:
     bool pendingDestroy_ = false;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
+    // Every per-frame hook some component here has had: lets the scene pass objects by whose
+    // components have nothing to do that frame. Never narrowed (a stale bit costs a look only).
+    uint32_t frameHooks_ = 0;
 };
 
 template <class T>

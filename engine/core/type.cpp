@@ -5,11 +5,13 @@
 
 namespace engine {
 
-Type::Type(std::string simpleName, std::string fullName, const Type* base, Factory factory)
+Type::Type(std::string simpleName, std::string fullName, const Type* base, Factory factory,
+           uint32_t frameHooks)
     : simpleName_(std::move(simpleName)),
       fullName_(std::move(fullName)),
       base_(base),
-      factory_(factory) {}
+      factory_(factory),
+      frameHooks_(frameHooks) {}
 
 bool Type::IsDerivedFrom(const Type& other) const {
     for (const Type* t = this; t != nullptr; t = t->base_) {

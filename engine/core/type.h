@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -8,6 +9,16 @@
 namespace engine {
 
 class Object;
+class Component;
+
+// The per-frame hooks a component class overrides. The scene calls a hook only on components
+// whose class has it, so the many components with nothing to do each frame cost nothing there.
+enum FrameHook : uint32_t {
+    kHookPhysicsStep = 1u << 0,
+    kHookFrame = 1u << 1,
+    kHookLateFrame = 1u << 2,
+    kAllFrameHooks = kHookPhysicsStep | kHookFrame | kHookLateFrame
+};
 
 // Run-time type information for engine objects: C++ has no reflection, so every class that is
 // created by name (from templates and data assets) or asked about its type carries one of these.
@@ -15,12 +26,15 @@ class Type {
 public:
     using Factory = Object* (*)();
 
-    Type(std::string simpleName, std::string fullName, const Type* base, Factory factory);
+    Type(std::string simpleName, std::string fullName, const Type* base, Factory factory,
+         uint32_t frameHooks = kAllFrameHooks);
 
     const std::string& SimpleName() const { return simpleName_; }
     const std::string& FullName() const { return fullName_; }
     const Type* Base() const { return base_; }
     bool IsAbstract() const { return factory_ == nullptr; }
+    // The FrameHook bits this class (or a base below Component) overrides.
+    uint32_t FrameHooks() const { return frameHooks_; }
 
     // True for this type itself and for every type below `other` in the base chain.
     bool IsDerivedFrom(const Type& other) const;
@@ -30,12 +44,17 @@ public:
 
     template <class C, class B>
     static Type Make(const char* simpleName, const char* fullName);
+    // The FrameHook bits of class C, found at compile time: a hook C does not override still
+    // names Component's own. A hook that cannot be looked at from here counts as overridden.
+    template <class C>
+    static constexpr uint32_t FrameHooksOf();
 
 private:
     std::string simpleName_;
     std::string fullName_;
     const Type* base_;
     Factory factory_;
+    uint32_t frameHooks_;
 };
 
 // Types that can be created by name. Each module registers its classes explicitly from its
@@ -63,7 +82,29 @@ Type Type::Make(const char* simpleName, const char* fullName) {
     if constexpr (!std::is_same_v<B, void>) {
         base = &B::StaticType();
     }
-    return Type(simpleName, fullName, base, factory);
+    return Type(simpleName, fullName, base, factory, FrameHooksOf<C>());
+}
+
+template <class C>
+constexpr uint32_t Type::FrameHooksOf() {
+    using Hook = void (Component::*)();
+    uint32_t hooks = 0;
+    if constexpr (!requires { &C::OnPhysicsStep; }) {
+        hooks |= kHookPhysicsStep;
+    } else if constexpr (!std::is_same_v<decltype(&C::OnPhysicsStep), Hook>) {
+        hooks |= kHookPhysicsStep;
+    }
+    if constexpr (!requires { &C::OnFrame; }) {
+        hooks |= kHookFrame;
+    } else if constexpr (!std::is_same_v<decltype(&C::OnFrame), Hook>) {
+        hooks |= kHookFrame;
+    }
+    if constexpr (!requires { &C::OnLateFrame; }) {
+        hooks |= kHookLateFrame;
+    } else if constexpr (!std::is_same_v<decltype(&C::OnLateFrame), Hook>) {
+        hooks |= kHookLateFrame;
+    }
+    return hooks;
 }
 
 }  // namespace engine
@@ -72,6 +113,8 @@ Type Type::Make(const char* simpleName, const char* fullName) {
 //   class Player : public Node { FLOSS_OBJECT(Player, Node, "Quoriel.Application.Entities.Player")
 //   ... };
 #define FLOSS_OBJECT(Class, BaseClassName, FullName)                      \
+    friend class ::engine::Type;                                          \
+                                                                          \
 public:                                                                   \
     using Super = BaseClassName;                                          \
     static const ::engine::Type& StaticType() {                           \

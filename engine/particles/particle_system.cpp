@@ -322,31 +322,57 @@ void ParticleSystem::EmitOne(const glm::mat4& toSimulation) {
 }
 
 void ParticleSystem::Emit(int count) {
+    EmitParticles(count);
+    UpdateBounds();
+}
+
+void ParticleSystem::EmitParticles(int count) {
     EnsureStorage();
-    const glm::mat4 shapeMatrix = glm::translate(glm::mat4(1.0f), shape_.position) *
-                                  glm::mat4_cast(Transform::FromEuler(shape_.rotation)) *
-                                  glm::scale(glm::mat4(1.0f), shape_.scale);
+    // The shape's placement rarely changes: rebuild its matrix only when it does.
+    if (!shapeMatrixValid_ || shapeMatrixFor_.position != shape_.position ||
+        shapeMatrixFor_.rotation != shape_.rotation || shapeMatrixFor_.scale != shape_.scale) {
+        shapeMatrix_ = glm::translate(glm::mat4(1.0f), shape_.position) *
+                       glm::mat4_cast(Transform::FromEuler(shape_.rotation)) *
+                       glm::scale(glm::mat4(1.0f), shape_.scale);
+        shapeMatrixFor_ = {shape_.position, shape_.rotation, shape_.scale};
+        shapeMatrixValid_ = true;
+    }
+    const glm::mat4& shapeMatrix = shapeMatrix_;
     const glm::mat4 toSimulation = main_.simulationSpace == ParticleSystemSimulationSpace::World
                                        ? GetTransform().LocalToWorldMatrix() * shapeMatrix
                                        : shapeMatrix;
     for (int i = 0; i < count; ++i) {
         EmitOne(toSimulation);
     }
-    UpdateBounds();
 }
 
 void ParticleSystem::Simulate(float dt) {
     if (paused_ || dt <= 0.0f || (!playing_ && particles_.empty())) {
         return;
     }
-    const glm::mat4 toWorld = SimulationToWorld();
     const bool local = main_.simulationSpace == ParticleSystemSimulationSpace::Local;
+    const glm::mat4 toWorld = SimulationToWorld();
     const glm::mat4 fromWorld = local ? glm::inverse(toWorld) : glm::mat4(1.0f);
     const auto fields = externalForces_.enabled ? ParticleSystemForceField::Active()
                                                 : std::span<ParticleSystemForceField* const>();
+    // The fields stay put during the pass: read where they are once, for the first few.
+    constexpr size_t kPlacedFields = 8;
+    ParticleSystemForceField::Placement placed[kPlacedFields];
+    float reach[kPlacedFields];  // squared distance beyond which a field surely does nothing
+    for (size_t f = 0; f < fields.size() && f < kPlacedFields; ++f) {
+        placed[f] = fields[f]->CurrentPlacement();
+        const float end = std::abs(fields[f]->EndRange());
+        reach[f] = end * end * 1.001f + 1e-6f;
+    }
     const glm::vec3 gravityWorld = kGravity * main_.gravityModifier;
+    const float multiplier = externalForces_.multiplier;
+    // Where a particle is in world space (world-space systems are there already).
+    const auto worldPoint = [&](const glm::vec3& p) {
+        return local ? glm::vec3(toWorld * glm::vec4(p, 1.0f)) : p;
+    };
+    BoundsBuilder bounds;
 
-    // Move the particles alive and drop those whose time is up.
+    // Move the particles alive, drop those whose time is up and gather the bounds of the rest.
     for (size_t i = 0; i < particles_.size();) {
         Particle& p = particles_[i];
         p.age += dt;
@@ -357,10 +383,22 @@ void ParticleSystem::Simulate(float dt) {
         }
         glm::vec3 accelWorld = gravityWorld;
         if (!fields.empty()) {
-            const glm::vec3 worldPos = glm::vec3(toWorld * glm::vec4(p.position, 1.0f));
-            const glm::vec3 worldVel = glm::vec3(toWorld * glm::vec4(p.velocity, 0.0f));
-            for (const ParticleSystemForceField* f : fields) {
-                accelWorld += f->AccelerationAt(worldPos, worldVel) * externalForces_.multiplier;
+            const glm::vec3 worldPos = worldPoint(p.position);
+            const glm::vec3 worldVel =
+                local ? glm::vec3(toWorld * glm::vec4(p.velocity, 0.0f)) : p.velocity;
+            for (size_t f = 0; f < fields.size(); ++f) {
+                if (f < kPlacedFields) {
+                    // Plainly out of reach (with a margin over the field's own exact test):
+                    // it would add nothing.
+                    const glm::vec3 offset = worldPos - placed[f].centre;
+                    if (glm::dot(offset, offset) > reach[f]) {
+                        continue;
+                    }
+                }
+                const glm::vec3 a = f < kPlacedFields
+                                        ? fields[f]->AccelerationAt(worldPos, worldVel, placed[f])
+                                        : fields[f]->AccelerationAt(worldPos, worldVel);
+                accelWorld += a * multiplier;
             }
         }
         const glm::vec3 accel =
@@ -374,8 +412,10 @@ void ParticleSystem::Simulate(float dt) {
         p.size = sizeOverLifetime_.enabled
                      ? p.startSize * sizeOverLifetime_.size.Evaluate(life, p.random)
                      : p.startSize;
+        bounds.Add(worldPoint(p.position), p.size);
         ++i;
     }
+    const size_t moved = particles_.size();
 
     if (playing_) {
         float step = dt;
@@ -399,7 +439,9 @@ void ParticleSystem::Simulate(float dt) {
                         burst += b.count;
                     }
                 }
-                Emit(count + burst);
+                if (count + burst > 0) {
+                    EmitParticles(count + burst);
+                }
             }
             if (time_ >= main_.duration) {
                 if (main_.looping && main_.duration > 0.0f) {
@@ -414,26 +456,29 @@ void ParticleSystem::Simulate(float dt) {
             playing_ = false;
         }
     }
-    UpdateBounds();
+    for (size_t i = moved; i < particles_.size(); ++i) {
+        bounds.Add(worldPoint(particles_[i].position), particles_[i].size);
+    }
+    SetBounds(bounds);
 }
 
 void ParticleSystem::UpdateBounds() {
-    if (particles_.empty()) {
+    const bool local = main_.simulationSpace == ParticleSystemSimulationSpace::Local;
+    const glm::mat4 toWorld = SimulationToWorld();
+    BoundsBuilder bounds;
+    for (const Particle& p : particles_) {
+        bounds.Add(local ? glm::vec3(toWorld * glm::vec4(p.position, 1.0f)) : p.position, p.size);
+    }
+    SetBounds(bounds);
+}
+
+void ParticleSystem::SetBounds(const BoundsBuilder& b) {
+    if (b.empty) {
         bounds_ = Bounds(GetTransform().Position(), glm::vec3(0.0f));
         return;
     }
-    const glm::mat4 toWorld = SimulationToWorld();
-    float largest = 0.0f;
-    glm::vec3 lo(0.0f);
-    glm::vec3 hi(0.0f);
-    for (size_t i = 0; i < particles_.size(); ++i) {
-        const glm::vec3 w = glm::vec3(toWorld * glm::vec4(particles_[i].position, 1.0f));
-        lo = i == 0 ? w : glm::min(lo, w);
-        hi = i == 0 ? w : glm::max(hi, w);
-        largest = std::max(largest, std::abs(particles_[i].size));
-    }
-    bounds_ = Bounds::FromMinMax(lo, hi);
-    bounds_.extents += glm::vec3(largest * 0.5f);
+    bounds_ = Bounds::FromMinMax(b.lo, b.hi);
+    bounds_.extents += glm::vec3(b.largest * 0.5f);
 }
 
 }  // namespace engine

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+#include <glm/common.hpp>
+#include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 #include <span>
 #include <vector>
@@ -153,8 +157,24 @@ private:
     void ForSelfAndChildren(bool withChildren, F&& f);
     void EnsureStorage();
     void EmitOne(const glm::mat4& toSimulation);
+    // Emits without refreshing the bounds (the frame refreshes them once at its end).
+    void EmitParticles(int count);
     void SampleShape(glm::vec3& position, glm::vec3& direction) const;
+    // World-space corners and the largest size of the particles seen so far.
+    struct BoundsBuilder {
+        glm::vec3 lo{0.0f};
+        glm::vec3 hi{0.0f};
+        float largest = 0.0f;
+        bool empty = true;
+        void Add(const glm::vec3& w, float size) {
+            lo = empty ? w : glm::min(lo, w);
+            hi = empty ? w : glm::max(hi, w);
+            largest = std::max(largest, std::abs(size));
+            empty = false;
+        }
+    };
     void UpdateBounds();
+    void SetBounds(const BoundsBuilder& b);
 
     MainModule main_;
     EmissionModule emission_;
@@ -171,6 +191,14 @@ private:
     float delay_ = 0.0f;
     float emitDebt_ = 0.0f;
     Bounds bounds_;
+    struct ShapePlacement {
+        glm::vec3 position{0.0f};
+        glm::vec3 rotation{0.0f};
+        glm::vec3 scale{1.0f};
+    };
+    ShapePlacement shapeMatrixFor_;
+    glm::mat4 shapeMatrix_{1.0f};
+    bool shapeMatrixValid_ = false;
 };
 
 }  // namespace engine

@@ -42,8 +42,18 @@ std::span<ParticleSystemForceField* const> ParticleSystemForceField::Active() {
 
 glm::vec3 ParticleSystemForceField::AccelerationAt(const glm::vec3& position,
                                                    const glm::vec3& velocity) const {
+    return AccelerationAt(position, velocity, CurrentPlacement());
+}
+
+ParticleSystemForceField::Placement ParticleSystemForceField::CurrentPlacement() const {
     const Transform& t = GetTransform();
-    const glm::vec3 centre = t.Position();
+    return {t.Position(), t.Up()};
+}
+
+glm::vec3 ParticleSystemForceField::AccelerationAt(const glm::vec3& position,
+                                                   const glm::vec3& velocity,
+                                                   const Placement& at) const {
+    const glm::vec3& centre = at.centre;
     const glm::vec3 offset = position - centre;
     const float distance = glm::length(offset);
     if (distance < startRange_ || distance > endRange_) {
@@ -61,7 +71,7 @@ glm::vec3 ParticleSystemForceField::AccelerationAt(const glm::vec3& position,
         }
     }
     if (rotationSpeed_ != 0.0f) {
-        const glm::vec3 axis = t.Up();
+        const glm::vec3& axis = at.up;
         const glm::vec3 around = glm::cross(axis, out);
         a += around * rotationSpeed_;
     }

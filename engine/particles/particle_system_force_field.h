@@ -37,6 +37,16 @@ public:
     // Acceleration on a particle at `position` moving at `velocity` (world space).
     glm::vec3 AccelerationAt(const glm::vec3& position, const glm::vec3& velocity) const;
 
+    // Where the field stands, read once for a whole pass over many particles.
+    struct Placement {
+        glm::vec3 centre;
+        glm::vec3 up;
+    };
+    Placement CurrentPlacement() const;
+    // AccelerationAt with the placement given (the field's, as CurrentPlacement read it).
+    glm::vec3 AccelerationAt(const glm::vec3& position, const glm::vec3& velocity,
+                             const Placement& at) const;
+
     // Every enabled field on an active object, in enable order.
     static std::span<ParticleSystemForceField* const> Active();
 

@@ -161,6 +161,55 @@ TEST_F(SceneHooksTest, AnErrorInAHookIsReportedAndTheFrameGoesOn) {
 //       a1 [A]
 //     b [B]
 //       b1 [A, B]
+// Hooks the scene passes by must be exactly the ones a class leaves to Component: overrides
+// kept private, inherited from a base, or in a class without its own type information still run.
+class PrivateLate : public Component {
+    FLOSS_OBJECT(PrivateLate, Component, "Tests.PrivateLate")
+public:
+    std::vector<std::string>* journal = nullptr;
+
+private:
+    void OnLateFrame() override { journal->push_back("private:late"); }
+};
+class InheritsLate : public PrivateLate {
+    FLOSS_OBJECT(InheritsLate, PrivateLate, "Tests.InheritsLate")
+};
+struct NoTypeInfo : PrivateLate {
+    std::vector<std::string>* log = nullptr;
+
+private:
+    void OnFrame() override { log->push_back("untyped:frame"); }
+    void OnPhysicsStep() override { log->push_back("untyped:step"); }
+};
+struct Idle : Component {
+    FLOSS_OBJECT(Idle, Component, "Tests.Idle")
+};
+
+TEST_F(SceneHooksTest, FrameHooksReachEveryOverrideAndOnlyThose) {
+    EXPECT_EQ(Idle::StaticType().FrameHooks(), 0u);
+    EXPECT_EQ(PrivateLate::StaticType().FrameHooks(), uint32_t{kHookLateFrame});
+    EXPECT_EQ(InheritsLate::StaticType().FrameHooks(), uint32_t{kHookLateFrame});
+    EXPECT_EQ(Recorder::StaticType().FrameHooks(), uint32_t{kHookFrame | kHookLateFrame});
+
+    SceneObject& o = scene().CreateObject("o");
+    o.AddComponent<Idle>();
+    AddRecorder(o, "a");
+    auto* byType = static_cast<InheritsLate*>(o.AddComponent(InheritsLate::StaticType()));
+    byType->journal = &journal;
+    auto& untyped = o.AddComponent<NoTypeInfo>();
+    untyped.journal = &journal;
+    untyped.log = &journal;
+    AddRecorder(o, "b");
+    Frame(0.0f);  // every one started
+    Take();
+    Time::BeginFrame(1.0f / 60.0f);
+    scene().RunPhysicsStep();
+    scene().RunFrame();
+    scene().RunLateFrame();
+    EXPECT_EQ(Take(), (Lines{"untyped:step", "a:frame", "untyped:frame", "b:frame", "a:late",
+                             "private:late", "private:late", "b:late"}));
+}
+
 struct LookA : Component {
     FLOSS_OBJECT(LookA, Component, "Tests.LookA")
 };

@@ -318,6 +318,10 @@ TEST_F(ParticleSystemTest, ForceFieldsPullOnlyBetweenTheirRangesAndOnlyWhenForce
     EXPECT_NEAR(pulled.y, 0.0f, 1e-5f);
     EXPECT_EQ(at({0.5f, 0, 0}), glm::vec3(0.0f));  // inside the start range
     EXPECT_EQ(at({4, 0, 0}), glm::vec3(0.0f));     // beyond the end range
+    EXPECT_LT(at({3, 0, 0}).x, 0.0f);              // on its edge still pulled
+    f.GetTransform().SetPosition({1, 0, 0});       // the field moved: read anew
+    EXPECT_LT(at({3.9f, 0, 0}).x, 0.0f);
+    f.GetTransform().SetPosition({0, 0, 0});
     field.SetEndRange(5.0f);
     EXPECT_LT(at({4, 0, 0}).x, 0.0f);
     field.SetEnabled(false);
@@ -339,6 +343,48 @@ TEST_F(ParticleSystemTest, LocalParticlesMoveWithTheSystemAndWorldParticlesStay)
             glm::vec3(s.SimulationToWorld() * glm::vec4(s.Particles()[0].position, 1.0f));
         EXPECT_FLOAT_EQ(world.x, space == ParticleSystemSimulationSpace::Local ? 5.0f : 1.0f);
         EXPECT_TRUE(s.WorldBounds().Contains(world));
+    }
+}
+
+// The bounds are the tightest box around every particle alive after the step, the ones it
+// emitted included, widened by half the largest size; with none left they sit on the system.
+TEST_F(ParticleSystemTest, BoundsHoldExactlyTheParticlesAliveAfterEachStep) {
+    for (auto space :
+         {ParticleSystemSimulationSpace::Local, ParticleSystemSimulationSpace::World}) {
+        ParticleSystem& s = MakeSystem();
+        s.Main().simulationSpace = space;
+        s.Main().startSpeed = MinMaxCurve(1.0f, 3.0f);
+        s.Main().startSize = MinMaxCurve(0.5f, 2.0f);
+        s.Main().startLifetime = MinMaxCurve(0.05f, 0.3f);
+        s.Shape().shapeType = ParticleSystemShapeType::Sphere;
+        s.Emission().rateOverTime = 200.0f;
+        s.GetTransform().SetPosition({2, 1, -3});
+        s.GetTransform().SetRotation(Transform::FromEuler({0, 40, 10}));
+        s.Play(false);
+        for (int step = 0; step < 20; ++step) {
+            s.Simulate(0.02f);
+            ASSERT_GT(s.ParticleCount(), 0);
+            glm::vec3 lo(1e9f);
+            glm::vec3 hi(-1e9f);
+            float largest = 0.0f;
+            for (const Particle& p : s.Particles()) {
+                const glm::vec3 w = glm::vec3(s.SimulationToWorld() * glm::vec4(p.position, 1.0f));
+                lo = glm::min(lo, w);
+                hi = glm::max(hi, w);
+                largest = std::max(largest, std::abs(p.size));
+            }
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_NEAR(s.WorldBounds().Min()[k], lo[k] - largest * 0.5f, 1e-4f) << step;
+                EXPECT_NEAR(s.WorldBounds().Max()[k], hi[k] + largest * 0.5f, 1e-4f) << step;
+            }
+        }
+        s.Stop(false);
+        for (int step = 0; step < 30; ++step) {
+            s.Simulate(0.02f);
+        }
+        EXPECT_EQ(s.ParticleCount(), 0);
+        EXPECT_LT(glm::length(s.WorldBounds().center - glm::vec3(2, 1, -3)), 1e-5f);
+        EXPECT_EQ(s.WorldBounds().extents, glm::vec3(0.0f));
     }
 }
 
