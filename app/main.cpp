@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/runway.h"
 #include "app/startup_table.h"
 #include "engine/app/application.h"
 #include "engine/app/headless.h"
@@ -49,7 +50,10 @@ constexpr const char* kUsage =
     "  --assets DIR      play from this asset folder, e.g. a copy of the game's\n"
     "                    (default: the folder the game was built with)\n"
     "  --log-level L     trace, debug, info, warning, error or off (default: info)\n"
-    "  --stand-in-ads    show interstitial and rewarded ads of the stand-in publisher SDK\n";
+    "  --stand-in-ads    show interstitial and rewarded ads of the stand-in publisher SDK\n"
+    "  --scene runway    play the test track (mouse, touch or space bar to hold)\n"
+    "  --hold A-B        on the test track, hold the finger from frame A to frame B (repeatable)\n"
+    "  --input FILE      on the test track, holds from a file of \"hold A B\" lines\n";
 
 struct Options {
     bool headless = false;
@@ -60,6 +64,7 @@ struct Options {
     std::string assets;
     engine::LogLevel logLevel = engine::LogLevel::Info;
     bool standInAds = false;
+    FlossRun::Runway::Options runway;
 };
 
 template <class T>
@@ -132,6 +137,33 @@ std::optional<int> Parse(int argc, char** argv, Options& options) {
             if (!engine::Log::ParseLevel(v, options.logLevel)) {
                 std::fprintf(stderr, "flossrun: unknown log level '%.*s'\n",
                              static_cast<int>(v.size()), v.data());
+                return 2;
+            }
+        } else if (arg == "--scene") {
+            if (!value(v))
+                return 2;
+            if (v != "runway") {
+                std::fprintf(stderr, "flossrun: unknown scene '%.*s' (there is: runway)\n",
+                             static_cast<int>(v.size()), v.data());
+                return 2;
+            }
+            options.runway.enabled = true;
+        } else if (arg == "--hold") {
+            if (!value(v))
+                return 2;
+            std::pair<long, long> range;
+            if (!FlossRun::Runway::ParseHold(std::string(v), range)) {
+                std::fprintf(stderr, "flossrun: --hold wants FIRST-LAST frames, not '%.*s'\n",
+                             static_cast<int>(v.size()), v.data());
+                return 2;
+            }
+            options.runway.holds.push_back(range);
+        } else if (arg == "--input") {
+            if (!value(v))
+                return 2;
+            std::string error;
+            if (!FlossRun::Runway::ReadInputScript(std::string(v), options.runway, error)) {
+                std::fprintf(stderr, "flossrun: %s\n", error.c_str());
                 return 2;
             }
         } else {
@@ -219,6 +251,10 @@ int main(int argc, char** argv) {
     startup.windowed = windowVisible(options, hasDisplay);
     startup.standInAds = options.standInAds;
     FlossRun::RegisterStartupHooks(startup);
+    FlossRun::Runway::InstallFallbackFlow();
+    if (options.runway.enabled) {
+        FlossRun::Runway::Install(options.runway);
+    }
     RunReport report;
     bool ok = engine::Startup::Run(engine::StartupPhase::SubsystemRegistration) &&
               engine::Startup::Run(engine::StartupPhase::AfterCodeLoad);
@@ -277,6 +313,9 @@ int main(int argc, char** argv) {
         // Screenshots are reproducible: every frame lasts the headless frame time.
         const float frameTime = screenshot ? 1.0f / 60.0f : 0.0f;
         frames = window->Run(options.frames, frameTime, [&](long frame) {
+            if (options.runway.enabled) {
+                engine::PlayerLoop::SetInputSource(&FlossRun::Runway::Input(window.get()));
+            }
             if (screenshot && frame >= options.frames) {
                 engine::Texture2D image;
                 engine::RenderSystem::Instance().CaptureScreen(image);
@@ -291,6 +330,9 @@ int main(int argc, char** argv) {
         });
     } else {
         engine::HeadlessRunner runner;
+        if (options.runway.enabled) {
+            runner.SetInput(&FlossRun::Runway::Input(nullptr));
+        }
         frames = runner.Run(options.frames);
     }
     engine::PlayerLoop::NotifyQuit();

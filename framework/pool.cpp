@@ -18,6 +18,9 @@ void Pool::CreateStartElements() {
     for (int i = 0; i < start; ++i) {
         CreateElement();
     }
+    // Handing out the copies made ahead of time allocates nothing either.
+    elements.reserve(static_cast<size_t>(start));
+    activeElements.reserve(static_cast<size_t>(start));
 }
 
 Node& Pool::CreateElement() {

@@ -15,8 +15,12 @@
 #include "framework/managers/sprites_manager.h"
 #include "framework/managers/tweens_manager.h"
 #include "game/managers/ad_manager.h"
+#include "game/managers/characters_manager.h"
+#include "game/managers/elements_manager.h"
 #include "game/managers/environment_manager.h"
+#include "game/managers/input_manager.h"
 #include "game/managers/levels_manager.h"
+#include "game/managers/scene_manager.h"
 #include "services/facades.h"
 
 namespace Quoriel::Application {
@@ -56,10 +60,14 @@ constexpr Directors::InitializationEntry kEntries[] = {
     {"TweensManager", Quoriel::Managers::TweensManager::Initialize},
     // The game's managers.
     {"AdManager", Application::Managers::AdManager::Initialize},
+    {"CharactersManager", Managers::CharactersManager::Initialize},
     {"CurrencyManager", Managers::CurrencyManager::Initialize},
+    {"ElementsManager", Managers::ElementsManager::Initialize},
     {"EnvironmentManager", Managers::EnvironmentManager::Initialize},
+    {"InputManager", Managers::InputManager::Initialize},
     {"LevelsManager", Managers::LevelsManager::Initialize, BindStateHandlers<Managers::LevelsManager>},
     {"MusicManager", Application::Managers::MusicManager::Initialize},
+    {"SceneManager", Managers::SceneManager::Initialize},
     {"SchemesManager", Managers::SchemesManager::Initialize},
     {"SettingsManager"},
     {"SoundManager", Application::Managers::SoundManager::Initialize},

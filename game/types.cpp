@@ -4,6 +4,7 @@
 #include "engine/core/type.h"
 #include "game/effects/material_property_block_helper.h"
 #include "game/effects/material_property_holder.h"
+#include "game/entities/gameplay_types.h"
 #include "game/flow/panels.h"
 #include "game/flow/screens.h"
 #include "game/settings/application_settings.h"
@@ -40,6 +41,7 @@ void RegisterGameTypes() {
     TypeRegistry::Register<Panels::GameDebugButtons>();
     TypeRegistry::Register<Panels::Remote>();
     TypeRegistry::Register<Panels::TapToStart>();
+    Entities::RegisterGameplayTypes();
 }
 
 }  // namespace Quoriel::Application

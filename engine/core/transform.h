@@ -62,6 +62,8 @@ public:
     void SetParent(Transform* parent, bool worldPositionStays = true);
     std::span<Transform* const> Children() const { return children_; }
     size_t ChildCount() const { return children_.size(); }
+    // Room for `count` children, for parents that take children during play.
+    void ReserveChildren(size_t count) { children_.reserve(count); }
     Transform* Child(size_t index) const { return children_.at(index); }
     Transform* Find(std::string_view childName) const;  // direct children only
     bool IsChildOf(const Transform& ancestor) const;    // true for itself too

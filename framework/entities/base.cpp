@@ -21,8 +21,10 @@ using engine::RectTransform;
 using engine::Transform;
 
 namespace {
+// Asked on every placement call: the lookup by engine type walks a short base chain where the
+// language's cast would compare type names across libraries.
 RectTransform* Rect(const Base& b) {
-    return b.GetComponent<RectTransform>();
+    return static_cast<RectTransform*>(b.Owner().GetComponent(RectTransform::StaticType()));
 }
 float Clamp01(float f) {
     return std::clamp(f, 0.0f, 1.0f);

@@ -1,0 +1,289 @@
+#include "game/entities/candy.h"
+
+#include <algorithm>
+
+#include "engine/core/scene_object.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+#include "engine/physics/capsule_collider.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/renderer.h"
+#include "framework/managers/pools_manager.h"
+#include "game/entities/current_level.h"
+#include "game/settings/character_settings.h"
+
+namespace Quoriel::Application::Entities {
+
+namespace {
+constexpr size_t kReservedRolls = 64;
+}
+
+// Fluff shell ------------------------------------------------------------------------------------
+
+void FluffyRoll::SetFluffyColors(const engine::Color& primary, const engine::Color& secondary) {
+    engine::MaterialPropertyBlock& block = EnsureBlock();
+    block.SetColor(primaryColorName, primary);
+    block.SetColor(secondaryColorName, secondary);
+    for (const auto& weak : renderers) {
+        if (engine::Renderer* renderer = weak.Get()) {
+            renderer->SetPropertyBlock(block, 0);
+        }
+    }
+}
+
+// Layer ------------------------------------------------------------------------------------------
+
+void CandyRoll::FindParts() {
+    mpBlock = Owner().GetComponent<MaterialPropertyBlockHelper>();
+    fluffyRoll = Owner().GetComponentInChildren<FluffyRoll>(true);
+}
+
+void CandyRoll::OnObjectCreated() {
+    Element::OnObjectCreated();
+    FindParts();
+    SetFluffyColors(resourceData.fluffyPrimaryColor, resourceData.fluffySecondaryColor);
+    SetRollTexture(resourceData.texture);
+    if (FluffyRoll* fluff = fluffyRoll.Get()) {
+        if (auto* renderer = fluff->Owner().GetComponent<engine::Renderer>()) {
+            renderer->GetMaterial();
+        }
+    }
+}
+
+void CandyRoll::Init(int newIndex, float newStartSize, ResourceTrigger& resourceTrigger) {
+    index = newIndex;
+    startSize = newStartSize;
+    currentSize = newStartSize;
+    rollType = resourceTrigger.impactType;
+    resourceData = resourceTrigger.resourceData;
+    FindParts();
+    SetFluffyColors(resourceData.fluffyPrimaryColor, resourceData.fluffySecondaryColor);
+    SetRollTexture(resourceData.texture);
+    if (!meshes.empty()) {
+        engine::Mesh* mesh = meshes[static_cast<size_t>(index) % meshes.size()];
+        if (auto* filter = Owner().GetComponent<engine::MeshFilter>()) {
+            filter->SetSharedMesh(mesh);
+        }
+        if (FluffyRoll* fluff = fluffyRoll.Get()) {
+            if (auto* filter = fluff->Owner().GetComponent<engine::MeshFilter>()) {
+                filter->SetSharedMesh(mesh);
+            }
+        }
+    }
+    if (FluffyRoll* fluff = fluffyRoll.Get()) {
+        if (auto* renderer = fluff->Owner().GetComponent<engine::Renderer>()) {
+            // Outer layers draw after inner ones.
+            if (engine::Material* material = renderer->GetMaterial()) {
+                material->SetRenderQueue(3000 + index);
+            }
+        }
+    }
+}
+
+void CandyRoll::SetRollSize(float size) {
+    currentSize = size;
+    float drawn = size;
+    if (index >= 1) {
+        drawn = size - std::max(0.0f, startScaleDecrease - (size - startSize));
+    }
+    SetScale(drawn, GetScaleY(), drawn);
+}
+
+void CandyRoll::SetRollHeight(float height) {
+    float h = height - heightDecreacePerSegment * static_cast<float>(index);
+    if (index >= 1) {
+        h = Lerp(0.0f, h, (currentSize - startSize) * 15.0f);
+    }
+    SetScaleY(h);
+}
+
+float CandyRoll::GetRollHeight() const {
+    return GetScaleY();
+}
+
+void CandyRoll::SetRollColor(const engine::Color& color) {
+    if (MaterialPropertyBlockHelper* helper = mpBlock.Get()) {
+        helper->SetColor(engine::ToColor32(color), MaterialPropertyBlockHelper::ColorTypes::Base,
+                         0);
+    }
+}
+
+void CandyRoll::SetFluffyColors(const engine::Color& primary, const engine::Color& secondary) {
+    if (FluffyRoll* fluff = fluffyRoll.Get()) {
+        fluff->SetFluffyColors(primary, secondary);
+    }
+}
+
+void CandyRoll::SetRollTexture(engine::Texture* texture) {
+    if (MaterialPropertyBlockHelper* helper = mpBlock.Get()) {
+        helper->SetTexture(texture, 0);
+    }
+}
+
+void CandyRoll::VisitFields(engine::FieldVisitor& v) {
+    Super::VisitFields(v);
+    engine::Field(v, "heightDecreacePerSegment", heightDecreacePerSegment);
+    engine::Field(v, "startScaleDecrease", startScaleDecrease);
+    engine::Field(v, "meshes", meshes);
+    engine::Field(v, "startElements", startElements);
+}
+
+// Candy ------------------------------------------------------------------------------------------
+
+void CandyPart::OnObjectCreated() {
+    CharacterPart::OnObjectCreated();
+    capsuleCollider = dynamic_cast<engine::CapsuleCollider*>(collider.Get());
+    candyRolls.reserve(kReservedRolls);
+    // Layers and the toppings that stick become children during play.
+    GetTransform().ReserveChildren(kReservedRolls + 32);
+}
+
+Settings::CharacterSettings* CandyPart::charSettings() const {
+    Character* owner = GetCharacter();
+    return owner != nullptr ? &owner->GetCurrentSettings() : nullptr;
+}
+
+void CandyPart::OnReset() {
+    Character* owner = GetCharacter();
+    // Copies made ahead of time by the pool are enabled once without being in play: their candy
+    // has no layers to make yet.
+    if (owner == nullptr || !owner->IsCreated()) {
+        return;
+    }
+    Managers::PoolsManager::ClearPool<CandyRoll>();
+    candyRolls.clear();
+    lastResourceTriggerGO = nullptr;
+    isFirstTrigger = true;
+    CreateStartRoll();
+}
+
+void CandyPart::CreateStartRoll() {
+    ResourceTrigger* gate = CurrentLevel::GetRandomRecourceTrigger();
+    Settings::CharacterSettings* settings = charSettings();
+    if (gate == nullptr || settings == nullptr) {
+        return;  // a level without a positive gate to lend its impact has no start layer
+    }
+    CreateNewRoll(*gate);
+    ChangeRollSize(settings->rollStartSize);
+    UpdateRollHeight();
+    // The gate lends only its impact: the look is the settings', kept in the layer's data too so
+    // that what reads the layer's colours (the spray) matches what is drawn.
+    CandyRoll& start = GetLastRoll();
+    start.SetResourceData({settings->rollInitialTexture, settings->fluffyPrimaryColor,
+                           settings->fluffySecondaryColor});
+    start.SetRollTexture(settings->rollInitialTexture);
+    start.SetFluffyColors(settings->fluffyPrimaryColor, settings->fluffySecondaryColor);
+}
+
+void CandyPart::CreateNewRoll(ResourceTrigger& trigger) {
+    CandyRoll& roll = Managers::PoolsManager::CreateElement<CandyRoll>();
+    const float startSize = candyRolls.empty() ? 0.0f : GetLastRoll().GetRollSize();
+    roll.Init(static_cast<int>(candyRolls.size()), startSize, trigger);
+    roll.SetParent(this, false);
+    roll.SetLocalPosition(glm::vec3(0.0f));
+    roll.SetLocalRotation(glm::vec3(0.0f));
+    candyRolls.emplace_back(roll);
+    UpdateRollHeight();
+}
+
+void CandyPart::ChangeRollSize(float newSize) {
+    if (candyRolls.empty()) {
+        return;
+    }
+    CandyRoll& last = GetLastRoll();
+    if (newSize < last.GetStartSize()) {
+        candyRolls.pop_back();
+        last.Dispose();
+    } else {
+        last.SetRollSize(newSize);
+    }
+    if (engine::CapsuleCollider* capsule = capsuleCollider.Get()) {
+        const float r = GetRollSize() * colliderScaleFactor + colliderAdditionalSize;
+        capsule->SetRadius(r);
+        capsule->SetHeight(2.5f * r);
+    }
+}
+
+void CandyPart::UpdateRoll(ResourceTrigger& trigger) {
+    engine::SceneObject* gateObject = &trigger.Owner();
+    if (lastResourceTriggerGO.Get() != gateObject) {
+        CreateNewRoll(trigger);
+    }
+    Settings::CharacterSettings* settings = charSettings();
+    if (!candyRolls.empty() && settings != nullptr) {
+        const float g = settings->rollRiseSpeed * engine::Time::FixedDeltaTime();
+        const float b = std::min(GetRollSize() * riseSpeedDecreaceFactor * 0.01f, g);
+        ChangeRollSize(GetLastRoll().GetRollSize() + g - b);
+    }
+    UpdateRollHeight();
+    lastResourceTriggerGO = gateObject;
+}
+
+void CandyPart::UpdateRollHeight() {
+    const float height = GetRollHeight();
+    for (const auto& weak : candyRolls) {
+        if (CandyRoll* roll = weak.Get()) {
+            roll->SetRollHeight(height);
+        }
+    }
+}
+
+bool CandyPart::ContainsNegativeRolls() const {
+    for (auto it = candyRolls.rbegin(); it != candyRolls.rend(); ++it) {
+        if (const CandyRoll* roll = it->Get(); roll && roll->GetRollType() == Impact::Negative) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void CandyPart::OnTriggerStaying(engine::Collider& other) {
+    if (!isFirstTrigger) {
+        return;
+    }
+    auto* gate = other.Owner().GetComponent<ResourceTrigger>();
+    if (gate == nullptr) {
+        return;
+    }
+    const engine::Weak<engine::Collider> contact(other);
+    UpdateRoll(*gate);
+    if (Character* owner = GetCharacter(); owner != nullptr && contact) {
+        owner->OnInteraction(*contact.Get());
+    }
+    isFirstTrigger = false;
+}
+
+void CandyPart::OnLateFrame() {
+    CharacterPart::OnLateFrame();
+    isFirstTrigger = true;
+}
+
+CandyRoll& CandyPart::GetLastRoll() const {
+    return *candyRolls.back().Get();
+}
+
+float CandyPart::GetRollSize() const {
+    if (candyRolls.empty()) {
+        return 0.0f;
+    }
+    const CandyRoll* last = candyRolls.back().Get();
+    return last != nullptr ? last->GetRollSize() : 0.0f;
+}
+
+float CandyPart::GetRollHeight() const {
+    const Settings::CharacterSettings* settings = charSettings();
+    if (settings == nullptr) {
+        return 0.0f;
+    }
+    return GetRollSize() * settings->rollHeightRiseSpeed + settings->rollStartHeight;
+}
+
+void CandyPart::VisitFields(engine::FieldVisitor& v) {
+    Super::VisitFields(v);
+    engine::Field(v, "colliderScaleFactor", colliderScaleFactor);
+    engine::Field(v, "colliderAdditionalSize", colliderAdditionalSize);
+    engine::Field(v, "riseSpeedDecreaceFactor", riseSpeedDecreaceFactor);
+}
+
+}  // namespace Quoriel::Application::Entities

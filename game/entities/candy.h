@@ -1,0 +1,120 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/color.h"
+#include "engine/core/fields.h"
+#include "engine/physics/capsule_collider.h"
+#include "engine/render/mesh.h"
+#include "game/effects/material_property_block_helper.h"
+#include "game/entities/character.h"
+#include "game/entities/interactables.h"
+
+namespace engine {
+class SceneObject;
+}  // namespace engine
+
+namespace Quoriel::Application::Settings {
+class CharacterSettings;
+}
+
+namespace Quoriel::Application::Entities {
+
+// The fluff shell of a candy layer: the two fluff colours go into its property block.
+class FluffyRoll : public MaterialPropertyBlockHelper {
+    FLOSS_OBJECT(FluffyRoll, MaterialPropertyBlockHelper, "Quoriel.Application.Entities.FluffyRoll")
+
+public:
+    static constexpr const char* primaryColorName = "Color_c97d19116e3241d894c530e054f82775";
+    static constexpr const char* secondaryColorName = "Color_673f1d79dc11465e87fad4b1024ef6d9";
+
+    virtual void SetFluffyColors(const engine::Color& primary, const engine::Color& secondary);
+};
+
+// One layer of candy floss, pooled; all layers share the candy's centre.
+class CandyRoll : public Element, public Quoriel::Entities::IPoolable {
+    FLOSS_OBJECT(CandyRoll, Element, "Quoriel.Application.Entities.CandyRoll")
+
+public:
+    float heightDecreacePerSegment = 0.015f;
+    float startScaleDecrease = 0.1f;
+    std::vector<engine::Mesh*> meshes;
+    int32_t startElements = 24;  // copies the pool makes at start-up
+
+    virtual void Init(int index, float startSize, ResourceTrigger& resourceTrigger);
+    virtual void SetRollSize(float size);
+    virtual void SetRollHeight(float height);
+    virtual void SetRollColor(const engine::Color& color);
+    virtual void SetFluffyColors(const engine::Color& primary, const engine::Color& secondary);
+    virtual void SetRollTexture(engine::Texture* texture);
+    virtual float GetStartSize() const { return startSize; }
+    virtual float GetRollSize() const { return currentSize; }
+    virtual float GetRollHeight() const;
+
+    Impact GetRollType() const { return rollType; }
+    const ResourceTrigger::ResourceData& GetResourceData() const { return resourceData; }
+    // The look the layer keeps (the start layer's comes from the settings, not its gate).
+    void SetResourceData(const ResourceTrigger::ResourceData& data) { resourceData = data; }
+    int GetIndex() const { return index; }
+
+    int GetPoolStartElementsCount() const override { return startElements; }
+    // Makes what a layer's first use would make (its shell's material instance, the property
+    // blocks and their values), so that taking a layer from the pool during play allocates
+    // nothing.
+    void OnObjectCreated() override;
+    void VisitFields(engine::FieldVisitor& v) override;
+
+protected:
+    void FindParts();
+
+    int32_t index = 0;
+    float startSize = 0.0f;
+    float currentSize = 0.0f;
+    Impact rollType = Impact::Positive;
+    ResourceTrigger::ResourceData resourceData;
+    engine::Weak<FluffyRoll> fluffyRoll;
+    engine::Weak<MaterialPropertyBlockHelper> mpBlock;
+};
+
+// The candy on the stick: an ordered list of layers, innermost first. Every gate it enters
+// starts a new outer layer, which grows (at most once per frame) while the candy stays inside.
+class CandyPart : public CharacterPart {
+    FLOSS_OBJECT(CandyPart, CharacterPart, "Quoriel.Application.Entities.CandyPart")
+
+public:
+    float colliderScaleFactor = 2.3f;
+    float colliderAdditionalSize = 0.2f;
+    float riseSpeedDecreaceFactor = 0.01f;
+
+    void OnObjectCreated() override;
+    void OnReset() override;
+    void OnTriggerStaying(engine::Collider& other) override;
+    virtual void CreateStartRoll();
+    virtual void CreateNewRoll(ResourceTrigger& trigger);
+    virtual void ChangeRollSize(float newSize);
+    virtual void UpdateRoll(ResourceTrigger& trigger);
+    virtual void UpdateRollHeight();
+    virtual bool ContainsNegativeRolls() const;
+    void OnLateFrame() override;
+
+    // The outermost layer; the list must not be empty.
+    CandyRoll& GetLastRoll() const;
+    float GetRollSize() const;
+    float GetRollHeight() const;
+    int GetRollsCount() const { return static_cast<int>(candyRolls.size()); }
+    CandyRoll* GetRoll(int i) const { return candyRolls[static_cast<size_t>(i)].Get(); }
+    engine::CapsuleCollider* GetCapsuleCollider() const { return capsuleCollider.Get(); }
+
+    void VisitFields(engine::FieldVisitor& v) override;
+
+protected:
+    Settings::CharacterSettings* charSettings() const;
+
+    engine::Weak<engine::SceneObject> lastResourceTriggerGO;
+    engine::Weak<engine::CapsuleCollider> capsuleCollider;
+    std::vector<engine::Weak<CandyRoll>> candyRolls;
+    bool isFirstTrigger = true;
+};
+
+}  // namespace Quoriel::Application::Entities

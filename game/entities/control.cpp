@@ -1,0 +1,73 @@
+#include "game/entities/control.h"
+
+#include <glm/vec2.hpp>
+
+#include "engine/core/transform.h"
+#include "engine/input/input.h"
+#include "frame/base_global_state_machine.h"
+#include "game/events.h"
+
+namespace Quoriel::Application::Entities {
+
+namespace {
+glm::vec3 PointerPosition() {
+    const glm::vec2 p = engine::Input::Pointer().position;
+    return {p.x, p.y, 0.0f};
+}
+}  // namespace
+
+void Control::OnPointerDown() {
+    Button::OnPointerDown();
+    isPointerDown = true;
+    previousPointerPosition = PointerPosition();
+    Events::PointerDown.Call();
+    // A tap on the finish screen goes on to the menu.
+    BaseGlobalStateMachine& flow = BaseGlobalStateMachine::GetInstance();
+    const GlobalState* state = flow.GetCurrentState();
+    if (state != nullptr &&
+        state->GetType().IsDerivedFrom(BaseGlobalStateMachine::BaseFinish::StaticType()) &&
+        flow.ContainsState("Menu")) {
+        flow.SwitchToState("Menu");
+    }
+}
+
+void Control::OnPointerUp() {
+    Button::OnPointerUp();
+    isPointerDown = false;
+    Events::PointerUp.Call();
+}
+
+void Control::OnPointerMove() {
+    Button::OnPointerMove();
+    const glm::vec3 current = PointerPosition();
+    Events::PointerMove.Call(
+        glm::vec2(current.x - previousPointerPosition.x, current.y - previousPointerPosition.y));
+    previousPointerPosition = current;
+}
+
+void Control::OnPointerCancel(engine::PointerEventData& data) {
+    Button::OnPointerCancel(data);
+    if (isPointerDown && !isKeyHeld) {
+        OnPointerUp();
+    }
+}
+
+void Control::OnFrame() {
+    Button::OnFrame();
+    const bool key = engine::Input::GetKey(engine::Key::Space);
+    if (key != isKeyHeld) {
+        isKeyHeld = key;
+        if (key) {
+            OnPointerDown();
+        } else {
+            OnPointerUp();
+        }
+    }
+}
+
+void Control::SetParent(Quoriel::Entities::Node* parent, bool keep) {
+    Button::SetParent(parent, keep);
+    GetTransform().SetAsFirstSibling();
+}
+
+}  // namespace Quoriel::Application::Entities

@@ -1,0 +1,44 @@
+#include "game/entities/current_level.h"
+
+#include <vector>
+
+#include "engine/core/random.h"
+#include "engine/core/scene_object.h"
+#include "game/entities/interactables.h"
+
+namespace Quoriel::Application::Entities {
+
+ResourceTrigger* CurrentLevel::GetRandomRecourceTrigger() {
+    Quoriel::Entities::Node* root = levelRoot.Get();
+    if (root == nullptr) {
+        return nullptr;
+    }
+    std::vector<ResourceTrigger*> gates;
+    root->Owner().GetComponentsInChildren(gates);
+    std::vector<ResourceTrigger*> positive;
+    for (size_t i = 1; i < gates.size(); ++i) {
+        if (gates[i]->impactType == Impact::Positive) {
+            positive.push_back(gates[i]);
+        }
+    }
+    if (positive.empty()) {
+        return nullptr;
+    }
+    return positive[static_cast<size_t>(
+        engine::Random::Range(0, static_cast<int>(positive.size())))];
+}
+
+bool CurrentLevel::GetFinishLinePosition(glm::vec3& position) {
+    Quoriel::Entities::Node* root = levelRoot.Get();
+    if (root == nullptr) {
+        return false;
+    }
+    auto* line = root->Owner().GetComponentInChildren<FinishLineTrigger>(true);
+    if (line == nullptr) {
+        return false;
+    }
+    position = line->GetPosition();
+    return true;
+}
+
+}  // namespace Quoriel::Application::Entities

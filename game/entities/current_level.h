@@ -1,0 +1,38 @@
+#pragma once
+
+#include <glm/vec3.hpp>
+
+#include "engine/core/object.h"
+#include "framework/entities/node.h"
+
+namespace Quoriel::Application::Entities {
+
+class ResourceTrigger;
+
+// What the gameplay reads from the level in play: its root (set by whoever builds the level),
+// and its started, finished and succeeded flags (answered by the levels manager once it hooks
+// them; false until then).
+class CurrentLevel {
+public:
+    static void SetRoot(Quoriel::Entities::Node* root) { levelRoot = root; }
+    static Quoriel::Entities::Node* GetRoot() { return levelRoot.Get(); }
+
+    // A random positive gate of the level, the first gate in hierarchy order left out; none
+    // when the level has no such gate.
+    static ResourceTrigger* GetRandomRecourceTrigger();
+    // The world position of the level's finish-line trigger; false when there is none.
+    static bool GetFinishLinePosition(glm::vec3& position);
+
+    static bool IsStarted() { return isStarted ? isStarted() : false; }
+    static bool IsFinished() { return isFinished ? isFinished() : false; }
+    static bool IsSucceed() { return isSucceed ? isSucceed() : false; }
+
+    static inline bool (*isStarted)() = nullptr;
+    static inline bool (*isFinished)() = nullptr;
+    static inline bool (*isSucceed)() = nullptr;
+
+private:
+    static inline engine::Weak<Quoriel::Entities::Node> levelRoot{};
+};
+
+}  // namespace Quoriel::Application::Entities

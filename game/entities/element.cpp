@@ -1,0 +1,160 @@
+#include "game/entities/element.h"
+
+#include <string>
+#include <unordered_map>
+
+#include "frame/exception.h"
+
+namespace Quoriel::Application::Entities {
+
+namespace {
+
+std::unordered_map<const engine::Type*, std::span<const PartialDeclarations::Method>>&
+Declarations() {
+    static std::unordered_map<const engine::Type*, std::span<const PartialDeclarations::Method>>
+        declarations;
+    return declarations;
+}
+
+// Phase names in enumeration order: the first that prefixes an operation's name wins.
+constexpr std::string_view kPhaseNames[kSubscribeSettingsCount] = {
+    "Init",      "Start",     "Reset",  "Subscribe",  "Unsubscribe", "OnEnable",
+    "OnDisable", "OnDispose", "Update", "LateUpdate", "FixedUpdate",
+};
+
+}  // namespace
+
+void PartialDeclarations::Declare(const engine::Type& type, std::span<const Method> methods) {
+    Declarations()[&type] = methods;
+}
+
+std::span<const PartialDeclarations::Method> PartialDeclarations::Methods(
+    const engine::Type& type) {
+    const auto& all = Declarations();
+    const auto found = all.find(&type);
+    return found == all.end() ? std::span<const Method>() : found->second;
+}
+
+PartialController::PartialController(ElementPartial& owner) : node(owner) {
+    CollectSubscribersData();
+}
+
+bool PartialController::MatchPhase(std::string_view name, SubscribeSettings& phase) {
+    for (int i = 0; i < kSubscribeSettingsCount; ++i) {
+        if (name.substr(0, kPhaseNames[i].size()) == kPhaseNames[i]) {
+            phase = static_cast<SubscribeSettings>(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+void PartialController::CollectSubscribersData() {
+    for (auto& list : methods) {
+        list.clear();
+    }
+    ElementPartial* owner = node.Get();
+    if (owner == nullptr) {
+        return;
+    }
+    // The entity's own class first, then each base in turn; a name met before is an override
+    // already taken with the most derived class.
+    std::vector<std::string_view> visited;
+    for (const engine::Type* type = &owner->GetType(); type != nullptr; type = type->Base()) {
+        for (const auto& method : PartialDeclarations::Methods(*type)) {
+            bool seen = false;
+            for (std::string_view name : visited) {
+                seen = seen || name == method.name;
+            }
+            if (seen) {
+                continue;
+            }
+            visited.push_back(method.name);
+            SubscribeSettings phase{};
+            if (!MatchPhase(method.name, phase)) {
+                throw Exception(std::string(missingPhaseMessage) + std::string(method.name));
+            }
+            methods[static_cast<size_t>(phase)].push_back(&method);
+        }
+    }
+}
+
+void PartialController::InvokeMethods(SubscribeSettings phase) {
+    ElementPartial* owner = node.Get();
+    if (owner == nullptr) {
+        return;
+    }
+    for (const auto* method : methods[static_cast<size_t>(phase)]) {
+        method->invoke(*owner);
+    }
+}
+
+std::vector<std::string_view> PartialController::GetMethodNames(SubscribeSettings phase) const {
+    std::vector<std::string_view> names;
+    for (const auto* method : methods[static_cast<size_t>(phase)]) {
+        names.push_back(method->name);
+    }
+    return names;
+}
+
+ElementPartial::~ElementPartial() = default;
+
+void ElementPartial::OnObjectCreated() {
+    Element::OnObjectCreated();
+    controller = std::make_unique<PartialController>(*this);
+    Invoke(SubscribeSettings::Init);
+}
+
+void ElementPartial::OnFirstFrame() {
+    Element::OnFirstFrame();
+    Invoke(SubscribeSettings::Start);
+}
+
+void ElementPartial::Subscribe() {
+    Element::Subscribe();
+    Invoke(SubscribeSettings::Subscribe);
+}
+
+void ElementPartial::Unsubscribe() {
+    Element::Unsubscribe();
+    Invoke(SubscribeSettings::Unsubscribe);
+}
+
+void ElementPartial::OnEnabled() {
+    Element::OnEnabled();
+    if (IsCreated()) {
+        Invoke(SubscribeSettings::OnEnable);
+        OnReset();
+    }
+}
+
+void ElementPartial::OnReset() {
+    Invoke(SubscribeSettings::Reset);
+}
+
+void ElementPartial::OnDisabled() {
+    Element::OnDisabled();
+    Invoke(SubscribeSettings::OnDisable);
+}
+
+void ElementPartial::OnDispose() {
+    Element::OnDispose();
+    Invoke(SubscribeSettings::OnDispose);
+}
+
+void ElementPartial::OnFrame() {
+    Element::OnFrame();
+    Invoke(SubscribeSettings::Update);
+}
+
+void ElementPartial::OnLateFrame() {
+    Element::OnLateFrame();
+    Invoke(SubscribeSettings::LateUpdate);
+}
+
+void ElementPartial::OnPhysicsStep() {
+    Element::OnPhysicsStep();
+    Invoke(SubscribeSettings::FixedUpdate);
+}
+
+}  // namespace Quoriel::Application::Entities

@@ -1,0 +1,42 @@
+#include "game/entities/gameplay_types.h"
+
+#include "engine/core/type.h"
+#include "frame/state_declarations.h"
+#include "game/effects/particles.h"
+#include "game/entities/candy.h"
+#include "game/entities/control.h"
+#include "game/entities/interactables.h"
+#include "game/entities/player.h"
+#include "game/settings/character_settings.h"
+
+namespace Quoriel::Application::Entities {
+
+void RegisterGameplayTypes() {
+    using engine::TypeRegistry;
+    TypeRegistry::Register<Settings::CharacterSettings>();
+    TypeRegistry::Register<VfxContainer>();
+    TypeRegistry::Register<CharacterPart>();
+    TypeRegistry::Register<Character>();
+    TypeRegistry::Register<Player>();
+    TypeRegistry::Register<CandyPart>();
+    TypeRegistry::Register<CandyRoll>();
+    TypeRegistry::Register<FluffyRoll>();
+    TypeRegistry::Register<ResourceTrigger>();
+    TypeRegistry::Register<Obstacle>();
+    TypeRegistry::Register<LoseTrigger>();
+    TypeRegistry::Register<FinishTrigger>();
+    TypeRegistry::Register<FinishLineTrigger>();
+    TypeRegistry::Register<DecorTrigger>();
+    TypeRegistry::Register<DirtEffectTrigger>();
+    TypeRegistry::Register<ToppingTrigger>();
+    TypeRegistry::Register<ToppingSpawner>();
+    TypeRegistry::Register<Control>();
+    TypeRegistry::Register<ParticleCandy>();
+    TypeRegistry::Register<CandyFliesParticles>();
+    TypeRegistry::Register<ConfettyParticles>();
+    TypeRegistry::Register<AnimatorRandomizer>();
+    PartialDeclarations::Declare<Player>();
+    StateDeclarations::Declare<Player>();
+}
+
+}  // namespace Quoriel::Application::Entities

@@ -1,0 +1,34 @@
+#include "game/managers/scene_manager.h"
+
+#include "frame/events.h"
+#include "framework/entities/text.h"
+#include "framework/managers/prefabs_manager.h"
+#include "framework/managers/scenes_manager.h"
+#include "game/entities/control.h"
+
+namespace Quoriel::Application::Managers {
+
+void SceneManager::Initialize() {
+    if (initialized_) {
+        return;
+    }
+    initialized_ = true;
+    Quoriel::Events::ApplicationStarted += &SceneManager::OnApplicationStarted;
+}
+
+void SceneManager::OnApplicationStarted() {
+    Entities::Control& created =
+        Quoriel::Managers::PrefabsManager::Instantiate<Entities::Control>();
+    created.SetParent(Quoriel::Managers::CanvasManager::canvas, false);
+    control = created;
+}
+
+void SceneManager::ResetForTests() {
+    if (initialized_) {
+        Quoriel::Events::ApplicationStarted -= &SceneManager::OnApplicationStarted;
+    }
+    initialized_ = false;
+    control.Reset();
+}
+
+}  // namespace Quoriel::Application::Managers

@@ -1,0 +1,221 @@
+// The character's rules one at a time, on the game's player template: contact dispatch by kind
+// and state, resets from a previous state, grounding and its events, progress, the candy's
+// container, the touch control and the pieces that place it.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/particles/particle_system.h"
+#include "engine/physics/box_collider.h"
+#include "game/gameplay_fixture.h"
+#include "game/managers/scene_manager.h"
+
+namespace Quoriel::Application::Testing {
+namespace {
+
+using Entities::Character;
+
+using CharacterTest = GameplayTest;
+
+TEST_F(CharacterTest, ContactsChangeTheStateByKindAndByTheStateTheRunnerIsIn) {
+    struct Case {
+        const char* element;
+        bool finishRunFirst;  // the runner already crossed the finish line
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"obstacle.low", false, "Losed"},  {"gate.lose", false, "Losed"},
+        {"gate.lose", true, "Losed"},      {"finish.line", false, "FinishRun"},
+        {"finish", false, "Finished"},     {"decor", false, "Run"},
+        {"gate.strawberry", false, "Run"}, {"finish", true, "Finished"},
+    };
+    Place("gate.strawberry", 200);
+    Place("gate.mint", 300);
+    for (const Case& c : cases) {
+        Player& player = Spawn();
+        StartGame();
+        if (c.finishRunFirst) {
+            player.ReachFinishLine();
+        }
+        engine::SceneObject& element = Place(c.element, 500);
+        player.OnInteraction(*element.GetComponent<engine::Collider>());
+        ASSERT_NE(player.GetCurrentState(), nullptr);
+        EXPECT_EQ(player.GetCurrentState()->GetName(), c.expected) << c.element;
+        engine::DestroyImmediate(element);
+        Application::Managers::ElementsManager::OnPreReset();
+    }
+}
+
+TEST_F(CharacterTest, ALostRunnerStaysLostAndItsCollidersAreOff) {
+    Place("gate.strawberry", 200);
+    Place("gate.mint", 300);
+    Player& player = Spawn();
+    StartGame();
+    engine::SceneObject& wall = Place("obstacle.low", 500);
+    int losses = 0;
+    Event<>::Subscriber onLosed{[&] { ++losses; }};
+    Events::PlayerLosed += onLosed;
+    player.OnInteraction(*wall.GetComponent<engine::Collider>());
+    player.OnInteraction(*wall.GetComponent<engine::Collider>());
+    Events::PlayerLosed -= onLosed;
+    EXPECT_TRUE(player.IsLosedState());
+    EXPECT_EQ(losses, 1);  // the same state again changes nothing
+    EXPECT_FALSE(player.Owner().GetComponent<engine::Collider>()->Enabled());
+    EXPECT_TRUE(player.Owner().GetComponent<engine::Rigidbody>()->IsKinematic());
+}
+
+TEST_F(CharacterTest, AResetPlacesTheRunnerForTheStateItIsStillIn) {
+    Place("gate.strawberry", 200);
+    Place("gate.mint", 300);
+    Player& player = Spawn();
+    EXPECT_FLOAT_EQ(player.GetPositionY(), settings->baseHeight);  // no state yet
+    StartGame();
+    Entities::Control::isPointerDown = true;
+    Frames(2);
+    ASSERT_TRUE(player.IsRollState());
+
+    // Returned straight to its pool (no pre-reset dropping its state) and taken again.
+    player.Dispose();
+    Player& again = Application::Managers::CharactersManager::CreatePlayer();
+    ASSERT_EQ(&again, &player);
+    EXPECT_FLOAT_EQ(again.GetPositionY(), settings->controlledHeight);
+    const float lean =
+        settings->controllRotation + again.GetCandy()->GetRollSize() * Character::rotate2SizeFactor;
+    EXPECT_NEAR(std::fmod(again.GetRotationZ() - lean + 720.0f, 360.0f), 0.0f, 1e-3f);
+    EXPECT_TRUE(again.GetCurrentState()->GetType().IsDerivedFrom(Character::Idle::StaticType()));
+}
+
+TEST_F(CharacterTest, GroundingFlipsBelowTheThresholdAndTellsTheGameOnlyWhileTheLevelRuns) {
+    Place("gate.strawberry", 200);
+    Place("gate.mint", 300);
+    Player& player = Spawn();
+    int grounded = 0, flew = 0;
+    Event<>::Subscriber onGrounded{[&] { ++grounded; }};
+    Event<>::Subscriber onFlew{[&] { ++flew; }};
+    Events::PlayerGrounded += onGrounded;
+    Events::PlayerFlew += onFlew;
+    static bool started = false;
+    Entities::CurrentLevel::isStarted = [] { return started; };
+    const float threshold = settings->controlledHeight + 0.5f;
+    const struct {
+        float y;
+        bool levelStarted;
+        bool isGrounded;
+        int grounded, flew;
+    } steps[] = {
+        {threshold - 0.01f, false, true, 0, 0},  // lands before the start: no event
+        {threshold, false, false, 0, 1},         // exactly at the threshold is in the air
+        {threshold - 0.01f, true, true, 1, 1},
+        {threshold - 0.2f, true, true, 1, 1},  // no change, no event
+        {threshold + 1.0f, true, false, 1, 2},
+    };
+    for (const auto& s : steps) {
+        started = s.levelStarted;
+        player.SetPositionY(s.y);
+        player.UpdateGroundingState();
+        EXPECT_EQ(player.IsGrounded(), s.isGrounded) << s.y;
+        EXPECT_EQ(grounded, s.grounded) << s.y;
+        EXPECT_EQ(flew, s.flew) << s.y;
+    }
+    Entities::CurrentLevel::isStarted = nullptr;
+    Events::PlayerGrounded -= onGrounded;
+    Events::PlayerFlew -= onFlew;
+}
+
+TEST_F(CharacterTest, ProgressStaysWithinZeroAndOneAndIsOneAtTheFinishLine) {
+    Place("gate.strawberry", 20);
+    Place("gate.mint", 30);
+    Place("finish.line", 40, 3);
+    Player& player = Spawn();
+    // Measured from where the pool first made the runner, near the spawn point.
+    EXPECT_LT(player.GetProgressAlongPath(), 0.05f);
+    player.SetPositionZ(20);
+    const float half = player.GetProgressAlongPath();
+    EXPECT_GT(half, 0.3f);
+    EXPECT_LT(half, 0.7f);
+    player.SetPositionZ(80);  // beyond the line
+    EXPECT_GE(player.GetProgressAlongPath(), 0.0f);
+    EXPECT_LE(player.GetProgressAlongPath(), 1.0f);
+    player.SetPositionZ(10);
+    player.ReachFinishLine();
+    EXPECT_FLOAT_EQ(player.GetProgressAlongPath(), 1.0f);
+}
+
+TEST_F(CharacterTest, TheCandysContainerLeavesWithItsPlacementAndComesBackZeroed) {
+    Place("gate.strawberry", 20);
+    Place("gate.mint", 30);
+    Player& player = Spawn();
+    Quoriel::Entities::Node* container = player.GetCandyContainer();
+    ASSERT_NE(container, nullptr);
+    player.SetPosition(glm::vec3(-4.75f, 2.6f, 7.0f));
+    const glm::vec3 where = container->GetPosition();
+
+    EXPECT_EQ(player.UnParentCandy(), container);
+    EXPECT_EQ(container->GetParent(), nullptr);
+    EXPECT_EQ(container->GetPosition(), where);
+    EXPECT_FALSE(player.IsCandyUpdatable());
+    EXPECT_EQ(player.UnParentCandy(), container);  // already out: only returned
+
+    container->SetPosition(glm::vec3(30, 1, 2));
+    player.MoveCandyBackToParent();
+    EXPECT_EQ(container->GetParent(), &player);
+    EXPECT_EQ(container->GetLocalPosition(), glm::vec3(0.0f));
+    EXPECT_TRUE(player.IsCandyUpdatable());
+}
+
+TEST_F(CharacterTest, DirtStopsPuffingAndToppingsScatterAsFarApartAsAsked) {
+    engine::SceneObject& dirt = Place("dirt", 10);
+    auto& trigger = *dirt.GetComponent<Entities::DirtEffectTrigger>();
+    auto* dust = dirt.GetComponentInChildren<engine::ParticleSystem>();
+    ASSERT_TRUE(dust->IsEmitting());
+    Place("gate.strawberry", 20);
+    Place("gate.mint", 30);
+    trigger.OnInteractionWithCharacter(Spawn());
+    EXPECT_FALSE(dust->IsEmitting());
+    EXPECT_FALSE(dirt.GetComponent<engine::Collider>()->Enabled());
+
+    // A spawner whose indent is wider than its area places one topping and skips the rest.
+    engine::SceneObject& area = scene().CreateObject("area");
+    area.AddComponent<engine::BoxCollider>().SetSize({2, 0.2f, 2});
+    auto& spawner = area.AddComponent<Entities::ToppingSpawner>();
+    spawner.references = {
+        engine::Resources::Load<engine::TemplateAsset>("Prefabs/Elements/topping")};
+    spawner.maxItemsCount = 5;
+    spawner.maxAttemptsCount = 20;
+    spawner.itemsIndent = 10;
+    spawner.CreateItems();
+    std::vector<Entities::ToppingTrigger*> placed;
+    area.GetComponentsInChildren(placed);
+    EXPECT_EQ(placed.size(), 1u);
+    spawner.itemsIndent = 0.1f;
+    spawner.CreateItems();  // clears what was there first
+    placed.clear();
+    area.GetComponentsInChildren(placed);
+    EXPECT_EQ(placed.size(), 5u);
+}
+
+TEST_F(CharacterTest, TheControlGoesFirstUnderTheCanvasAndATapOnTheFinishGoesToTheMenu) {
+    auto& canvas =
+        Quoriel::Managers::PrefabsManager::Instantiate<Quoriel::Entities::Canvas>("UI/canvas");
+    Quoriel::Managers::CanvasManager::canvas = &canvas;
+    scene().CreateObject("screen").GetTransform().SetParent(&canvas.GetTransform());
+    Application::Managers::SceneManager::OnApplicationStarted();
+    Entities::Control* control = Application::Managers::SceneManager::GetControl();
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(canvas.GetTransform().Child(0), &control->GetTransform());
+
+    flow->Init(Flow::Game::StaticType());
+    control->OnPointerDown();
+    EXPECT_TRUE(flow->IsState<Flow::Game>());  // no change outside the finish
+    control->OnPointerUp();
+    flow->ChangeState<Flow::Finish>();
+    control->OnPointerDown();
+    EXPECT_TRUE(flow->IsState<Flow::Menu>());
+    control->OnPointerUp();
+    EXPECT_FALSE(Entities::Control::isPointerDown);
+    Application::Managers::SceneManager::ResetForTests();
+}
+
+}  // namespace
+}  // namespace Quoriel::Application::Testing

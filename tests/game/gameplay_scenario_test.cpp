@@ -1,0 +1,299 @@
+// Whole runs headless, with physics on and scripted input: the runner, its candy and the
+// elements of the track as the game's templates make them.
+
+#include <gtest/gtest.h>
+
+#include "game/effects/particles.h"
+#include "game/gameplay_fixture.h"
+
+namespace Quoriel::Application::Testing {
+namespace {
+
+using Entities::Character;
+using Entities::Impact;
+using Entities::ResourceTrigger;
+
+bool SameColor(const engine::Color& a, const engine::Color& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+class GameplayScenarioTest : public GameplayTest {
+protected:
+    void SetUp() override {
+        GameplayTest::SetUp();
+        Events::PlayerLosed += onLosed;
+        losses = 0;
+    }
+    void TearDown() override {
+        Events::PlayerLosed -= onLosed;
+        GameplayTest::TearDown();
+    }
+    // The candy's layers as the gates that made them (the start layer lends only the impact).
+    static const ResourceTrigger& Gate(engine::SceneObject& object) {
+        return *object.GetComponent<ResourceTrigger>();
+    }
+
+    static inline int losses = 0;
+    Event<>::Subscriber onLosed{[] { ++losses; }};
+};
+
+TEST_F(GameplayScenarioTest, GatesABAMakeThreeLayersInThatOrderWithTheirColours) {
+    engine::SceneObject& a = Place("gate.strawberry", 8);
+    engine::SceneObject& b = Place("gate.mint", 16);
+    Place("gate.lemon", 300);  // lends the start layer its impact
+    AddControl();
+    Player& player = Spawn();
+    CandyPart& candy = *player.GetCandy();
+    ASSERT_EQ(candy.GetRollsCount(), 1);
+
+    Press();
+    StartGame();
+    RunUntil([&] { return player.GetPositionZ() > 20; });
+    ASSERT_EQ(candy.GetRollsCount(), 3);
+    // A again, once the runner is past B: every gate entered starts a layer.
+    a.GetTransform().SetPosition({a.GetTransform().Position().x, 0, 26});
+    RunUntil([&] { return player.GetPositionZ() > 32; });
+
+    ASSERT_EQ(candy.GetRollsCount(), 4);
+    const ResourceTrigger* expected[] = {&Gate(a), &Gate(b), &Gate(a)};
+    for (int i = 1; i < 4; ++i) {
+        const auto& data = candy.GetRoll(i)->GetResourceData();
+        EXPECT_TRUE(
+            SameColor(data.fluffyPrimaryColor, expected[i - 1]->resourceData.fluffyPrimaryColor))
+            << "layer " << i;
+        EXPECT_TRUE(SameColor(data.fluffySecondaryColor,
+                              expected[i - 1]->resourceData.fluffySecondaryColor));
+        EXPECT_EQ(candy.GetRoll(i)->GetIndex(), i);
+        // Each layer starts at the size of the one below and has grown past it.
+        EXPECT_FLOAT_EQ(candy.GetRoll(i)->GetStartSize(), candy.GetRoll(i - 1)->GetRollSize());
+        EXPECT_GT(candy.GetRoll(i)->GetRollSize(), candy.GetRoll(i)->GetStartSize());
+    }
+    // The start layer shows the settings' colours and counts as positive.
+    EXPECT_TRUE(SameColor(candy.GetRoll(0)->GetResourceData().fluffySecondaryColor,
+                          settings->fluffySecondaryColor));
+    EXPECT_TRUE(player.IsLastRollPositive());
+    EXPECT_TRUE(player.IsRollState());
+}
+
+TEST_F(GameplayScenarioTest, TwoOverlappingGatesGrowTheCandyOncePerFrame) {
+    Place("gate.strawberry", 10);
+    Place("gate.mint", 10);  // the same volume: both report every step
+    Place("gate.lemon", 300);
+    AddControl();
+    Player& player = Spawn();
+    CandyPart& candy = *player.GetCandy();
+    Press();
+    StartGame();
+    RunUntil([&] { return candy.GetRollsCount() > 1; });
+    ASSERT_EQ(candy.GetRollsCount(), 2);
+
+    // Inside both gates: one growth step a frame, never two.
+    const float step = settings->rollRiseSpeed / 60.0f;
+    int grown = 0;
+    for (int i = 0; i < 10; ++i) {
+        const float before = candy.GetRollSize();
+        const float brake = std::min(before * candy.riseSpeedDecreaceFactor * 0.01f, step);
+        Frames(1);
+        if (candy.GetRollsCount() != 2) {
+            break;
+        }
+        const float growth = candy.GetRollSize() - before;
+        if (growth > 0) {
+            EXPECT_NEAR(growth, step - brake, 1e-5f) << "frame " << i;
+            ++grown;
+        }
+    }
+    EXPECT_GE(grown, 5);
+    RunUntil([&] { return player.GetPositionZ() > 16; });
+    EXPECT_EQ(candy.GetRollsCount(), 2) << "the second gate overlapped the first all along";
+}
+
+TEST_F(GameplayScenarioTest, ABodyOnlyGateContactDampsAndSpinsButAddsNoLayer) {
+    // Released, the runner floats: its body crosses the top of the gate, its candy passes over.
+    Place("gate.strawberry", 12);
+    Place("gate.mint", 300);
+    Player& player = Spawn();
+    CandyPart& candy = *player.GetCandy();
+    StartGame();
+    RunUntil([&] { return player.GetSpeedDampingFactor() < 1.0f; }, 300);
+
+    EXPECT_FLOAT_EQ(player.GetSpeedDampingFactor(), settings->speedBreakFactor);
+    EXPECT_GT(player.GetCandyRotationSpeed(), 0.0f);
+    RunUntil([&] { return player.GetPositionZ() > 16; });
+    EXPECT_EQ(candy.GetRollsCount(), 1);
+    EXPECT_TRUE(player.IsRunState());
+}
+
+TEST_F(GameplayScenarioTest, DampingLastsUntilHalfASecondAfterTheLastContact) {
+    Place("gate.strawberry", 10);
+    Place("gate.mint", 300);
+    AddControl();
+    Player& player = Spawn();
+    CandyPart& candy = *player.GetCandy();
+    Press();
+    StartGame();
+    RunUntil([&] { return candy.GetRollsCount() > 1; });
+    // While the candy stays inside, every frame is a contact; the last one is the last growth.
+    long lastContact = Frame();
+    float size = candy.GetRollSize();
+    while (player.GetSpeedDampingFactor() < 1.0f && Frame() < lastContact + 120) {
+        Frames(1);
+        if (candy.GetRollSize() != size) {
+            size = candy.GetRollSize();
+            lastContact = Frame();
+        }
+    }
+    EXPECT_FLOAT_EQ(player.GetSpeedDampingFactor(), 1.0f);
+    EXPECT_NEAR(static_cast<double>(Frame() - lastContact), 30.0, 1.0);
+}
+
+TEST_F(GameplayScenarioTest, AnObstacleEndsTheRunInLosedAndRaisesPlayerLosedOnce) {
+    Place("gate.strawberry", 5);
+    Place("gate.mint", 300);
+    Place("obstacle.low", 14, 0.7f);
+    AddControl();
+    Player& player = Spawn();
+    Press();  // on the track, the low wall is in the way
+    StartGame();
+    RunUntil([&] { return player.IsLosedState(); }, 400);
+
+    ASSERT_TRUE(player.IsLosedState());
+    EXPECT_EQ(losses, 1);
+    EXPECT_FALSE(player.IsRollStateAvailable());
+    EXPECT_FLOAT_EQ(player.GetCurrentSpeedFactor(), 0.0f);
+    // Still touching the wall, still held: nothing changes any more.
+    Frames(30);
+    EXPECT_TRUE(player.IsLosedState());
+    EXPECT_EQ(losses, 1);
+}
+
+TEST_F(GameplayScenarioTest, HoldingSwitchesToRollRunAtTheNextStateUpdateAndReleasingBack) {
+    Place("gate.strawberry", 200);
+    Place("gate.mint", 300);
+    AddControl();
+    Player& player = Spawn();
+
+    // Held before the game starts: idle until the game state, then the run, then the roll-run.
+    Press();
+    Frames(2);
+    ASSERT_TRUE(Entities::Control::isPointerDown);
+    EXPECT_FALSE(player.IsRunState() || player.IsRollState());
+    StartGame();
+    EXPECT_TRUE(player.IsRunState());
+    Frames(1);
+    EXPECT_TRUE(player.IsRollState());
+
+    // The roll-run drops the runner to the track within about a quarter second.
+    Frames(15);
+    EXPECT_LT(player.GetPositionY(), settings->controlledHeight + 0.5f);
+    EXPECT_TRUE(player.IsGrounded());
+
+    Release();
+    Frames(1);
+    EXPECT_FALSE(Entities::Control::isPointerDown);
+    EXPECT_TRUE(player.IsRunState());
+    EXPECT_FALSE(player.IsRollState());
+
+    // A hold cut short by the application losing the focus ends the roll-run as a release does.
+    Press();
+    Frames(1);
+    ASSERT_TRUE(player.IsRollState());
+    engine::PlayerLoop::NotifyFocus(false);
+    engine::PlayerLoop::NotifyFocus(true);
+    Frames(1);
+    EXPECT_FALSE(Entities::Control::isPointerDown);
+    EXPECT_TRUE(player.IsRunState());
+}
+
+TEST_F(GameplayScenarioTest, ALayerShrinkingBelowItsStartIsRemovedAndTheColliderFollows) {
+    Place("gate.strawberry", 6);
+    Place("gate.mint", 300);
+    AddControl();
+    Player& player = Spawn();
+    CandyPart& candy = *player.GetCandy();
+    Press();
+    StartGame();
+    RunUntil([&] { return player.GetPositionZ() > 10; });
+    ASSERT_EQ(candy.GetRollsCount(), 2);
+    const float inner = candy.GetRoll(0)->GetRollSize();
+
+    candy.ChangeRollSize(candy.GetLastRoll().GetStartSize() - 0.01f);
+
+    EXPECT_EQ(candy.GetRollsCount(), 1);
+    EXPECT_FLOAT_EQ(candy.GetRollSize(), inner);
+    EXPECT_FLOAT_EQ(candy.GetCapsuleCollider()->Radius(),
+                    inner * candy.colliderScaleFactor + candy.colliderAdditionalSize);
+    EXPECT_FLOAT_EQ(candy.GetCapsuleCollider()->Height(),
+                    2.5f * candy.GetCapsuleCollider()->Radius());
+}
+
+TEST_F(GameplayScenarioTest, FliesSwitchOnOnceANegativeLayerExists) {
+    Place("gate.strawberry", 4);
+    Place("gate.mud", 12);
+    Place("gate.mint", 300);
+    AddControl();
+    Player& player = Spawn();
+    CandyPart& candy = *player.GetCandy();
+    auto flies =
+        Quoriel::Managers::PoolsManager::GetPoolActiveElements<Entities::CandyFliesParticles>();
+    ASSERT_EQ(flies.size(), 1u);
+    Press();
+    StartGame();
+    RunUntil([&] { return player.GetPositionZ() > 9; });
+    EXPECT_FALSE(candy.ContainsNegativeRolls());
+    EXPECT_FALSE(flies[0]->IsEffectEnabled());
+
+    RunUntil([&] { return candy.ContainsNegativeRolls(); }, 300);
+    Frames(1);
+    EXPECT_TRUE(flies[0]->IsEffectEnabled());
+    EXPECT_EQ(candy.GetLastRoll().GetRollType(), Impact::Negative);
+    EXPECT_FALSE(player.IsLastRollPositive());
+}
+
+TEST_F(GameplayScenarioTest, TheFinishLineStopsTheRunnerAndIsReportedOnce) {
+    Place("gate.strawberry", 4);
+    Place("gate.mint", 300);
+    Place("finish.line", 14, 3);
+    int reached = 0, finished = 0;
+    Event<>::Subscriber onReached{[&] { ++reached; }};
+    Event<>::Subscriber onFinished{[&] { ++finished; }};
+    Events::PlayerReachedFinishLine += onReached;
+    Events::PlayerFinished += onFinished;
+    Player& player = Spawn();
+    StartGame();
+    RunUntil([&] { return player.IsFinishLineReached(); }, 400);
+    Frames(60);  // body and candy keep touching the line
+
+    EXPECT_EQ(reached, 1);
+    EXPECT_EQ(finished, 0) << "the verdict comes later, from the finish sequence";
+    EXPECT_TRUE(player.IsFinishedState());
+    EXPECT_FLOAT_EQ(player.GetCurrentSpeedFactor(), 0.0f);
+    EXPECT_FLOAT_EQ(player.GetProgressAlongPath(), 1.0f);
+    Events::PlayerReachedFinishLine -= onReached;
+    Events::PlayerFinished -= onFinished;
+}
+
+TEST_F(GameplayScenarioTest, AToppingSticksToTheCandyAndGoesWithTheNextReset) {
+    Place("gate.strawberry", 4);
+    Place("gate.mint", 300);
+    engine::SceneObject& topping = Place("topping", 12, 2.75f);
+    topping.GetTransform().SetPosition(topping.GetTransform().Position() + glm::vec3(0.25f, 0, 0));
+    AddControl();
+    Player& player = Spawn();
+    Press();
+    StartGame();
+    RunUntil([&] { return player.GetPositionZ() > 16; });
+
+    ASSERT_EQ(topping.GetTransform().Parent(), &player.GetCandy()->GetTransform());
+    EXPECT_FALSE(topping.GetComponent<engine::Collider>()->Enabled());
+    const engine::Weak<engine::SceneObject> stuck(topping);
+
+    // The next level's player: the pre-reset returns it, the reset of the copy destroys it.
+    Application::Managers::ElementsManager::OnPreReset();
+    Spawn();
+    Frames(1);
+    EXPECT_EQ(stuck.Get(), nullptr);
+}
+
+}  // namespace
+}  // namespace Quoriel::Application::Testing
