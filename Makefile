@@ -4,10 +4,12 @@ SANITIZE_BUILD ?= build-sanitize
 CLANG_BUILD ?= build-clang
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8080
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all setup configure build run test test-clang bench sanitize fuzz format clean
+.PHONY: all setup configure build run test test-clang bench sanitize fuzz format clean web web-build test-web
 
 all: build
 
@@ -57,8 +59,24 @@ fuzz:
 	@cmake --build $(FUZZ_BUILD) --target fuzz_targets -j $(JOBS)
 	@scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
+# The browser build: libraries built once with emscripten into a cache outside the clone, then
+# the game, its assets and its page in $(WEB_BUILD)/site.
+web-build: setup
+	@prefix=$$(JOBS=$(JOBS) scripts/web-deps.sh | tail -1) && \
+	  NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	    -DCMAKE_PREFIX_PATH=$$prefix -DCMAKE_FIND_ROOT_PATH=$$prefix >/dev/null && \
+	  NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# Builds the browser version and serves it on this machine only.
+web: web-build
+	@scripts/serve-web.py $(WEB_BUILD)/site $(WEB_PORT)
+
+# The page in headless Chromium: boot, a drawn frame, input, saves across a reload.
+test-web: web-build
+	@node tests/web/page_test.js $(WEB_BUILD)/site
+
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i
 
 clean:
-	@rm -rf $(BUILD) $(SANITIZE_BUILD) $(CLANG_BUILD) $(FUZZ_BUILD)
+	@rm -rf $(BUILD) $(SANITIZE_BUILD) $(CLANG_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

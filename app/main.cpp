@@ -33,6 +33,10 @@
 #include "frame/events.h"
 #include "game/flow/screens.h"
 
+#ifdef __EMSCRIPTEN__
+#include "app/browser_main.h"
+#endif
+
 namespace {
 
 constexpr const char* kUsage =
@@ -218,7 +222,11 @@ int main(int argc, char** argv) {
     if (auto status = Parse(argc, argv, options)) {
         return *status;
     }
+#ifdef __EMSCRIPTEN__
+    const bool hasDisplay = true;  // the page's canvas
+#else
     const bool hasDisplay = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+#endif
     const bool screenshot = !options.screenshot.empty();
     if (!options.headless && !hasDisplay) {
         options.headless = true;
@@ -255,7 +263,10 @@ int main(int argc, char** argv) {
     if (options.runway.enabled) {
         FlossRun::Runway::Install(options.runway);
     }
-    RunReport report;
+    static RunReport report;  // subscribed with its address; in the browser frames outlive main
+#ifdef __EMSCRIPTEN__
+    static float bootProgress = 0.0f;  // for the page's status
+#endif
     bool ok = engine::Startup::Run(engine::StartupPhase::SubsystemRegistration) &&
               engine::Startup::Run(engine::StartupPhase::AfterCodeLoad);
     if (ok) {
@@ -263,6 +274,9 @@ int main(int argc, char** argv) {
         // The preloader starts the boot when the scene set-up makes it; print its steps.
         Quoriel::Application::Screens::Preloader::SetStepObserver(
             [](float progress, const std::string& name) {
+#ifdef __EMSCRIPTEN__
+                bootProgress = progress;
+#endif
                 std::printf("frame %4lld  boot %5.1f%%  %s\n",
                             static_cast<long long>(engine::Time::FrameCount()), progress * 100.0f,
                             name.c_str());
@@ -286,6 +300,9 @@ int main(int argc, char** argv) {
         windowOptions.title = engine::Application::ProductName();
         windowOptions.visible = !options.headless && hasDisplay;
         windowOptions.vsync = !screenshot;
+#ifdef __EMSCRIPTEN__
+        windowOptions.resizable = false;  // the page scales the canvas
+#endif
         std::string error;
         window = engine::SdlWindow::Open(windowOptions, &error);
         if (!window) {
@@ -301,6 +318,11 @@ int main(int argc, char** argv) {
         }
     }
 
+#ifdef __EMSCRIPTEN__
+    // The page drives the frames from here on; without WebGL 2 there is nothing to run (the
+    // message above says why), and a blocking run would hang the page.
+    return window ? FlossRun::PlayInBrowser(std::move(window), bootProgress) : 1;
+#endif
     long frames = 0;
     bool saved = true;
     // Sound plays in a real window; headless runs and screenshots keep the silent backend,

@@ -215,8 +215,9 @@ void OnUpdate() {
     Quoriel::BaseGlobalStateMachine& flow = Quoriel::BaseGlobalStateMachine::GetInstance();
     const Quoriel::GlobalState* current = flow.GetCurrentState();
     const bool inMenu =
-        current != nullptr &&
-        current->GetType().IsDerivedFrom(Quoriel::BaseGlobalStateMachine::BaseMenu::StaticType());
+        current != nullptr && (current->GetType().IsDerivedFrom(
+                                   Quoriel::BaseGlobalStateMachine::BaseMenu::StaticType()) ||
+                               current->GetType().SimpleName() == "Menu");
     if (inMenu && CharactersManager::HasPlayer() && flow.ContainsState("Game")) {
         s.started = true;
         flow.SwitchToState("Game");

@@ -90,8 +90,8 @@
     X(VibrationDisabled)                            \
     X(VibrationStateChanged)
 
-// Declares one event member. Its constructor is constexpr, so it is constant-initialised where the
-// standard library allows it; nothing uses an event before main() either way.
+// Declares one event member; its constructor is constexpr, so the member is constant-initialised
+// and usable before anything runs.
 #define QUORIEL_DECLARE_EVENT(member, ...) static inline ::Quoriel::Event<__VA_ARGS__> member{};
 
 // One registry entry for a member of `owner`.

@@ -2,6 +2,7 @@
 
 #include "api/api_settings.h"
 #include "engine/core/type.h"
+#include "framework/managers/settings_manager.h"
 #include "game/effects/material_property_block_helper.h"
 #include "game/effects/material_property_holder.h"
 #include "game/entities/gameplay_types.h"
@@ -25,6 +26,8 @@ void RegisterGameTypes() {
     TypeRegistry::Register<MaterialPropertyHolder>();
     TypeRegistry::Register<Settings::Scheme>();
     TypeRegistry::Register<Settings::LevelData>();
+    Quoriel::Managers::SettingsManager::ExpectAssetsElsewhere(Settings::Scheme::StaticType());
+    Quoriel::Managers::SettingsManager::ExpectAssetsElsewhere(Settings::LevelData::StaticType());
     TypeRegistry::Register<Settings::Graphics>();
     TypeRegistry::Register<GlobalShadersSettings>();
     TypeRegistry::Register<Screens::Screen>();

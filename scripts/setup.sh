@@ -18,10 +18,28 @@ packages=(
   libcpp-httplib-dev
   xvfb xauth
   default-jdk-headless
+  emscripten ninja-build chromium nodejs
 )
 if [[ "${1:-}" == "clang" ]]; then
   packages+=(clang-14 libclang-rt-14-dev)
 fi
+# npm comes with some builds of node; Debian's own node needs Debian's npm beside it.
+command -v npm >/dev/null || packages+=(npm)
+
+# The page test drives the archive's Chromium with puppeteer-core from npm (no browser download),
+# kept in a cache outside the clone.
+puppeteer_version=24.9.0
+node_dir=${XDG_CACHE_HOME:-$HOME/.cache}/flossrun-web/node
+install_puppeteer() {
+  local installed
+  installed=$(node -p "require('$node_dir/node_modules/puppeteer-core/package.json').version" 2>/dev/null || true)
+  [[ "$installed" == "$puppeteer_version" ]] && return 0
+  command -v npm >/dev/null || return 0
+  echo "setup: installing puppeteer-core@$puppeteer_version from npm into $node_dir"
+  mkdir -p "$node_dir"
+  PUPPETEER_SKIP_DOWNLOAD=1 npm install --prefix "$node_dir" --no-audit --no-fund --silent \
+    "puppeteer-core@$puppeteer_version" >/dev/null
+}
 
 missing=()
 for p in "${packages[@]}"; do
@@ -30,6 +48,7 @@ for p in "${packages[@]}"; do
 done
 
 if [[ ${#missing[@]} -eq 0 ]]; then
+  install_puppeteer
   exit 0
 fi
 
@@ -44,3 +63,4 @@ fi
 echo "setup: installing ${missing[*]}"
 apt-get update -qq
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+install_puppeteer

@@ -36,9 +36,16 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         return fail(std::string("the video system cannot start: ") + SDL_GetError());
     }
+#ifdef __EMSCRIPTEN__
+    // In the browser: WebGL 2, which is GLES 3.0.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
 
@@ -63,7 +70,9 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
         return fail(why);
     }
     SDL_GL_MakeCurrent(window, context);
-    SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+#ifndef __EMSCRIPTEN__
+    SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);  // in the browser, animation frames pace
+#endif
 
     std::unique_ptr<SdlWindow> self(new SdlWindow());
     self->window_ = window;

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <coroutine>
 #include <exception>
 #include <iterator>
 #include <utility>
+#include "engine/core/coroutine.h"
 
 namespace engine {
 
@@ -20,24 +20,24 @@ public:
         std::exception_ptr error;
 
         Generator get_return_object() {
-            return Generator(std::coroutine_handle<promise_type>::from_promise(*this));
+            return Generator(coro::coroutine_handle<promise_type>::from_promise(*this));
         }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
-        std::suspend_always yield_value(T& value) noexcept {
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
+        coro::suspend_always yield_value(T& value) noexcept {
             current = std::addressof(value);
             return {};
         }
-        std::suspend_always yield_value(T&& value) noexcept {
+        coro::suspend_always yield_value(T&& value) noexcept {
             current = std::addressof(value);
             return {};
         }
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
         template <class U>
-        std::suspend_never await_transform(U&&) = delete;  // yields only
+        coro::suspend_never await_transform(U&&) = delete;  // yields only
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     class iterator {
     public:

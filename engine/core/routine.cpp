@@ -9,31 +9,31 @@ namespace engine {
 
 using Promise = Routine::promise_type;
 
-std::suspend_always Promise::await_transform(NextFrame) {
+coro::suspend_always Promise::await_transform(NextFrame) {
     wait = Wait::Frames;
     untilFrame = Time::FrameCount() + 1;
     return {};
 }
 
-std::suspend_always Promise::await_transform(WaitFrames w) {
+coro::suspend_always Promise::await_transform(WaitFrames w) {
     wait = Wait::Frames;
     untilFrame = Time::FrameCount() + (w.frames < 1 ? 1 : w.frames);
     return {};
 }
 
-std::suspend_always Promise::await_transform(WaitSeconds w) {
+coro::suspend_always Promise::await_transform(WaitSeconds w) {
     wait = Wait::Time;
     untilTime = Time::TimeSinceStart() + static_cast<double>(w.seconds);
     return {};
 }
 
-std::suspend_always Promise::await_transform(WaitSecondsRealtime w) {
+coro::suspend_always Promise::await_transform(WaitSecondsRealtime w) {
     wait = Wait::Realtime;
     untilTime = Time::UnscaledTime() + static_cast<double>(w.seconds);
     return {};
 }
 
-std::suspend_always Promise::await_transform(Routine&& inner) {
+coro::suspend_always Promise::await_transform(Routine&& inner) {
     wait = Wait::None;
     child = inner.Release();
     return {};

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <utility>
+#include "engine/core/coroutine.h"
 
 #include "engine/core/object.h"
 
@@ -36,24 +36,24 @@ public:
         Wait wait = Wait::None;
         int64_t untilFrame = 0;
         double untilTime = 0;
-        std::coroutine_handle<promise_type> child;
+        coro::coroutine_handle<promise_type> child;
         std::exception_ptr error;
 
         Routine get_return_object() {
-            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+            return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
         }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
 
-        std::suspend_always await_transform(NextFrame);
-        std::suspend_always await_transform(WaitFrames w);
-        std::suspend_always await_transform(WaitSeconds w);
-        std::suspend_always await_transform(WaitSecondsRealtime w);
-        std::suspend_always await_transform(Routine&& inner);
+        coro::suspend_always await_transform(NextFrame);
+        coro::suspend_always await_transform(WaitFrames w);
+        coro::suspend_always await_transform(WaitSeconds w);
+        coro::suspend_always await_transform(WaitSecondsRealtime w);
+        coro::suspend_always await_transform(Routine&& inner);
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle h) : handle_(h) {}

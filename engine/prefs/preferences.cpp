@@ -34,6 +34,9 @@ struct Store {
     int failure = 0;
 };
 
+// Outside the store: opening another file keeps it.
+void (*savedHook)() = nullptr;
+
 Store& S() {
     static Store store;
     return store;
@@ -390,7 +393,14 @@ bool Preferences::Save() {
         s.failure = 0;
         Log::Info("The preferences store {} is saved again", s.path);
     }
+    if (savedHook != nullptr) {
+        savedHook();
+    }
     return true;
+}
+
+void Preferences::SetSavedHook(void (*hook)()) {
+    savedHook = hook;
 }
 
 }  // namespace engine

@@ -40,6 +40,9 @@ public:
     // that progress will not be kept (later saves failing the same way stay quiet).
     static bool CheckWritable();
     static bool HasPendingChanges();
+    // Called after every Save that reached the file, e.g. to copy the data directory to storage
+    // the platform keeps elsewhere (the browser's). Null: none.
+    static void SetSavedHook(void (*hook)());
 
 private:
     using Value = std::variant<int32_t, float, std::string>;

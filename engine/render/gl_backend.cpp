@@ -1,6 +1,10 @@
 #include "engine/render/gl_backend.h"
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>  // the browser's WebGL 2, linked directly
+#else
 #include <epoxy/gl.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -256,9 +260,39 @@ private:
     std::vector<std::string> unknownShaders_;
 };
 
+#ifdef __EMSCRIPTEN__
+bool IsDesktopGl() {
+    return false;
+}
+int GlVersion() {
+    return 30;  // WebGL 2 is GLES 3.0
+}
+#else
+bool IsDesktopGl() {
+    return epoxy_is_desktop_gl();
+}
+int GlVersion() {
+    return epoxy_gl_version();
+}
+#endif
+
+// In a browser glGetError waits for the GPU process (about 3 ms a frame under SwiftShader), and
+// the browser reports GL errors in its console anyway; the flag keeps the first error until read,
+// so looking every few seconds still reports it.
+#ifdef __EMSCRIPTEN__
+bool FrameErrorCheckDue() {
+    static unsigned frame = 0;
+    return frame++ % 256 == 0;
+}
+#else
+bool FrameErrorCheckDue() {
+    return true;
+}
+#endif
+
 GLuint Compile(GLenum type, const char* body, std::string* error) {
     // One source for both dialects: desktop GL 3.3 core, or GLES 3.0 with default precisions.
-    const char* header = epoxy_is_desktop_gl()
+    const char* header = IsDesktopGl()
                              ? "#version 330 core\n"
                              : "#version 300 es\nprecision highp float;\nprecision highp int;\n";
     const char* sources[] = {header, body};
@@ -361,7 +395,7 @@ void GlBackend::AddUniform(Program& p, const char* name, ShaderPropertyType type
 }
 
 bool GlBackend::Init(std::string* error) {
-    if (epoxy_gl_version() < (epoxy_is_desktop_gl() ? 33 : 30)) {
+    if (GlVersion() < (IsDesktopGl() ? 33 : 30)) {
         if (error != nullptr) {
             *error = "OpenGL 3.3 or OpenGL ES 3.0 (or later) is needed";
         }
@@ -527,7 +561,7 @@ void GlBackend::EndFrame() {
     }
     glBindFramebuffer(GL_FRAMEBUFFER, ScreenFramebuffer());
     currentTarget_ = nullptr;
-    if (const GLenum e = glGetError(); e != GL_NO_ERROR) {
+    if (const GLenum e = FrameErrorCheckDue() ? glGetError() : GL_NO_ERROR; e != GL_NO_ERROR) {
         static bool reported = false;
         if (!reported) {
             reported = true;

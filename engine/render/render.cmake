@@ -2,8 +2,15 @@
 find_package(SDL2 CONFIG REQUIRED)
 find_package(SDL2_ttf CONFIG REQUIRED)
 find_package(tinyobjloader CONFIG REQUIRED)
-pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
-pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+if(EMSCRIPTEN)
+  # The static library built for the browser has only the -static name.
+  if(NOT TARGET SDL2_ttf::SDL2_ttf)
+    add_library(SDL2_ttf::SDL2_ttf ALIAS SDL2_ttf::SDL2_ttf-static)
+  endif()
+else()
+  pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
+  pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+endif()
 
 floss_library(engine_render
   SOURCES

@@ -6,6 +6,7 @@
 #include "engine/assets/resources.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "framework/device/device.h"
 #include "framework/yaml.h"
 
 namespace Quoriel::Managers {
@@ -24,7 +25,8 @@ void SettingsManager::Initialize() {
     // A settings file that does not parse, or lacks its type, loads as text and would otherwise
     // go unnoticed until its settings are asked for.
     for (engine::TextAsset* text : engine::Resources::LoadAll<engine::TextAsset>(folder)) {
-        if (text->Path() != document) {
+        // The build information is plain YAML beside the settings, read by its own facade.
+        if (text->Path() != document && text->Path() != Build::dataFilePath) {
             engine::Log::Error(
                 "{}: not a settings asset (a YAML file with 'type:' and 'fields:'); its settings "
                 "are not loaded",
@@ -48,7 +50,8 @@ void SettingsManager::Initialize() {
 void SettingsManager::ReportMissingAssets() {
     const auto& types = engine::TypeRegistry::All();
     for (const engine::Type* type : types) {
-        if (!type->IsDerivedFrom(Settings::BaseSettings::StaticType()) || type->IsAbstract()) {
+        if (!type->IsDerivedFrom(Settings::BaseSettings::StaticType()) || type->IsAbstract() ||
+            storedElsewhere.contains(type)) {
             continue;
         }
         const bool derived = std::any_of(types.begin(), types.end(), [&](const engine::Type* t) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "frame/exception.h"
@@ -36,6 +37,10 @@ public:
     static inline Settings::Settings settings{};
 
     // Forgets everything; for tests.
+    // Settings classes whose assets live in a folder of their own (level data, colour schemes):
+    // the start-up check for missing assets in "Settings" leaves them out.
+    static void ExpectAssetsElsewhere(const engine::Type& type) { storedElsewhere.insert(&type); }
+
     static void ResetForTests();
 
 private:
@@ -46,6 +51,7 @@ private:
     static inline std::unordered_map<std::string, Settings::BaseSettings*> settingsByFilename{};
     static inline std::unordered_map<const engine::Type*, Settings::BaseSettings*> settingsByType{};
     static inline std::vector<const engine::Type*> typeOrder{};  // registration order
+    static inline std::unordered_set<const engine::Type*> storedElsewhere{};
 };
 
 }  // namespace Quoriel::Managers

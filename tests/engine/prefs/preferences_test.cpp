@@ -296,5 +296,33 @@ TEST_F(PreferencesTest, AnUnwritableDirectoryIsToldOnceThatProgressWillNotBeKept
         << "the check leaves nothing behind";
 }
 
+// The hook copies the store elsewhere (the browser's storage), so it runs for a save that
+// reached the file and for no other.
+int savedCalls = 0;
+void CountSave() {
+    ++savedCalls;
+}
+
+TEST_F(PreferencesTest, TheSavedHookRunsAfterEverySaveThatReachedTheFile) {
+    savedCalls = 0;
+    Preferences::SetSavedHook(&CountSave);
+    Preferences::Open(path);
+    Preferences::SetInt("values.level", 2);
+    ASSERT_TRUE(Preferences::Save());
+    ASSERT_TRUE(Preferences::Save());
+    EXPECT_EQ(savedCalls, 2);
+
+    // A plain file where the store's folder should be: the save fails and the hook stays quiet.
+    std::ofstream(dir / "blocked") << "x";
+    Preferences::Open((dir / "blocked" / "prefs.json").string());
+    Preferences::SetInt("values.level", 3);
+    {
+        LogCapture log;
+        EXPECT_FALSE(Preferences::Save());
+    }
+    EXPECT_EQ(savedCalls, 2);
+    Preferences::SetSavedHook(nullptr);
+}
+
 }  // namespace
 }  // namespace engine

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/app/sdl_window.h"
+
+namespace engine {
+
+// The browser backend (built only for the web): the browser's animation frames drive the frames
+// of an SdlWindow opened on a WebGL 2 canvas. There is no loop of our own and no sleep: the page
+// calls back once per display frame, and a hidden page gets no frames (and a pause).
+class BrowserLoop {
+public:
+    // Takes the window and plays frames from now on. In the browser this call does not return:
+    // main's stack is left in place and the page keeps calling. `firstGesture` runs once, on the
+    // frame after the first tap or key press (browsers refuse sound before one).
+    static void Run(std::unique_ptr<SdlWindow> window, std::function<void()> firstGesture);
+
+    // Writes the data directory to the browser's persistent storage. Asynchronous: a failure is
+    // logged when it is known, and play goes on; writes requested while one runs are merged.
+    static void SyncStorage();
+
+    // A read-only value in the page's status (window.flossStatus()), read when the page asks.
+    static void AddStatus(std::string name, std::function<double()> read);
+};
+
+}  // namespace engine

@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# Builds the browser build's libraries (SDL2, freetype, SDL2_ttf, Bullet, yaml-cpp, fmt, spdlog,
+# tinyobjloader) with Emscripten from the package archive's own source packages, into a prefix kept
+# outside the clone. The prefix is named after a hash of its inputs (this script, the emscripten
+# version, the source package versions), so it is reused until one of them changes.
+# Prints the prefix path as its last line of output.
+# The system's apt setup is left untouched: the source list and its index live in the cache.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+cache_root=${XDG_CACHE_HOME:-$HOME/.cache}/flossrun-web
+jobs=${JOBS:-8}
+sources=(libsdl2 freetype libsdl2-ttf bullet yaml-cpp fmtlib spdlog tinyobjloader)
+
+mkdir -p "$cache_root/apt/lists/partial" "$cache_root/apt/archives/partial"
+apt_dir=$cache_root/apt
+
+# One deb-src line per archive and suite the machine's own deb lines use.
+src_list=$apt_dir/sources.list
+{
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [[ -f "$f" ]] || continue
+    awk '
+      function flush(  n, i, s) {
+        if (uris != "" && suites != "") {
+          n = split(suites, s, " ")
+          for (i = 1; i <= n; i++) print "deb-src [signed-by=" key "] " uris " " s[i] " " comps
+        }
+        uris = suites = comps = key = ""
+      }
+      /^[[:space:]]*$/ { flush(); next }
+      /^URIs:/ { sub(/^URIs:[[:space:]]*/, ""); uris = $0 }
+      /^Suites:/ { sub(/^Suites:[[:space:]]*/, ""); suites = $0 }
+      /^Components:/ { sub(/^Components:[[:space:]]*/, ""); comps = $0 }
+      /^Signed-By:/ { sub(/^Signed-By:[[:space:]]*/, ""); key = $0 }
+      END { flush() }
+    ' "$f"
+  done
+  if [[ -f /etc/apt/sources.list ]]; then
+    grep -E '^[[:space:]]*deb[[:space:]]' /etc/apt/sources.list | sed -E 's/^[[:space:]]*deb[[:space:]]/deb-src /'
+  fi
+} | sort -u >"$src_list.new"
+mv "$src_list.new" "$src_list"
+
+apt_opts=(-o "Dir::Etc::sourcelist=$src_list" -o "Dir::Etc::sourceparts=-"
+  -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir" -o "Debug::NoLocking=1")
+
+# Refresh the source index at most once a day; the versions it names are part of the hash.
+stamp=$apt_dir/updated
+if [[ ! -f "$stamp" || -n $(find "$stamp" -mmin +1440 2>/dev/null) ]]; then
+  apt-get "${apt_opts[@]}" -qq update >&2
+  touch "$stamp"
+fi
+
+versions=()
+for p in "${sources[@]}"; do
+  v=$(apt-cache "${apt_opts[@]}" showsrc "$p" 2>/dev/null | awk -v p="$p" '$1 == "Package:" { ok = ($2 == p) } ok && $1 == "Version:" { print $2; exit }')
+  [[ -n "$v" ]] || { echo "web-deps: no source package $p in the archive" >&2; exit 1; }
+  versions+=("$p=$v")
+done
+
+emver=$(emcc --version 2>/dev/null | head -1)
+hash=$( (cat "$here/web-deps.sh"; echo "$emver"; printf '%s\n' "${versions[@]}") | sha256sum | cut -c1-16)
+prefix=$cache_root/$hash
+if [[ -f "$prefix/.complete" ]]; then
+  echo "$prefix"
+  exit 0
+fi
+
+start=$(date +%s)
+work=$cache_root/work-$hash
+rm -rf "$work" "$prefix"
+mkdir -p "$work" "$prefix"
+echo "web-deps: building ${versions[*]} into $prefix" >&2
+
+cd "$work"
+for pv in "${versions[@]}"; do
+  apt-get "${apt_opts[@]}" -qq source --only-source "${pv%%=*}=${pv#*=}" >/dev/null 2>&1 ||
+    apt-get "${apt_opts[@]}" source --only-source "${pv%%=*}=${pv#*=}" >&2
+done
+
+export NODE_PATH=/usr/share/nodejs
+common=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF
+  "-DCMAKE_CXX_FLAGS=-fexceptions" "-DCMAKE_C_FLAGS="
+  "-DCMAKE_INSTALL_PREFIX=$prefix" "-DCMAKE_PREFIX_PATH=$prefix" "-DCMAKE_FIND_ROOT_PATH=$prefix")
+
+src_dir() { find "$work" -maxdepth 1 -mindepth 1 -type d -name "$1-[0-9]*" | head -1; }
+
+build() { # build <name> <source dir> [cmake args...]
+  local name=$1 src=$2
+  shift 2
+  echo "web-deps: $name" >&2
+  emcmake cmake -S "$src" -B "$work/build-$name" "${common[@]}" "$@" >"$work/$name.log" 2>&1 ||
+    { tail -40 "$work/$name.log" >&2; exit 1; }
+  cmake --build "$work/build-$name" -j "$jobs" >>"$work/$name.log" 2>&1 &&
+    cmake --install "$work/build-$name" >>"$work/$name.log" 2>&1 ||
+    { tail -40 "$work/$name.log" >&2; exit 1; }
+}
+
+# The independent ones side by side; SDL2_ttf waits for SDL2 and freetype, spdlog for fmt.
+(build sdl2 "$(src_dir libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF) &
+p1=$!
+(build freetype "$(src_dir freetype)" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+  -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON) &
+p2=$!
+(build bullet "$(src_dir bullet)" -DBUILD_BULLET2_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF \
+  -DBUILD_UNIT_TESTS=OFF -DBUILD_EXTRAS=OFF -DBUILD_PYBULLET=OFF -DUSE_DOUBLE_PRECISION=OFF \
+  -DINSTALL_LIBS=ON -DINSTALL_CMAKE_FILES=ON) &
+p3=$!
+(build yaml-cpp "$(src_dir yaml-cpp)" -DYAML_CPP_BUILD_TESTS=OFF -DYAML_CPP_BUILD_TOOLS=OFF \
+  -DYAML_CPP_BUILD_CONTRIB=OFF -DYAML_BUILD_SHARED_LIBS=OFF) &
+p4=$!
+(build fmt "$(src_dir fmtlib)" -DFMT_TEST=OFF -DFMT_DOC=OFF &&
+  build spdlog "$(src_dir spdlog)" -DSPDLOG_FMT_EXTERNAL=ON -DSPDLOG_BUILD_EXAMPLE=OFF -DSPDLOG_BUILD_TESTS=OFF) &
+p5=$!
+(build tinyobjloader "$(src_dir tinyobjloader)") &
+p6=$!
+ok=1
+for p in $p2 $p3 $p4 $p5 $p6; do wait "$p" || ok=0; done
+wait "$p1" || ok=0
+[[ $ok == 1 ]] || { echo "web-deps: a library failed to build (logs in $work)" >&2; exit 1; }
+build sdl2_ttf "$(src_dir libsdl2-ttf)" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
+
+printf '%s\n' "${versions[@]}" "$emver" >"$prefix/.complete"
+rm -rf "$work"
+echo "web-deps: built in $(($(date +%s) - start)) s" >&2
+echo "$prefix"

@@ -1,0 +1,293 @@
+// The browser build in headless Chromium: it boots, draws, takes a tap and a hold, keeps its saved
+// data across a reload, and logs no error. Usage: node page_test.js SITE_DIR [SCREENSHOT.png]
+// Chromium is the machine's own (/usr/bin/chromium); puppeteer-core comes from the cache that
+// scripts/setup.sh fills (FLOSS_NODE_MODULES overrides where).
+'use strict';
+
+const {spawn} = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const zlib = require('zlib');
+
+const site = path.resolve(process.argv[2] || 'build-web/site');
+const shot = path.resolve(process.argv[3] || path.join(site, '..', 'page-test.png'));
+const cache = process.env.XDG_CACHE_HOME || path.join(os.homedir(), '.cache');
+const modules = process.env.FLOSS_NODE_MODULES || path.join(cache, 'flossrun-web', 'node', 'node_modules');
+const puppeteer = require(path.join(modules, 'puppeteer-core'));
+
+// Checks that need the gameplay (roll-run) and the game loop (a level to its finish banner) turn
+// on once the game's status reports the fields they read.
+const LATER = [
+  {name: 'a hold puts the player in roll-run', needs: 'playerState'},
+  {name: 'the autopilot plays a level to its finish banner', needs: 'finishBanner'},
+];
+
+let passed = 0;
+let failed = 0;
+function check(name, ok, detail) {
+  if (ok) {
+    passed++;
+    console.log(`ok   ${name}${detail ? ` (${detail})` : ''}`);
+  } else {
+    failed++;
+    console.log(`FAIL ${name}${detail ? `: ${detail}` : ''}`);
+  }
+  return ok;
+}
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+async function status(page) {
+  try {
+    return await page.evaluate(() => (window.Module && Module.calledRun ? Module.flossStatus() : null));
+  } catch (e) {
+    return null;
+  }
+}
+
+// Polls the game's status until `pred` holds; the last status, or null on time-out.
+async function waitFor(page, pred, timeoutMs) {
+  const end = Date.now() + timeoutMs;
+  let s = null;
+  while (Date.now() < end) {
+    s = await status(page);
+    if (s && pred(s)) return s;
+    await sleep(20);
+  }
+  return null;
+}
+
+// The pixels of a PNG screenshot (8-bit RGB or RGBA, not interlaced), enough to see what was drawn.
+function decodePng(buf) {
+  let pos = 8;
+  let width = 0, height = 0, channels = 0;
+  const idat = [];
+  while (pos < buf.length) {
+    const len = buf.readUInt32BE(pos);
+    const type = buf.toString('latin1', pos + 4, pos + 8);
+    const data = buf.subarray(pos + 8, pos + 8 + len);
+    if (type === 'IHDR') {
+      width = data.readUInt32BE(0);
+      height = data.readUInt32BE(4);
+      if (data[8] !== 8 || data[12] !== 0) throw new Error('unexpected PNG depth or interlace');
+      channels = {2: 3, 6: 4}[data[9]];
+      if (!channels) throw new Error(`unexpected PNG colour type ${data[9]}`);
+    } else if (type === 'IDAT') {
+      idat.push(data);
+    }
+    pos += 12 + len;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const stride = width * channels;
+  const out = Buffer.alloc(height * stride);
+  for (let y = 0; y < height; y++) {
+    const f = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; x++) {
+      const a = x >= channels ? out[y * stride + x - channels] : 0;
+      const b = y > 0 ? out[(y - 1) * stride + x] : 0;
+      const c = x >= channels && y > 0 ? out[(y - 1) * stride + x - channels] : 0;
+      let v = line[x];
+      if (f === 1) v += a;
+      else if (f === 2) v += b;
+      else if (f === 3) v += (a + b) >> 1;
+      else if (f === 4) {
+        const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+        v += pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      out[y * stride + x] = v & 255;
+    }
+  }
+  return {width, height, channels, pixels: out};
+}
+
+function startServer() {
+  return new Promise((resolve, reject) => {
+    const server = spawn('python3', [path.join(__dirname, '..', '..', 'scripts', 'serve-web.py'), site, '0'],
+                         {stdio: ['ignore', 'pipe', 'inherit']});
+    server.on('error', reject);
+    server.stdout.on('data', (d) => {
+      const m = /http:\/\/127\.0\.0\.1:\d+\//.exec(String(d));
+      if (m) resolve({server, url: m[0]});
+    });
+    setTimeout(() => reject(new Error('the page server did not start')), 10000);
+  });
+}
+
+async function main() {
+  const download = ['flossrun.wasm', 'flossrun.js', 'flossrun.data']
+                       .reduce((sum, f) => sum + fs.statSync(path.join(site, f)).size, 0);
+  const {server, url} = await startServer();
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'flossrun-page-'));
+  const browser = await puppeteer.launch({
+    executablePath: '/usr/bin/chromium',
+    headless: 'new',
+    userDataDir: profile,  // a fresh profile: no saved data from an earlier run
+    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+           '--autoplay-policy=user-gesture-required'],
+  });
+  const errors = [];
+  const messages = [];
+  try {
+    const page = await browser.newPage();
+    await page.setViewport({width: 540, height: 960, hasTouch: true});
+    page.on('console', (m) => {
+      if (m.type() === 'error') errors.push(m.text());
+      messages.push(m.text());
+      if (process.env.FLOSS_PAGE_LOG) console.log(`  page: ${m.text()}`);
+    });
+    page.on('pageerror', (e) => errors.push(String(e)));
+
+    const start = Date.now();
+    await page.goto(url, {waitUntil: 'load'});
+    const first = await waitFor(page, (s) => s.frames >= 1, 20000);
+    const firstFrameMs = Date.now() - start;
+    check('the page reaches its first drawn frame', first !== null,
+          first ? `${firstFrameMs} ms after load started; goal 3000 ms` : 'no frame in 20 s');
+    check('the download stays under 15 MB', download < 15e6, `${(download / 1e6).toFixed(2)} MB`);
+
+    // The preloader's progress runs below 1 through the last step; then the application loads.
+    const booted = await waitFor(page, (s) => s.loaded === 1, 20000);
+    check('the boot reaches the end of its progress', booted !== null && booted.bootProgress > 0.9,
+          booted ? `last step at ${(100 * booted.bootProgress).toFixed(1)}%, loaded by frame ${booted.frames}`
+                 : 'the application never loaded');
+    const hidden = await page.evaluate(() => getComputedStyle(document.getElementById('loading')).display);
+    check('the loading bar gives way to the game', hidden === 'none', `loading bar display: ${hidden}`);
+
+    // A settled frame, then what the canvas shows.
+    await sleep(300);
+    const png = await page.screenshot({path: shot, type: 'png'});
+    const img = decodePng(png);
+    const box = await page.evaluate(() => {
+      const r = document.getElementById('canvas').getBoundingClientRect();
+      return {x: r.left, y: r.top, w: r.width, h: r.height};
+    });
+    let drawn = 0, total = 0;
+    const colours = new Set();
+    for (let y = Math.ceil(box.y); y < Math.floor(box.y + box.h); y += 4) {
+      for (let x = Math.ceil(box.x); x < Math.floor(box.x + box.w); x += 4) {
+        const i = (y * img.width + x) * img.channels;
+        const [r, g, b] = [img.pixels[i], img.pixels[i + 1], img.pixels[i + 2]];
+        total++;
+        if (r + g + b > 24) drawn++;
+        colours.add((r << 16) | (g << 8) | b);
+      }
+    }
+    check('the canvas shows a drawn frame, not a blank one', total > 0 && drawn / total > 0.5,
+          `${Math.round((100 * drawn) / Math.max(total, 1))}% of the canvas lit, ${colours.size} colours; ${shot}`);
+
+    // A tap, then a hold, in the middle of the canvas: the input layer sees both.
+    const cx = box.x + box.w / 2, cy = box.y + box.h / 2;
+    const before = await status(page);
+    await page.mouse.click(cx, cy);
+    const tapped = await waitFor(page, (s) => s.presses >= before.presses + 1, 3000);
+    check('a tap reaches the input layer', tapped !== null,
+          tapped ? `presses ${before.presses} -> ${tapped.presses}` : 'no press seen');
+    await page.mouse.move(cx, cy);
+    await page.mouse.down();
+    const holding = await waitFor(page, (s) => s.held === 1 && s.holdFrames >= 10, 5000);
+    await page.mouse.up();
+    const released = await waitFor(page, (s) => s.held === 0, 3000);
+    check('a hold reaches the input layer, held over frames and then let go',
+          holding !== null && released !== null,
+          released ? `longest hold ${released.longestHoldFrames} frames` : 'the hold was not seen');
+    check('the first tap started the sound', released !== null && released.gesture === 1 && released.sound === 1,
+          released ? `gesture ${released.gesture}, sound device ${released.sound ? 'open' : 'not open'}` : '');
+    const touched = await status(page);
+    await page.touchscreen.tap(cx, cy);
+    const tappedByTouch = await waitFor(page, (s) => s.presses >= touched.presses + 1, 3000);
+    check('a touch reaches the input layer as the pointer', tappedByTouch !== null,
+          tappedByTouch ? `presses ${touched.presses} -> ${tappedByTouch.presses}` : 'no press seen');
+
+    // The page hidden and shown again: the game pauses and resumes.
+    const setHidden = (hidden) => page.evaluate((h) => {
+      Object.defineProperty(document, 'hidden', {configurable: true, get: () => h});
+      Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => (h ? 'hidden' : 'visible')});
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    await setHidden(true);
+    const pausedNow = await waitFor(page, (s) => s.paused === 1, 3000);
+    await setHidden(false);
+    const resumed = await waitFor(page, (s) => s.paused === 0, 3000);
+    check('a hidden page pauses the game and showing it resumes', pausedNow !== null && resumed !== null);
+    // The window losing and regaining focus: the same pair of events.
+    await page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
+    const blurred = await waitFor(page, (s) => s.paused === 1, 3000);
+    await page.evaluate(() => window.dispatchEvent(new FocusEvent('focus')));
+    const refocused = await waitFor(page, (s) => s.paused === 0, 3000);
+    check('losing focus pauses the game and regaining it resumes', blurred !== null && refocused !== null);
+
+    // Frame time: the game's own work per frame, and the page's pace over two seconds.
+    const a = await status(page);
+    const samples = [];
+    for (let i = 0; i < 20; i++) {
+      await sleep(100);
+      samples.push((await status(page)).frameMs);
+    }
+    const b = await status(page);
+    samples.sort((x, y) => x - y);
+    const paceMs = (20 * 100) / Math.max(b.frames - a.frames, 1);
+    console.log(`info frame time in the browser: median ${samples[10].toFixed(2)} ms of game work per frame ` +
+                `(20 samples ${samples[0].toFixed(2)}..${samples[19].toFixed(2)}), one frame every ${paceMs.toFixed(1)} ms`);
+
+    // Saved data survives a reload: the store written by the game's own path to the browser's
+    // storage (the sync every save runs) is there again when the page comes back.
+    const level = b.level;
+    check('a fresh profile starts without a stored level', level === 0, `level ${level}`);
+    const stored = level + 7;
+    await page.evaluate((value) => {
+      const store = {version: 1, values: {'values.level': {int: value}}};
+      FS.writeFile(Module.flossDataDir + '/prefs.json', JSON.stringify(store));
+      Module.flossSync();
+    }, stored);
+    const synced = await waitFor(page, (s) => s.storageSyncs > b.storageSyncs, 5000);
+    check('the data directory is written to the browser storage', synced !== null);
+
+    // Storage that refuses the write: the game says so in its log and plays on.
+    const beforeFailure = await status(page);
+    await page.evaluate(() => {
+      const real = IDBFS.syncfs;
+      IDBFS.syncfs = (mount, populate, done) => {
+        IDBFS.syncfs = real;
+        done(new Error('the storage quota is used up'));
+      };
+      Module.flossSync();
+    });
+    const failedSync = await waitFor(
+        page, (s) => s.storageFailures > beforeFailure.storageFailures && s.frames > beforeFailure.frames + 10, 5000);
+    const logged = messages.some((m) => m.includes("could not be written to the browser's storage") &&
+                                        m.includes('the storage quota is used up'));
+    check('a failed storage write is logged and play goes on', failedSync !== null && logged,
+          failedSync ? (logged ? 'warning logged, frames go on' : 'no message in the log') : 'no failure seen');
+
+    await page.reload({waitUntil: 'load'});
+    const back = await waitFor(page, (s) => s.frames >= 1, 20000);
+    check('a reload keeps the stored level', back !== null && back.level === stored,
+          back ? `level ${back.level} after the reload` : 'no frame after the reload');
+
+    const now = await status(page);
+    for (const later of LATER) {
+      if (now && later.needs in now) {
+        check(later.name, Boolean(now[later.needs]));
+      } else {
+        console.log(`skip ${later.name} (the game does not report ${later.needs} yet)`);
+      }
+    }
+    await sleep(500);
+    check('the console shows no error', errors.length === 0, errors.slice(0, 5).join(' | '));
+  } finally {
+    await browser.close();
+    server.kill();
+    fs.rmSync(profile, {recursive: true, force: true});
+  }
+}
+
+main()
+    .catch((e) => {
+      check('the page test runs to its end', false, String(e && e.stack ? e.stack : e));
+    })
+    .finally(() => {
+      console.log(`${passed} passed, ${failed} failed`);
+      process.exitCode = failed > 0 ? 1 : 0;
+    });
