@@ -56,7 +56,7 @@ constexpr const char* kUsage =
     "  --log-level L     trace, debug, info, warning, error or off (default: info)\n"
     "  --stand-in-ads    show interstitial and rewarded ads of the stand-in publisher SDK\n"
     "  --scene runway    play the test track (mouse, touch or space bar to hold)\n"
-    "  --hold A-B        on the test track, hold the finger from frame A to frame B (repeatable)\n"
+    "  --hold A-B        on the test track, hold from frame A to frame B of each run (repeatable)\n"
     "  --input FILE      on the test track, holds from a file of \"hold A B\" lines\n";
 
 struct Options {

@@ -111,6 +111,7 @@ struct State {
     Options options;
     engine::Weak<engine::SceneObject> root;
     long finishLineFrame = -1;
+    long startFrame = -1;  // the frame the current run started in
     long endFrame = -1;
     bool started = false;
     bool finished = false;
@@ -170,7 +171,7 @@ void OnPreReset() {
         engine::DestroyImmediate(*root);
     }
     s.started = s.finished = s.succeeded = false;
-    s.finishLineFrame = s.endFrame = -1;
+    s.finishLineFrame = s.endFrame = s.startFrame = -1;
 }
 
 void OnReset() {
@@ -213,13 +214,11 @@ void OnUpdate() {
     State& s = state();
     const long frame = static_cast<long>(engine::Time::FrameCount());
     Quoriel::BaseGlobalStateMachine& flow = Quoriel::BaseGlobalStateMachine::GetInstance();
-    const Quoriel::GlobalState* current = flow.GetCurrentState();
-    const bool inMenu =
-        current != nullptr && (current->GetType().IsDerivedFrom(
-                                   Quoriel::BaseGlobalStateMachine::BaseMenu::StaticType()) ||
-                               current->GetType().SimpleName() == "Menu");
+    // The flow's states are known by their names.
+    const bool inMenu = flow.GetCurrentState() != nullptr && flow.GetCurrentStateName() == "Menu";
     if (inMenu && CharactersManager::HasPlayer() && flow.ContainsState("Game")) {
         s.started = true;
+        s.startFrame = frame;
         flow.SwitchToState("Game");
         Print("game started");
     }
@@ -246,13 +245,19 @@ public:
             inner->Poll(frame, out);
         }
         const glm::vec2 centre{engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.5f};
+        // Holds count from the start of the current run, so every run replays them.
+        const long start = state().startFrame;
+        if (start < 0) {
+            return;
+        }
+        const long runFrame = frame - start;
         for (const auto& [first, last] : state().options.holds) {
             engine::InputEvent e;
             e.position = centre;
-            if (frame == first) {
+            if (runFrame == first) {
                 e.kind = engine::InputEvent::Kind::PointerDown;
                 out.push_back(e);
-            } else if (frame == last + 1) {
+            } else if (runFrame == last + 1) {
                 e.kind = engine::InputEvent::Kind::PointerUp;
                 out.push_back(e);
             }

@@ -14,7 +14,8 @@ namespace FlossRun::Runway {
 // heights, toppings, decor, dirt and the finish, rebuilt at every level reset.
 struct Options {
     bool enabled = false;
-    // Frames during which the finger is held, each range [first, last].
+    // Frames during which the finger is held, each range [first, last], counted from the
+    // start of each run (the frame the game state is entered is 0).
     std::vector<std::pair<long, long>> holds;
 };
 

@@ -22,10 +22,9 @@ void Control::OnPointerDown() {
     previousPointerPosition = PointerPosition();
     Events::PointerDown.Call();
     // A tap on the finish screen goes on to the menu.
+    // The flow's states are known by their names.
     BaseGlobalStateMachine& flow = BaseGlobalStateMachine::GetInstance();
-    const GlobalState* state = flow.GetCurrentState();
-    if (state != nullptr &&
-        state->GetType().IsDerivedFrom(BaseGlobalStateMachine::BaseFinish::StaticType()) &&
+    if (flow.GetCurrentState() != nullptr && flow.GetCurrentStateName() == "Finish" &&
         flow.ContainsState("Menu")) {
         flow.SwitchToState("Menu");
     }

@@ -6,8 +6,11 @@
 #include "engine/assets/resources.h"
 #include "frame/exception.h"
 #include "framework/managers/storage_manager.h"
+#include "game/entities/current_level.h"
+#include "game/entities/player.h"
 #include "game/events.h"
 #include "game/flow/state_machines.h"
+#include "game/managers/characters_manager.h"
 #include "game/managers/settings_manager.h"
 
 namespace Quoriel::Application::Managers {
@@ -16,10 +19,10 @@ namespace {
 
 using Quoriel::Managers::StorageManager;
 
-// The player's progress along the track. The characters manager holds the player; until it is
-// part of the game there is no player, and the progress is 0.
+// The player's progress along the track; 0 without a player.
 float PlayerProgressAlongPath() {
-    return 0.0f;
+    Entities::Player* player = CharactersManager::GetPlayer();
+    return player != nullptr ? player->GetProgressAlongPath() : 0.0f;
 }
 
 // The publisher's aggressive-promotion switch. Its facade's hook is filled by the publisher
@@ -38,6 +41,10 @@ void LevelsManager::Initialize() {
     currentSavedLevelIndex = StorageManager::GetInt(levelStorageKey, 1);
     levelDatas = engine::Resources::LoadAll<Settings::LevelData>(levelDataFolder);
     Events::PreReset += &LevelsManager::OnPreReset;
+    // The gameplay reads the level's flags through its view of the level in play.
+    Entities::CurrentLevel::isStarted = &LevelsManager::IsCurrentLevelStarted;
+    Entities::CurrentLevel::isFinished = &LevelsManager::IsCurrentLevelFinished;
+    Entities::CurrentLevel::isSucceed = &LevelsManager::IsCurrentLevelSucceed;
     Events::PlayerLosed += &LevelsManager::OnPlayerLosed;
     Events::PlayerFinished += &LevelsManager::OnPlayerFinished;
     Events::DebugLevelSucceedRequested += &LevelsManager::OnPlayerFinished;
