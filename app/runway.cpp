@@ -31,6 +31,7 @@
 #include "game/entities/player.h"
 #include "game/events.h"
 #include "game/managers/characters_manager.h"
+#include "game/managers/generation_manager.h"
 
 namespace FlossRun::Runway {
 
@@ -332,6 +333,8 @@ bool ReadInputScript(const std::string& path, Options& options, std::string& err
 
 void Install(const Options& options) {
     state().options = options;
+    // The test track stands in for the generated levels.
+    Quoriel::Application::Managers::GenerationManager::enabled = false;
     using engine::Startup;
     using engine::StartupPhase;
     Startup::Add(StartupPhase::AfterCodeLoad, "runway", [] {

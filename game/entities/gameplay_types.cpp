@@ -5,6 +5,8 @@
 #include "game/effects/particles.h"
 #include "game/entities/candy.h"
 #include "game/entities/control.h"
+#include "game/entities/generation.h"
+#include "game/entities/girl.h"
 #include "game/entities/interactables.h"
 #include "game/entities/player.h"
 #include "game/settings/character_settings.h"
@@ -35,7 +37,17 @@ void RegisterGameplayTypes() {
     TypeRegistry::Register<CandyFliesParticles>();
     TypeRegistry::Register<ConfettyParticles>();
     TypeRegistry::Register<AnimatorRandomizer>();
+    TypeRegistry::Register<Hand>();
+    TypeRegistry::Register<Girl>();
+    TypeRegistry::Register<Generation::GenerationEntity>();
+    TypeRegistry::Register<Generation::GenerationBlock>();
+    TypeRegistry::Register<Generation::Block>();
+    TypeRegistry::Register<Generation::StartBlock>();
+    TypeRegistry::Register<Generation::MiddleBlock>();
+    TypeRegistry::Register<Generation::FinishBlock>();
+    TypeRegistry::Register<Generation::Level>();
     PartialDeclarations::Declare<Player>();
+    PartialDeclarations::Declare<Girl>();
     StateDeclarations::Declare<Player>();
 }
 
