@@ -26,6 +26,7 @@
 #include "framework/managers/pools_manager.h"
 #include "framework/managers/scenes_manager.h"
 #include "game/effects/particles.h"
+#include "game/entities/camera_main.h"
 #include "game/entities/candy.h"
 #include "game/entities/current_level.h"
 #include "game/entities/player.h"
@@ -200,8 +201,9 @@ void OnPlayerEnd(bool won) {
 void FollowWithCamera() {
     Player* player = CharactersManager::GetPlayer();
     Quoriel::Entities::Camera* camera = Quoriel::Managers::CameraManager::camera;
-    if (player == nullptr || camera == nullptr) {
-        return;
+    if (player == nullptr || camera == nullptr ||
+        dynamic_cast<Quoriel::Application::Entities::CameraMain*>(camera) != nullptr) {
+        return;  // the camera rig follows on its own
     }
     const float size = player->GetCandy() ? player->GetCandy()->GetRollSize() : 0.0f;
     const glm::vec3 p = player->GetPosition();

@@ -3,6 +3,7 @@
 #include "engine/core/type.h"
 #include "frame/state_declarations.h"
 #include "game/effects/particles.h"
+#include "game/entities/camera_main.h"
 #include "game/entities/candy.h"
 #include "game/entities/control.h"
 #include "game/entities/generation.h"
@@ -37,6 +38,8 @@ void RegisterGameplayTypes() {
     TypeRegistry::Register<CandyFliesParticles>();
     TypeRegistry::Register<ConfettyParticles>();
     TypeRegistry::Register<AnimatorRandomizer>();
+    TypeRegistry::Register<Settings::Camera>();
+    TypeRegistry::Register<CameraMain>();
     TypeRegistry::Register<Hand>();
     TypeRegistry::Register<Girl>();
     TypeRegistry::Register<Generation::GenerationEntity>();
@@ -49,6 +52,7 @@ void RegisterGameplayTypes() {
     PartialDeclarations::Declare<Player>();
     PartialDeclarations::Declare<Girl>();
     StateDeclarations::Declare<Player>();
+    StateDeclarations::Declare<CameraMain>();
 }
 
 }  // namespace Quoriel::Application::Entities

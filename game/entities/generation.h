@@ -5,8 +5,8 @@
 
 #include <glm/vec3.hpp>
 
-#include "engine/core/object.h"
 #include "engine/core/fields.h"
+#include "engine/core/object.h"
 #include "engine/core/scene_object.h"
 #include "framework/entities/node.h"
 

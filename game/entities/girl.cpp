@@ -75,7 +75,8 @@ Girl* FindGirl() {
 
 void PlayFinishSequence(Player& player) {
     const Settings::Application* app = Managers::SettingsManager::settings();
-    const Settings::FinishSettings finish = app != nullptr ? app->finish : Settings::FinishSettings{};
+    const Settings::FinishSettings finish =
+        app != nullptr ? app->finish : Settings::FinishSettings{};
     const bool levelSucceeded = player.IsLastRollPositive();
     Girl* girl = FindGirl();
     Hand* hand = girl != nullptr ? girl->GetHand() : nullptr;

@@ -52,12 +52,24 @@ struct LevelPlan {
 };
 
 // Heights the elements stand at on the track.
-Placement Gate(const char* kind, float z) { return {std::string("gate.") + kind, z}; }
-Placement Low(float z) { return {"obstacle.low", z, 0.7f}; }
-Placement High(float z) { return {"obstacle.high", z, 7.3f}; }
-Placement Topping(float z, float x) { return {"topping", z, 2.75f, x}; }
-Placement Dirt(float z) { return {"dirt", z}; }
-Placement Decor(float z) { return {"decor", z, 0.0f, -4.2f}; }
+Placement Gate(const char* kind, float z) {
+    return {std::string("gate.") + kind, z};
+}
+Placement Low(float z) {
+    return {"obstacle.low", z, 0.7f};
+}
+Placement High(float z) {
+    return {"obstacle.high", z, 7.3f};
+}
+Placement Topping(float z, float x) {
+    return {"topping", z, 2.75f, x};
+}
+Placement Dirt(float z) {
+    return {"dirt", z};
+}
+Placement Decor(float z) {
+    return {"decor", z, 0.0f, -4.2f};
+}
 
 // The five levels, rising in difficulty: more bad gates, closer together, then the walls and
 // bars that ask for a release or a hold at the right moment.
@@ -191,8 +203,8 @@ constexpr const char* kHeader =
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3 || (std::string_view(argv[1]) != "--make" &&
-                      std::string_view(argv[1]) != "--check")) {
+    if (argc != 3 ||
+        (std::string_view(argv[1]) != "--make" && std::string_view(argv[1]) != "--check")) {
         std::fprintf(stderr, "usage: make_levels --make|--check ASSETS_DIR\n");
         return 2;
     }

@@ -6,8 +6,8 @@
 #include "engine/assets/template_asset.h"
 #include "engine/core/instantiate.h"
 #include "engine/core/transform.h"
-#include "game/effects/particles.h"
 #include "framework/managers/settings_manager.h"
+#include "game/effects/particles.h"
 #include "game/entities/generation.h"
 #include "game/entities/girl.h"
 #include "game/entities/interactables.h"
@@ -112,8 +112,9 @@ TEST_F(GenerationTest, EveryAuthoredLevelIsChainedAndFinishable) {
 TEST_F(GenerationTest, TheGirlCatchesTheCandyAndTheVerdictFollowsTheLastLayer) {
     auto* asset = engine::Resources::Load<engine::TemplateAsset>("Prefabs/Levels/level.000");
     ASSERT_NE(asset, nullptr);
-    Level& level =
-        *engine::Instantiate(*asset->Root()->GetComponent<Level>(), nullptr).Owner().GetComponent<Level>();
+    Level& level = *engine::Instantiate(*asset->Root()->GetComponent<Level>(), nullptr)
+                        .Owner()
+                        .GetComponent<Level>();
     level.Subscribe();
     Quoriel::Managers::SettingsManager::Initialize();  // the finish timings
     Entities::CurrentLevel::SetRoot(&level);
