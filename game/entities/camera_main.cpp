@@ -45,6 +45,16 @@ engine::Camera* CameraMain::GetCamera() const {
                             : Quoriel::Entities::Camera::GetCamera();
 }
 
+// A camera destroyed while still listening (a scene cleared at once) stops listening first.
+CameraMain::~CameraMain() {
+    if (subscribed_) {
+        Quoriel::Events::PreReset -= {this, &CameraMain::OnPreReset};
+        Quoriel::Events::PostReset -= {this, &CameraMain::OnPostReset};
+        Events::SettingsChanged -= {this, &CameraMain::OnSettingsChanged};
+        Events::PlayerReachedFinishLine -= {this, &CameraMain::OnPlayerReachedFinishLine};
+    }
+}
+
 void CameraMain::Subscribe() {
     Quoriel::Entities::Camera::Subscribe();
     if (subscribed_) {
@@ -155,12 +165,12 @@ void CameraMain::TweenCameraParameters(const Settings::CameraParametersTween& pa
         return;
     }
     inner->StopTweens(false, false);
-    inner->Sequence({inner->Delay(parameters.delay),
-                     inner->MoveLocal(parameters.time, parameters.position)
-                         .SetEase(engine::Ease::InOutSine)});
-    inner->Sequence({inner->Delay(parameters.delay),
-                     inner->RotateLocal(parameters.time, parameters.rotation)
-                         .SetEase(engine::Ease::InOutSine)});
+    inner->Sequence(
+        {inner->Delay(parameters.delay),
+         inner->MoveLocal(parameters.time, parameters.position).SetEase(engine::Ease::InOutSine)});
+    inner->Sequence(
+        {inner->Delay(parameters.delay), inner->RotateLocal(parameters.time, parameters.rotation)
+                                             .SetEase(engine::Ease::InOutSine)});
 }
 
 bool CameraMain::CanFollowPlayer() const {
@@ -180,8 +190,9 @@ glm::vec3 CameraMain::GetPlayerOffset() const {
     }
     const CandyPart* candy = runner->GetCandy();
     const float size = candy != nullptr ? candy->GetRollSize() : 0.0f;
-    const float t =
-        settings->candySizeMax > 0.0f ? std::clamp(size / settings->candySizeMax, 0.0f, 1.0f) : 1.0f;
+    const float t = settings->candySizeMax > 0.0f
+                        ? std::clamp(size / settings->candySizeMax, 0.0f, 1.0f)
+                        : 1.0f;
     return settings->candySizeOffset * t;
 }
 

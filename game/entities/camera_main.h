@@ -20,6 +20,7 @@ public:
     enum class StateKind { None, Menu, Game, FinishLine, Finish, Lose };
 
     static std::span<const Quoriel::Attributes::StateHandler> StateHandlers();
+    ~CameraMain() override;
 
     engine::Weak<Quoriel::Entities::Node> camera;  // the inner node with the engine camera
 

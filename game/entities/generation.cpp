@@ -60,6 +60,13 @@ Entities::Girl* FinishBlock::GetGirl() {
     return girl.Get();
 }
 
+// A block destroyed while still listening (a scene cleared at once) stops listening first.
+FinishBlock::~FinishBlock() {
+    if (subscribed_) {
+        Events::PlayerReachedFinishLine -= {this, &FinishBlock::OnPlayerReachedFinishLine};
+    }
+}
+
 void FinishBlock::Subscribe() {
     GenerationBlock::Subscribe();
     if (!subscribed_) {

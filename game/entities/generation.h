@@ -79,6 +79,7 @@ class FinishBlock final : public GenerationBlock {
     FLOSS_OBJECT(FinishBlock, GenerationBlock, "Quoriel.Application.Generation.FinishBlock")
 
 public:
+    ~FinishBlock() override;
     Entities::FinishLineTrigger* GetFinishLineTrigger();
     glm::vec3 GetFinishLinePosition();
     Entities::Girl* GetGirl();

@@ -47,7 +47,9 @@ protected:
     static GlobalStateMachine& Flow() {
         return static_cast<GlobalStateMachine&>(BaseGlobalStateMachine::GetInstance());
     }
-    static std::string Shown(Entities::Text* text) { return text ? text->GetValue() : "(none)"; }
+    static std::string Shown(Quoriel::Entities::Text* text) {
+        return text ? text->GetValue() : "(none)";
+    }
 
     static inline Names journal;
     Event<int>::Subscriber levelStarted{

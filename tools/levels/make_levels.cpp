@@ -75,19 +75,19 @@ Placement Decor(float z) {
 // bars that ask for a release or a hold at the right moment.
 std::vector<LevelPlan> Plans() {
     return {
-        // 1: good gates only but one, far apart.
+        // 1: good gates but one, far apart, and one bar to roll under.
         {{{Gate("strawberry", 6), Gate("mint", 18), Decor(12)},
-          {Gate("lemon", 4), Gate("mud", 16), Topping(22, 0.3f), Decor(10)},
+          {Gate("lemon", 4), Gate("mud", 16), Topping(22, 0.3f), High(28), Decor(10)},
           {Gate("strawberry", 6), Gate("mint", 18), Decor(14)}}},
         // 2: bad gates between good ones.
         {{{Gate("strawberry", 6), Gate("mud", 16), Gate("mint", 26), Decor(10)},
-          {Gate("ash", 6), Topping(12, -0.2f), Gate("lemon", 18), Dirt(24)},
+          {Gate("ash", 6), Topping(12, -0.2f), Gate("lemon", 18), Dirt(22), High(28)},
           {Gate("mud", 4), Gate("strawberry", 14), Gate("mint", 24), Decor(8)}}},
-        // 3: a low wall to float over.
+        // 3: a low wall to float over as well.
         {{{Gate("mint", 6), Gate("ash", 16), Gate("strawberry", 26), Decor(12)},
           {Low(8), Gate("lemon", 18), Gate("mud", 26)},
           {Gate("strawberry", 6), Dirt(12), Gate("ash", 18), Gate("mint", 26)},
-          {Topping(6, 0.4f), Gate("lemon", 14), Decor(20)}}},
+          {Topping(6, 0.4f), Gate("lemon", 14), Decor(20), High(25)}}},
         // 4: a high bar to roll under, bad gates closer.
         {{{Gate("strawberry", 6), Gate("mud", 14), Gate("mint", 22), Decor(10)},
           {Gate("ash", 4), Low(12), Gate("lemon", 22), Topping(26, -0.3f)},

@@ -125,9 +125,10 @@ TEST_F(GenerationTest, TheGirlCatchesTheCandyAndTheVerdictFollowsTheLastLayer) {
     Events::PlayerFinished += onFinished;
     Events::PlayerLosed += onLost;
 
+    AddControl();
     Player& player = Spawn();
     StartGame();
-    Press();
+    Press();  // held all the way: through the gates and under the bar
     RunUntil([&] { return player.IsFinishLineReached(); }, 2400);
     ASSERT_TRUE(player.IsFinishLineReached());
     Entities::Girl* girl = level.GetFinishBlock()->GetGirl();
