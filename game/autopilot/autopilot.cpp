@@ -5,13 +5,13 @@
 #include "engine/core/time.h"
 #include "engine/render/screen.h"
 #include "game/entities/candy.h"
-#include "game/events.h"
-#include "game/managers/levels_manager.h"
 #include "game/entities/current_level.h"
 #include "game/entities/interactables.h"
 #include "game/entities/player.h"
+#include "game/events.h"
 #include "game/flow/state_machines.h"
 #include "game/managers/characters_manager.h"
+#include "game/managers/levels_manager.h"
 
 namespace Quoriel::Application::Autopilot {
 
@@ -49,7 +49,7 @@ void Pilot::ReadLevel(Quoriel::Entities::Node& root) {
         const glm::vec3 p = e->GetPosition();
         if (auto* gate = dynamic_cast<Entities::ResourceTrigger*>(e)) {
             marks.push_back({p.z, gate->impactType == Entities::Impact::Positive ? Kind::GoodGate
-                                                                                  : Kind::BadGate});
+                                                                                 : Kind::BadGate});
         } else if (dynamic_cast<Entities::Obstacle*>(e) != nullptr) {
             marks.push_back({p.z, p.y >= kHighBarY ? Kind::HighBar : Kind::LowWall});
         } else if (dynamic_cast<Entities::LoseTrigger*>(e) != nullptr) {

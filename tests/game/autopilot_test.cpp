@@ -9,13 +9,13 @@
 #include "engine/anim/animation_system.h"
 #include "engine/physics/physics_world.h"
 #include "engine/prefs/preferences.h"
+#include "framework/managers/pools_manager.h"
+#include "framework/pool.h"
 #include "game/autopilot/autopilot.h"
 #include "game/entities/current_level.h"
 #include "game/entities/player.h"
-#include "game/managers/characters_manager.h"
-#include "framework/managers/pools_manager.h"
-#include "framework/pool.h"
 #include "game/game_fixture.h"
+#include "game/managers/characters_manager.h"
 #include "support/allocation_counter.h"
 
 namespace Quoriel::Application::testing {
@@ -102,7 +102,8 @@ TEST_F(AutopilotTest, DISABLED_APlayedLevelAllocatesNothingFromItsStartToTheFini
     ASSERT_TRUE(Entities::CurrentLevel::GetFinishLinePosition(line));
     const auto reached = [&line] {
         Entities::Player* player = Managers::CharactersManager::GetPlayer();
-        return player != nullptr && (player->IsFinishLineReached() || player->GetPositionZ() > line.z - 6.0f);
+        return player != nullptr &&
+               (player->IsFinishLineReached() || player->GetPositionZ() > line.z - 6.0f);
     };
     const long allocations = engine::testing::AllocationsDuring([&] {
         for (int i = 0; i < 4000 && !reached(); ++i) {
@@ -119,7 +120,8 @@ TEST_F(AutopilotTest, FiftyLevelsInARowEndWithTheSamePoolSizes) {
     ASSERT_EQ(recorder->Records().size(), 1u);
     const auto sizes = [] {
         std::vector<size_t> out;
-        for (const Quoriel::Pool* pool : Quoriel::Managers::PoolsManager::GetPools<Quoriel::Entities::Node>()) {
+        for (const Quoriel::Pool* pool :
+             Quoriel::Managers::PoolsManager::GetPools<Quoriel::Entities::Node>()) {
             out.push_back(pool->GetElements().size());
         }
         return out;

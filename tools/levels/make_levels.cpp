@@ -172,6 +172,15 @@ engine::SceneObject& Assemble(int number, const LevelPlan& plan) {
     // The finish: the line, the girl a few steps behind it facing the runner, the confetti.
     auto& finish = MakeBlock<Generation::FinishBlock>("Finish", 16.0f);
     Place(finish.Owner(), {"finish.line", 3, 3});
+    // The line is drawn as a chequered strip on the track, so the girl behind it stays in view;
+    // its trigger keeps its full height.
+    engine::Transform* line = finish.Owner().GetTransform().Find("finish.line");
+    engine::Transform* strip = line != nullptr ? line->Find("Block") : nullptr;
+    if (strip == nullptr) {
+        throw std::runtime_error("the finish line has no Block to draw");
+    }
+    strip->SetLocalPosition({0.0f, -2.98f, 0.0f});
+    strip->SetLocalScale({5.2f, 0.05f, 1.2f});
     engine::SceneObject& girl = Copy("Prefabs/Models/girl", finish.Owner().GetTransform());
     girl.GetTransform().SetLocalPosition({kTrackX + 0.8f, 0.0f, 6.5f});
     girl.GetTransform().SetLocalEulerAngles({0, 180, 0});
