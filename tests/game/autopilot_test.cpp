@@ -14,6 +14,7 @@
 #include "game/autopilot/autopilot.h"
 #include "game/entities/current_level.h"
 #include "game/entities/player.h"
+#include "game/flow/panels.h"
 #include "game/game_fixture.h"
 #include "game/managers/characters_manager.h"
 #include "support/allocation_counter.h"
@@ -114,6 +115,46 @@ TEST_F(AutopilotTest, APlayedLevelAllocatesNothingOnTheTrackUpToTheFinishLine) {
     });
     ASSERT_TRUE(reached());
     EXPECT_EQ(allocations, 0);
+}
+
+// The whole loop on real levels: a win stores the next number at once and shows the win banner
+// only; the tap goes on to the menu of the next level; a loss there shows the lose banner and
+// the same level comes again, marked as restarted.
+TEST_F(AutopilotTest, AWonLevelGoesOnAndALostOneComesAgain) {
+    BootAt(1, Policy::Careful);
+    auto* win = Find<Panels::FinishWin>();
+    auto* lose = Find<Panels::FinishLose>();
+    ASSERT_NE(win, nullptr);
+    ASSERT_NE(lose, nullptr);
+    PlayLevels(1);
+    ASSERT_EQ(recorder->Records().size(), 1u);
+    EXPECT_TRUE(recorder->Records()[0].won);
+    EXPECT_EQ(engine::Preferences::GetInt(Managers::LevelsManager::levelStorageKey, 0), 2);
+    EXPECT_TRUE(Controllers::GlobalStateMachine::IsFinishState());
+    Run(1.0f);
+    EXPECT_TRUE(win->IsCreated());
+    EXPECT_FALSE(lose->IsCreated());
+
+    // The careless pilot takes over: the tap goes on, level 2 is lost.
+    auto careless = std::make_unique<Autopilot::Pilot>(Policy::Careless);
+    engine::PlayerLoop::SetInputSource(careless.get());
+    pilot = std::move(careless);
+    for (int i = 0; i < 600 && !Controllers::GlobalStateMachine::IsMenuState(); ++i) {
+        Frame();
+    }
+    EXPECT_EQ(Managers::LevelsManager::GetCurrentLevelIndex(), 2);
+    PlayLevels(2);
+    ASSERT_EQ(recorder->Records().size(), 2u);
+    EXPECT_FALSE(recorder->Records()[1].won);
+    Run(1.0f);
+    EXPECT_TRUE(lose->IsCreated());
+    EXPECT_FALSE(win->IsCreated());
+    EXPECT_EQ(engine::Preferences::GetInt(Managers::LevelsManager::levelStorageKey, 0), 2);
+    for (int i = 0; i < 600 && !Controllers::GlobalStateMachine::IsMenuState(); ++i) {
+        Frame();
+    }
+    EXPECT_EQ(Managers::LevelsManager::GetCurrentLevelIndex(), 2);
+    EXPECT_TRUE(Managers::LevelsManager::IsCurrentLevelRestarted());
 }
 
 TEST_F(AutopilotTest, FiftyLevelsInARowEndWithTheSamePoolSizes) {
