@@ -4,6 +4,7 @@
 #include "frame/state_declarations.h"
 #include "game/effects/particles.h"
 #include "game/entities/camera_main.h"
+#include "game/entities/camera_plane.h"
 #include "game/entities/candy.h"
 #include "game/entities/control.h"
 #include "game/entities/generation.h"
@@ -40,6 +41,7 @@ void RegisterGameplayTypes() {
     TypeRegistry::Register<AnimatorRandomizer>();
     TypeRegistry::Register<Settings::Camera>();
     TypeRegistry::Register<CameraMain>();
+    TypeRegistry::Register<CameraPlane>();
     TypeRegistry::Register<Hand>();
     TypeRegistry::Register<Girl>();
     TypeRegistry::Register<Generation::GenerationEntity>();
