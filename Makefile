@@ -22,10 +22,11 @@ configure: setup
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-# A window when a display is there, otherwise a headless demo run.
+# A window when a display is there, otherwise the autopilot plays the first levels headless and
+# prints one line per level.
 run: build
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then $(BUILD)/app/flossrun; \
-	else $(BUILD)/app/flossrun --headless --frames 600; fi
+	else $(BUILD)/app/flossrun --headless --autoplay --levels 5; fi
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

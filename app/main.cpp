@@ -31,6 +31,7 @@
 #include "engine/render/texture.h"
 #include "engine/ui/ui_renderer.h"
 #include "frame/events.h"
+#include "game/autopilot/autopilot.h"
 #include "game/flow/screens.h"
 
 #ifdef __EMSCRIPTEN__
@@ -57,7 +58,10 @@ constexpr const char* kUsage =
     "  --stand-in-ads    show interstitial and rewarded ads of the stand-in publisher SDK\n"
     "  --scene runway    play the test track (mouse, touch or space bar to hold)\n"
     "  --hold A-B        on the test track, hold from frame A to frame B of each run (repeatable)\n"
-    "  --input FILE      on the test track, holds from a file of \"hold A B\" lines\n";
+    "  --input FILE      on the test track, holds from a file of \"hold A B\" lines\n"
+    "  --autoplay        the autopilot plays: it looks ahead and holds for good gates and under\n"
+    "                    bars; --autoplay=careless never holds. One line per level is printed\n"
+    "  --levels N        with --autoplay, stop after N levels\n";
 
 struct Options {
     bool headless = false;
@@ -69,6 +73,10 @@ struct Options {
     engine::LogLevel logLevel = engine::LogLevel::Info;
     bool standInAds = false;
     FlossRun::Runway::Options runway;
+    bool autoplay = false;
+    Quoriel::Application::Autopilot::Policy policy =
+        Quoriel::Application::Autopilot::Policy::Careful;
+    long levels = -1;
 };
 
 template <class T>
@@ -162,6 +170,20 @@ std::optional<int> Parse(int argc, char** argv, Options& options) {
                 return 2;
             }
             options.runway.holds.push_back(range);
+        } else if (arg == "--autoplay" || arg == "--autoplay=careful") {
+            options.autoplay = true;
+            options.policy = Quoriel::Application::Autopilot::Policy::Careful;
+        } else if (arg == "--autoplay=careless") {
+            options.autoplay = true;
+            options.policy = Quoriel::Application::Autopilot::Policy::Careless;
+        } else if (arg == "--levels") {
+            if (!value(v))
+                return 2;
+            if (!ParseNumber(v, options.levels) || options.levels < 1) {
+                std::fprintf(stderr, "flossrun: --levels wants a count of 1 or more, not '%.*s'\n",
+                             static_cast<int>(v.size()), v.data());
+                return 2;
+            }
         } else if (arg == "--input") {
             if (!value(v))
                 return 2;
@@ -232,7 +254,9 @@ int main(int argc, char** argv) {
         options.headless = true;
     }
     if (options.frames < 0) {
-        options.frames = screenshot ? 1 : options.headless ? 600 : -1;
+        // An autopilot asked for a number of levels runs until it has played them.
+        const bool byLevels = options.autoplay && options.levels > 0;
+        options.frames = screenshot ? 1 : byLevels ? 1000000 : options.headless ? 600 : -1;
     }
     if (screenshot && options.frames < 1) {
         std::fprintf(stderr, "flossrun: --screenshot needs at least one frame\n");
@@ -264,6 +288,9 @@ int main(int argc, char** argv) {
         FlossRun::Runway::Install(options.runway);
     }
     static RunReport report;  // subscribed with its address; in the browser frames outlive main
+    static Quoriel::Application::Autopilot::Pilot pilot(options.policy);
+    static std::optional<Quoriel::Application::Autopilot::Recorder> recorder;
+    static long levelsToPlay = options.levels;
 #ifdef __EMSCRIPTEN__
     static float bootProgress = 0.0f;  // for the page's status
 #endif
@@ -271,6 +298,24 @@ int main(int argc, char** argv) {
               engine::Startup::Run(engine::StartupPhase::AfterCodeLoad);
     if (ok) {
         report.Subscribe();
+        if (options.autoplay) {
+            recorder.emplace();
+            recorder->onRecord = [](const Quoriel::Application::Autopilot::LevelRecord& r) {
+                std::printf(
+                    "frame %4lld  level %d %s  layers %d  outermost %s  frames %ld  "
+                    "currency %d\n",
+                    static_cast<long long>(engine::Time::FrameCount()), r.level,
+                    r.won ? "won " : "lost", r.layers,
+                    r.layers == 0         ? "none"
+                    : r.outermostPositive ? "positive"
+                                          : "negative",
+                    r.frames, r.currency);
+                std::fflush(stdout);
+                if (levelsToPlay > 0 && --levelsToPlay == 0) {
+                    engine::Application::Quit();
+                }
+            };
+        }
         // The preloader starts the boot when the scene set-up makes it; print its steps.
         Quoriel::Application::Screens::Preloader::SetStepObserver(
             [](float progress, const std::string& name) {
@@ -343,6 +388,9 @@ int main(int argc, char** argv) {
         frames = window->Run(options.frames, frameTime, [&](long frame) {
             if (options.runway.enabled) {
                 engine::PlayerLoop::SetInputSource(&FlossRun::Runway::Input(window.get()));
+            } else if (options.autoplay) {
+                pilot.SetInner(window.get());
+                engine::PlayerLoop::SetInputSource(&pilot);
             }
             if (screenshot && frame >= options.frames) {
                 engine::Texture2D image;
@@ -360,6 +408,8 @@ int main(int argc, char** argv) {
         engine::HeadlessRunner runner;
         if (options.runway.enabled) {
             runner.SetInput(&FlossRun::Runway::Input(nullptr));
+        } else if (options.autoplay) {
+            runner.SetInput(&pilot);
         }
         frames = runner.Run(options.frames);
     }

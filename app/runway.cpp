@@ -26,11 +26,13 @@
 #include "framework/managers/pools_manager.h"
 #include "framework/managers/scenes_manager.h"
 #include "game/effects/particles.h"
+#include "game/entities/camera_main.h"
 #include "game/entities/candy.h"
 #include "game/entities/current_level.h"
 #include "game/entities/player.h"
 #include "game/events.h"
 #include "game/managers/characters_manager.h"
+#include "game/managers/generation_manager.h"
 
 namespace FlossRun::Runway {
 
@@ -199,8 +201,9 @@ void OnPlayerEnd(bool won) {
 void FollowWithCamera() {
     Player* player = CharactersManager::GetPlayer();
     Quoriel::Entities::Camera* camera = Quoriel::Managers::CameraManager::camera.Get();
-    if (player == nullptr || camera == nullptr) {
-        return;
+    if (player == nullptr || camera == nullptr ||
+        dynamic_cast<Quoriel::Application::Entities::CameraMain*>(camera) != nullptr) {
+        return;  // the camera rig follows on its own
     }
     const float size = player->GetCandy() ? player->GetCandy()->GetRollSize() : 0.0f;
     const glm::vec3 p = player->GetPosition();
@@ -332,6 +335,8 @@ bool ReadInputScript(const std::string& path, Options& options, std::string& err
 
 void Install(const Options& options) {
     state().options = options;
+    // The test track stands in for the generated levels.
+    Quoriel::Application::Managers::GenerationManager::enabled = false;
     using engine::Startup;
     using engine::StartupPhase;
     Startup::Add(StartupPhase::AfterCodeLoad, "runway", [] {

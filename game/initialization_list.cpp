@@ -18,6 +18,7 @@
 #include "game/managers/characters_manager.h"
 #include "game/managers/elements_manager.h"
 #include "game/managers/environment_manager.h"
+#include "game/managers/generation_manager.h"
 #include "game/managers/input_manager.h"
 #include "game/managers/levels_manager.h"
 #include "game/managers/scene_manager.h"
@@ -64,6 +65,7 @@ constexpr Directors::InitializationEntry kEntries[] = {
     {"CurrencyManager", Managers::CurrencyManager::Initialize},
     {"ElementsManager", Managers::ElementsManager::Initialize},
     {"EnvironmentManager", Managers::EnvironmentManager::Initialize},
+    {"GenerationManager", Managers::GenerationManager::Initialize},
     {"InputManager", Managers::InputManager::Initialize},
     {"LevelsManager", Managers::LevelsManager::Initialize, BindStateHandlers<Managers::LevelsManager>},
     {"MusicManager", Application::Managers::MusicManager::Initialize},

@@ -316,7 +316,9 @@ void Store::ReleaseCallables(Core& c) {
         t.setter = std::monostate{};
         t.getter = std::monostate{};
     } else {
-        std::vector<Step>().swap(static_cast<SequenceSlot&>(c).steps);
+        // Cleared, not released: the slot is taken again for a later sequence, which then reuses
+        // the room instead of allocating it during play.
+        static_cast<SequenceSlot&>(c).steps.clear();
     }
 }
 

@@ -32,7 +32,7 @@ class Camera : public Node {
     FLOSS_OBJECT(Camera, Node, "Quoriel.Entities.Camera")
 
 public:
-    engine::Camera* GetCamera() const;
+    virtual engine::Camera* GetCamera() const;
 };
 
 // The UI canvas entity.

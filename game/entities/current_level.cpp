@@ -10,11 +10,12 @@ namespace Quoriel::Application::Entities {
 
 ResourceTrigger* CurrentLevel::GetRandomRecourceTrigger() {
     Quoriel::Entities::Node* root = levelRoot.Get();
-    if (root == nullptr) {
-        return nullptr;
-    }
+    return root != nullptr ? GetRandomRecourceTrigger(*root) : nullptr;
+}
+
+ResourceTrigger* CurrentLevel::GetRandomRecourceTrigger(Quoriel::Entities::Node& root) {
     std::vector<ResourceTrigger*> gates;
-    root->Owner().GetComponentsInChildren(gates);
+    root.Owner().GetComponentsInChildren(gates);
     std::vector<ResourceTrigger*> positive;
     for (size_t i = 1; i < gates.size(); ++i) {
         if (gates[i]->impactType == Impact::Positive) {

@@ -20,6 +20,7 @@ public:
     // A random positive gate of the level, the first gate in hierarchy order left out; none
     // when the level has no such gate.
     static ResourceTrigger* GetRandomRecourceTrigger();
+    static ResourceTrigger* GetRandomRecourceTrigger(Quoriel::Entities::Node& root);
     // The world position of the level's finish-line trigger; false when there is none.
     static bool GetFinishLinePosition(glm::vec3& position);
 

@@ -3,8 +3,12 @@
 #include "engine/core/type.h"
 #include "frame/state_declarations.h"
 #include "game/effects/particles.h"
+#include "game/entities/camera_main.h"
+#include "game/entities/camera_plane.h"
 #include "game/entities/candy.h"
 #include "game/entities/control.h"
+#include "game/entities/generation.h"
+#include "game/entities/girl.h"
 #include "game/entities/interactables.h"
 #include "game/entities/player.h"
 #include "game/settings/character_settings.h"
@@ -35,8 +39,22 @@ void RegisterGameplayTypes() {
     TypeRegistry::Register<CandyFliesParticles>();
     TypeRegistry::Register<ConfettyParticles>();
     TypeRegistry::Register<AnimatorRandomizer>();
+    TypeRegistry::Register<Settings::Camera>();
+    TypeRegistry::Register<CameraMain>();
+    TypeRegistry::Register<CameraPlane>();
+    TypeRegistry::Register<Hand>();
+    TypeRegistry::Register<Girl>();
+    TypeRegistry::Register<Generation::GenerationEntity>();
+    TypeRegistry::Register<Generation::GenerationBlock>();
+    TypeRegistry::Register<Generation::Block>();
+    TypeRegistry::Register<Generation::StartBlock>();
+    TypeRegistry::Register<Generation::MiddleBlock>();
+    TypeRegistry::Register<Generation::FinishBlock>();
+    TypeRegistry::Register<Generation::Level>();
     PartialDeclarations::Declare<Player>();
+    PartialDeclarations::Declare<Girl>();
     StateDeclarations::Declare<Player>();
+    StateDeclarations::Declare<CameraMain>();
 }
 
 }  // namespace Quoriel::Application::Entities

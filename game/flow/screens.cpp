@@ -73,20 +73,4 @@ void Preloader::OnStartHiding() {
     Sequence({Delay(half), Fade(half, 0.0f)});
 }
 
-void Finish::OnObjectCreated() {
-    Screen::OnObjectCreated();
-    if (auto* button = Owner().GetComponentInChildren<Quoriel::Entities::Button>(true)) {
-        engine::Weak<Finish> self(this);
-        button->pointerClick.AddListener([self] {
-            if (Finish* screen = self.Get()) {
-                screen->OnTap();
-            }
-        });
-    }
-}
-
-void Finish::OnTap() {
-    BaseUIStateMachine::GetInstance().CloseScreen();
-}
-
 }  // namespace Quoriel::Application::Screens

@@ -51,13 +51,10 @@ class Game : public Screen {
     FLOSS_OBJECT(Game, Screen, "Quoriel.Application.Screens.Game")
 };
 
-// A tap on its full-screen button closes the screen, which returns the game flow to the menu.
+// The screen after a level. The tap that goes on is the touch control's, which sees through it:
+// a button of its own would answer the same tap a second time.
 class Finish : public Screen {
     FLOSS_OBJECT(Finish, Screen, "Quoriel.Application.Screens.Finish")
-
-public:
-    void OnObjectCreated() override;
-    virtual void OnTap();
 };
 
 }  // namespace Quoriel::Application::Screens

@@ -30,7 +30,8 @@ protected:
         GameTest::SetUp();
         engine::SceneObject& object = engine::Scene::Active().CreateObject("camera");
         object.AddComponent<engine::Camera>();
-        Quoriel::Managers::CameraManager::camera = &object.AddComponent<Entities::Camera>();
+        Quoriel::Managers::CameraManager::camera =
+            &object.AddComponent<Quoriel::Entities::Camera>();
         camera = object.GetComponent<engine::Camera>();
         Quoriel::Managers::MaterialsManager::Initialize();
         Managers::LevelsManager::Initialize();

@@ -47,7 +47,9 @@ protected:
     static GlobalStateMachine& Flow() {
         return static_cast<GlobalStateMachine&>(BaseGlobalStateMachine::GetInstance());
     }
-    static std::string Shown(Entities::Text* text) { return text ? text->GetValue() : "(none)"; }
+    static std::string Shown(Quoriel::Entities::Text* text) {
+        return text ? text->GetValue() : "(none)";
+    }
 
     static inline Names journal;
     Event<int>::Subscriber levelStarted{
@@ -140,12 +142,16 @@ TEST_F(FlowScenarioTest, BootWinTapLossAndReplay) {
     EXPECT_TRUE(progress->IsCreated());
     EXPECT_EQ(Shown(progress->levelNumber.Get()), "1");
     EXPECT_EQ(Shown(progress->nextLevelNumber.Get()), "2");
-    EXPECT_FLOAT_EQ(progress->progressForeground->FillAmount(), 0.0f) << "no player: 0";
-    // The bar closes a fraction of the gap per late frame; without a player it drifts to 0.
+    // The runner has set off along the level.
+    EXPECT_GT(progress->progressForeground->FillAmount(), 0.0f);
+    EXPECT_LT(progress->progressForeground->FillAmount(), 0.1f);
+    // The bar closes a fraction of the gap to the runner's progress per late frame.
     progress->SetProgress(1.0f, 0.5f);
-    EXPECT_FLOAT_EQ(progress->progressForeground->FillAmount(), 0.5f);
+    const float before = progress->progressForeground->FillAmount();
+    EXPECT_NEAR(before, 0.5f, 0.01f);
     Frame();
-    EXPECT_FLOAT_EQ(progress->progressForeground->FillAmount(), 0.5f * 0.95f);
+    EXPECT_NEAR(progress->progressForeground->FillAmount(),
+                before * 0.95f + 0.05f * LevelsManager::GetCurrentLevelProgress(), 1e-3f);
     progress->SetProgress(0.0f, 1.0f);
     auto* debugButtons = Find<Panels::GameDebugButtons>();
     ASSERT_NE(debugButtons, nullptr);
@@ -171,9 +177,8 @@ TEST_F(FlowScenarioTest, BootWinTapLossAndReplay) {
     Managers::CurrencyManager::Add(5);
     EXPECT_EQ(Shown(currency->currencyText.Get()), "5");
 
-    // A tap during the finish screen's show phase does nothing; after it, back to the menu.
-    Tap();
-    EXPECT_TRUE(GlobalStateMachine::IsFinishState()) << "locked while the screen shows";
+    // The finish screen lets the tap through to the touch control, which alone goes on to the
+    // menu: one tap, one reset.
     Run(1.0f);
     EXPECT_FALSE(progress->IsCreated());
     Tap();

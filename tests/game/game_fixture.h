@@ -37,10 +37,15 @@
 #include "framework/managers/sprites_manager.h"
 #include "framework/managers/tweens_manager.h"
 #include "framework/types.h"
+#include "game/entities/control.h"
+#include "game/entities/current_level.h"
 #include "game/events.h"
 #include "game/flow/state_machines.h"
 #include "game/initialization_list.h"
+#include "game/managers/characters_manager.h"
+#include "game/managers/elements_manager.h"
 #include "game/managers/environment_manager.h"
+#include "game/managers/generation_manager.h"
 #include "game/managers/levels_manager.h"
 #include "game/types.h"
 
@@ -94,6 +99,11 @@ protected:
         Directors::Director::ResetForTests();
         Managers::LevelsManager::ResetForTests();
         Managers::CurrencyManager::ResetForTests();
+        Managers::GenerationManager::ResetForTests();
+        Managers::CharactersManager::ResetForTests();
+        Managers::ElementsManager::ResetForTests();
+        Entities::CurrentLevel::SetRoot(nullptr);
+        Entities::Control::isPointerDown = false;
         Managers::SchemesManager::ResetForTests();
         Managers::EnvironmentManager::ResetForTests();
         Quoriel::Managers::ScenesManager::ResetForTests();

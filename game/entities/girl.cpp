@@ -1,0 +1,168 @@
+#include "game/entities/girl.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/tween/ease.h"
+#include "game/entities/candy.h"
+#include "game/entities/current_level.h"
+#include "game/entities/player.h"
+#include "game/managers/settings_manager.h"
+
+namespace Quoriel::Application::Entities {
+
+std::span<const Attributes::SubscribeToMainMethodAttribute> Girl::PartialMethods() {
+    static constexpr Attributes::SubscribeToMainMethodAttribute methods[] = {
+        FLOSS_PARTIAL_METHOD(Girl, ResetAnimations),
+        FLOSS_PARTIAL_METHOD(Girl, UpdateAnimations),
+    };
+    return methods;
+}
+
+void Girl::ResetAnimations() {
+    isCatching = isEvaluating = isFailed = isSucceeded = false;
+    if (engine::AnimationController* controller = GetAnimator()) {
+        controller->SetEnabled(false);
+        controller->SetEnabled(true);
+    }
+}
+
+engine::AnimationController* Girl::GetAnimator() {
+    if (!animatorLooked) {
+        animatorLooked = true;
+        animator = Owner().GetComponentInChildren<engine::AnimationController>(true);
+    }
+    return animator.Get();
+}
+
+void Girl::UpdateAnimations() {
+    engine::AnimationController* controller = GetAnimator();
+    if (controller == nullptr) {
+        return;
+    }
+    controller->SetBool(isLevelSuccededParameter, isSucceeded);
+    controller->SetBool(isLevelFailedParameter, isFailed);
+    controller->SetBool(isCatchingParameter, isCatching);
+    controller->SetBool(isEvaluatingParameter, isEvaluating);
+}
+
+Hand* Girl::GetHand() {
+    if (hand.Get() == nullptr) {
+        hand = Owner().GetComponentInChildren<Hand>(true);
+    }
+    return hand.Get();
+}
+
+namespace {
+
+// From a to b along the shorter arc, in degrees.
+float LerpAngle(float a, float b, float t) {
+    float delta = std::fmod(b - a, 360.0f);
+    if (delta > 180.0f) {
+        delta -= 360.0f;
+    } else if (delta < -180.0f) {
+        delta += 360.0f;
+    }
+    return a + delta * t;
+}
+
+Girl* FindGirl() {
+    Quoriel::Entities::Node* root = CurrentLevel::GetRoot();
+    return root != nullptr ? root->Owner().GetComponentInChildren<Girl>(true) : nullptr;
+}
+
+}  // namespace
+
+void PlayFinishSequence(Player& player) {
+    const Settings::Application* app = Managers::SettingsManager::settings();
+    const Settings::FinishSettings finish =
+        app != nullptr ? app->finish : Settings::FinishSettings{};
+    const bool levelSucceeded = player.IsLastRollPositive();
+    Girl* girl = FindGirl();
+    Hand* hand = girl != nullptr ? girl->GetHand() : nullptr;
+    if (hand == nullptr) {
+        // A track without a girl (the test track) decides on its own.
+        return;
+    }
+    Quoriel::Entities::Node* container = player.UnParentCandy();
+    if (container == nullptr) {
+        return;
+    }
+    girl->SetCatchingEnabled(true);
+
+    // Everything below is reached through weak handles: the level or the player may be gone
+    // before a step runs.
+    engine::Weak<Quoriel::Entities::Node> weakContainer(container);
+    engine::Weak<Hand> weakHand(hand);
+    engine::Weak<Girl> weakGirl(girl);
+    engine::Weak<Player> weakPlayer(&player);
+    const glm::vec3 positionFrom = container->GetPosition();
+    const float evaluateBefore = finish.evaluatingTime * finish.screenTimeoutRatio;
+    const float evaluateAfter = finish.evaluatingTime - evaluateBefore;
+
+    player.Sequence({
+        player
+            .Value(finish.catchTime, 0.0f, 1.0f,
+                   [weakContainer, weakHand, positionFrom](float v) {
+                       Quoriel::Entities::Node* c = weakContainer.Get();
+                       Hand* h = weakHand.Get();
+                       if (c != nullptr && h != nullptr) {
+                           const float t = std::clamp(v, 0.0f, 1.0f);
+                           c->SetPosition(positionFrom + (h->GetPosition() - positionFrom) * t);
+                       }
+                   })
+            .SetEase(engine::Ease::InOutSine),
+        player.Finish([weakContainer, weakHand, weakGirl] {
+            Quoriel::Entities::Node* c = weakContainer.Get();
+            Hand* h = weakHand.Get();
+            if (c != nullptr && h != nullptr) {
+                c->SetParent(h, true);
+            }
+            if (Girl* g = weakGirl.Get()) {
+                g->SetEvaluatingEnabled(true);
+            }
+        }),
+        player.Delay(evaluateBefore),
+        player.Finish([weakPlayer, levelSucceeded] {
+            Player* p = weakPlayer.Get();
+            if (p == nullptr || p->GetStateMachine() == nullptr) {
+                return;
+            }
+            if (auto* state =
+                    dynamic_cast<Player::FinishRun*>(p->GetStateMachine()->GetCurrentState())) {
+                state->FinishLevel(levelSucceeded);
+            }
+        }),
+        player.Delay(evaluateAfter),
+        player.Finish([weakGirl, levelSucceeded] {
+            if (Girl* g = weakGirl.Get()) {
+                g->SetSucceeded(levelSucceeded);
+            }
+        }),
+    });
+
+    const glm::vec3 rotateFrom = container->GetRotation();
+    const glm::vec3 rotateTo = finish.candyInHandRotation;
+    const float turnTime = std::max(0.0f, finish.catchTime - 0.05f);
+    player.Sequence({
+        player
+            .Value(turnTime, 0.0f, 1.0f,
+                   [weakContainer, rotateFrom, rotateTo](float v) {
+                       if (Quoriel::Entities::Node* c = weakContainer.Get()) {
+                           c->SetRotation(glm::vec3(LerpAngle(rotateFrom.x, rotateTo.x, v),
+                                                    LerpAngle(rotateFrom.y, rotateTo.y, v),
+                                                    LerpAngle(rotateFrom.z, rotateTo.z, v)));
+                       }
+                   })
+            .SetEase(engine::Ease::InOutSine),
+    });
+
+    if (CandyPart* candy = player.GetCandy()) {
+        candy->Sequence({
+            candy->RotateByLocal(turnTime, glm::vec3(finish.candyTurnsCount * 180.0f, 0.0f, 0.0f))
+                .SetEase(engine::Ease::InOutSine),
+        });
+    }
+}
+
+}  // namespace Quoriel::Application::Entities

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "engine/core/object.h"
+#include "game/entities/generation.h"
+
+namespace Quoriel::Application::Managers {
+
+// Builds the current level from its template after every reset and drops it before the next.
+class GenerationManager {
+public:
+    static void Initialize();  // runs once; later calls do nothing
+    static Generation::Level* GetLevel() { return level.Get(); }
+    // Off when another track replaces the levels (the test track).
+    static inline bool enabled = true;
+    static void ResetForTests();
+
+private:
+    static void OnPreReset();
+    static void CreateLevel();
+
+    static inline bool initialized_ = false;
+    static inline engine::Weak<Generation::Level> level{};
+};
+
+}  // namespace Quoriel::Application::Managers

@@ -1,0 +1,262 @@
+// Assembles the game's levels from blocks and track elements and writes them as level templates
+// under Prefabs/Levels. Each level is chained the way the game chains blocks (AddBlock, then
+// UpdateAllBlocksTransform), so a block starts where the one before it ends.
+//
+//   make_levels --make DIR    write DIR/Prefabs/Levels/level.NNN.yaml
+//   make_levels --check DIR   compare them with freshly assembled ones (exit 1 when they differ)
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/anim/animation_system.h"
+#include "engine/assets/resources.h"
+#include "engine/assets/template_asset.h"
+#include "engine/assets/templates.h"
+#include "engine/assets/yaml.h"
+#include "engine/core/instantiate.h"
+#include "engine/core/scene.h"
+#include "engine/core/transform.h"
+#include "engine/particles/particle_types.h"
+#include "engine/physics/register_types.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_types.h"
+#include "engine/ui/ui_types.h"
+#include "framework/types.h"
+#include "game/entities/generation.h"
+#include "game/entities/girl.h"
+#include "game/types.h"
+
+namespace {
+
+using namespace Quoriel::Application;
+
+constexpr float kTrackX = -4.75f;  // the runner's spawn line
+constexpr float kBlockLength = 30.0f;
+
+// One element on a block: its template under Prefabs/Elements, where along the block (z), at
+// what height and how far off the middle of the track.
+struct Placement {
+    std::string element;
+    float z;
+    float y = 0.0f;
+    float x = 0.0f;
+};
+
+struct LevelPlan {
+    std::vector<std::vector<Placement>> middle;  // one list per middle block
+};
+
+// Heights the elements stand at on the track.
+Placement Gate(const char* kind, float z) {
+    return {std::string("gate.") + kind, z};
+}
+Placement Low(float z) {
+    return {"obstacle.low", z, 0.7f};
+}
+Placement High(float z) {
+    return {"obstacle.high", z, 7.3f};
+}
+Placement Topping(float z, float x) {
+    return {"topping", z, 2.75f, x};
+}
+Placement Dirt(float z) {
+    return {"dirt", z};
+}
+Placement Decor(float z) {
+    return {"decor", z, 0.0f, -4.2f};
+}
+
+// The five levels, rising in difficulty: more bad gates, closer together, then the walls and
+// bars that ask for a release or a hold at the right moment.
+std::vector<LevelPlan> Plans() {
+    return {
+        // 1: good gates but one, far apart, and one bar to roll under.
+        {{{Gate("strawberry", 6), Gate("mint", 18), Decor(12)},
+          {Gate("lemon", 4), Gate("mud", 16), Topping(22, 0.3f), High(28), Decor(10)},
+          {Gate("strawberry", 6), Gate("mint", 18), Decor(14)}}},
+        // 2: bad gates between good ones.
+        {{{Gate("strawberry", 6), Gate("mud", 16), Gate("mint", 26), Decor(10)},
+          {Gate("ash", 6), Topping(12, -0.2f), Gate("lemon", 18), Dirt(22), High(28)},
+          {Gate("mud", 4), Gate("strawberry", 14), Gate("mint", 24), Decor(8)}}},
+        // 3: a low wall to float over as well.
+        {{{Gate("mint", 6), Gate("ash", 16), Gate("strawberry", 26), Decor(12)},
+          {Low(8), Gate("lemon", 18), Gate("mud", 26)},
+          {Gate("strawberry", 6), Dirt(12), Gate("ash", 18), Gate("mint", 26)},
+          {Topping(6, 0.4f), Gate("lemon", 14), Decor(20), High(25)}}},
+        // 4: a high bar to roll under, bad gates closer.
+        {{{Gate("strawberry", 6), Gate("mud", 14), Gate("mint", 22), Decor(10)},
+          {Gate("ash", 4), Low(12), Gate("lemon", 22), Topping(26, -0.3f)},
+          {Gate("mud", 4), High(12), Gate("strawberry", 22)},
+          {Gate("ash", 4), Gate("mint", 12), Gate("mud", 20), Gate("lemon", 28)}}},
+        // 5: everything, tight.
+        {{{Gate("mint", 6), Gate("mud", 12), Gate("strawberry", 20), Gate("ash", 27)},
+          {Low(6), Gate("lemon", 14), Gate("mud", 21), Dirt(26)},
+          {Gate("strawberry", 4), High(12), Gate("ash", 20), Gate("mint", 27)},
+          {Gate("mud", 4), Low(12), Gate("lemon", 20), Topping(24, 0.2f)},
+          {Gate("ash", 4), Gate("strawberry", 12), Gate("mud", 19), Gate("mint", 26)}}},
+    };
+}
+
+engine::SceneObject& Copy(std::string_view path, engine::Transform& parent) {
+    auto* asset = engine::Resources::Load<engine::TemplateAsset>(path);
+    if (asset == nullptr || asset->Root() == nullptr) {
+        throw std::runtime_error("the template " + std::string(path) + " does not exist");
+    }
+    engine::SceneObject& copy = engine::Instantiate(*asset->Root(), &parent);
+    copy.SetName(asset->Root()->Name());
+    return copy;
+}
+
+void AddTrackPiece(engine::SceneObject& parent, const char* name, const glm::vec3& position,
+                   const glm::vec3& scale, const char* material) {
+    engine::SceneObject& piece = engine::Scene::Active().CreateObject(name);
+    piece.GetTransform().SetParent(&parent.GetTransform(), false);
+    piece.GetTransform().SetLocalPosition(position);
+    piece.GetTransform().SetLocalScale(scale);
+    piece.AddComponent<engine::MeshFilter>().SetSharedMesh(
+        engine::Resources::Load<engine::Mesh>("Models/Track/block"));
+    piece.AddComponent<engine::MeshRenderer>().SetSharedMaterial(
+        engine::Resources::Load<engine::Material>(material));
+}
+
+// A block of track `length` long, from its origin along +z, with its end point at the far end.
+template <class B>
+B& MakeBlock(const char* name, float length, float start = 0.0f) {
+    engine::SceneObject& object = engine::Scene::Active().CreateObject(name);
+    B& block = object.AddComponent<B>();
+    const float middle = start + (length - start) * 0.5f;
+    const float span = length - start;
+    AddTrackPiece(object, "Track", {kTrackX, -0.25f, middle}, {6, 0.5f, span},
+                  "Materials/Track/track");
+    AddTrackPiece(object, "EdgeL", {kTrackX - 3.1f, -0.1f, middle}, {0.2f, 0.6f, span},
+                  "Materials/Track/edge");
+    AddTrackPiece(object, "EdgeR", {kTrackX + 3.1f, -0.1f, middle}, {0.2f, 0.6f, span},
+                  "Materials/Track/edge");
+    engine::SceneObject& end = engine::Scene::Active().CreateObject("EndPoint");
+    end.GetTransform().SetParent(&object.GetTransform(), false);
+    end.GetTransform().SetLocalPosition({0, 0, length});
+    block.endPoint = &end;
+    return block;
+}
+
+void Place(engine::SceneObject& block, const Placement& p) {
+    engine::SceneObject& copy = Copy("Prefabs/Elements/" + p.element, block.GetTransform());
+    copy.GetTransform().SetLocalPosition({kTrackX + p.x, p.y, p.z});
+}
+
+engine::SceneObject& Assemble(int number, const LevelPlan& plan) {
+    char name[32];
+    std::snprintf(name, sizeof name, "level.%03d", number);
+    engine::SceneObject& root = engine::Scene::Active().CreateObject(name);
+    Generation::Level& level = root.AddComponent<Generation::Level>();
+    engine::SceneObject& blocks = engine::Scene::Active().CreateObject("Blocks");
+    level.SetBlocksContainer(blocks);
+
+    level.AddBlock(MakeBlock<Generation::StartBlock>("Start", 10.0f, -6.0f));
+    int index = 0;
+    for (const auto& placements : plan.middle) {
+        char blockName[32];
+        std::snprintf(blockName, sizeof blockName, "Middle.%d", index++);
+        auto& block = MakeBlock<Generation::MiddleBlock>(blockName, kBlockLength);
+        for (const Placement& p : placements) {
+            Place(block.Owner(), p);
+        }
+        level.AddBlock(block);
+    }
+
+    // The finish: the line, the girl a few steps behind it facing the runner, the confetti.
+    auto& finish = MakeBlock<Generation::FinishBlock>("Finish", 16.0f);
+    Place(finish.Owner(), {"finish.line", 3, 3});
+    // The line is drawn as a chequered strip on the track, so the girl behind it stays in view;
+    // its trigger keeps its full height.
+    engine::Transform* line = finish.Owner().GetTransform().Find("finish.line");
+    engine::Transform* strip = line != nullptr ? line->Find("Block") : nullptr;
+    if (strip == nullptr) {
+        throw std::runtime_error("the finish line has no Block to draw");
+    }
+    strip->SetLocalPosition({0.0f, -2.98f, 0.0f});
+    strip->SetLocalScale({5.2f, 0.05f, 1.2f});
+    engine::SceneObject& girl = Copy("Prefabs/Models/girl", finish.Owner().GetTransform());
+    girl.GetTransform().SetLocalPosition({kTrackX + 0.8f, 0.0f, 6.5f});
+    girl.GetTransform().SetLocalEulerAngles({0, 180, 0});
+    girl.AddComponent<Entities::Girl>();
+    engine::Transform* hand = girl.GetTransform().Find("Body");
+    hand = hand != nullptr ? hand->Find("ArmR") : nullptr;
+    hand = hand != nullptr ? hand->Find("Hand") : nullptr;
+    if (hand == nullptr) {
+        throw std::runtime_error("the girl has no Body/ArmR/Hand");
+    }
+    hand->Object().AddComponent<Entities::Hand>();
+    engine::SceneObject& confetti = Copy("Prefabs/Effects/confetti", finish.Owner().GetTransform());
+    confetti.GetTransform().SetLocalPosition({kTrackX, 4.0f, 3.0f});
+    level.AddBlock(finish);
+
+    level.UpdateAllBlocksTransform();
+    return root;
+}
+
+std::string PathOf(const std::string& dir, int number) {
+    char name[64];
+    std::snprintf(name, sizeof name, "/Prefabs/Levels/level.%03d.yaml", number);
+    return dir + name;
+}
+
+constexpr const char* kHeader =
+    "# Made by tools/levels (make_levels --make assets); do not edit by hand.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3 ||
+        (std::string_view(argv[1]) != "--make" && std::string_view(argv[1]) != "--check")) {
+        std::fprintf(stderr, "usage: make_levels --make|--check ASSETS_DIR\n");
+        return 2;
+    }
+    const bool check = std::string_view(argv[1]) == "--check";
+    const std::string dir = argv[2];
+    try {
+        engine::RegisterRenderTypes();
+        engine::RegisterParticleTypes();
+        engine::RegisterPhysicsTypes();
+        engine::RegisterUITypes();
+        engine::RegisterAnimationTypes();
+        Quoriel::RegisterFrameworkTypes();
+        RegisterGameTypes();
+        engine::Resources::SetRoot(dir);
+        int number = 0;
+        int differing = 0;
+        for (const LevelPlan& plan : Plans()) {
+            engine::SceneObject& root = Assemble(number, plan);
+            const std::string text =
+                kHeader + engine::Yaml::Emit(engine::Templates::Write(root)) + "\n";
+            const std::string path = PathOf(dir, number);
+            if (check) {
+                std::ifstream in(path, std::ios::binary);
+                std::stringstream stored;
+                stored << in.rdbuf();
+                if (stored.str() != text) {
+                    std::fprintf(stderr, "%s differs from what make_levels assembles\n",
+                                 path.c_str());
+                    ++differing;
+                }
+            } else {
+                std::ofstream out(path, std::ios::binary | std::ios::trunc);
+                out << text;
+                if (!out) {
+                    std::fprintf(stderr, "cannot write %s\n", path.c_str());
+                    return 1;
+                }
+            }
+            ++number;
+        }
+        return differing == 0 ? 0 : 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "make_levels: %s\n", e.what());
+        return 1;
+    }
+}
