@@ -39,7 +39,7 @@ void CameraPlane::BuildCorners(const engine::Camera& camera, std::array<glm::vec
 }
 
 void CameraPlane::UpdateMesh() {
-    Quoriel::Entities::Camera* entity = Quoriel::Managers::CameraManager::camera;
+    Quoriel::Entities::Camera* entity = Quoriel::Managers::CameraManager::camera.Get();
     engine::Camera* camera = entity != nullptr ? entity->GetCamera() : nullptr;
     engine::MeshFilter* filter = meshFilter.Get();
     if (camera == nullptr || filter == nullptr) {

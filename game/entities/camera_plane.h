@@ -19,9 +19,8 @@ class CameraPlane : public Quoriel::Entities::Node {
     FLOSS_OBJECT(CameraPlane, Quoriel::Entities::Node, "Quoriel.Application.Entities.CameraPlane")
 
 public:
-    static constexpr std::array<uint32_t, 30> kIndices = {0, 1, 3, 1, 2, 3, 3, 6, 7, 2,
-                                                          6, 3, 0, 4, 1, 1, 4, 5, 2, 1,
-                                                          6, 1, 6, 5, 1, 6, 5, 1, 2, 6};
+    static constexpr std::array<uint32_t, 30> kIndices = {
+        0, 1, 3, 1, 2, 3, 3, 6, 7, 2, 6, 3, 0, 4, 1, 1, 4, 5, 2, 1, 6, 1, 6, 5, 1, 6, 5, 1, 2, 6};
 
     float thickness = 10.0f;
     float yOffset = -2.0f;

@@ -11,10 +11,12 @@ namespace Quoriel::Application::Testing {
 namespace {
 
 bool OnLine(const glm::vec3& p, const glm::vec3& a, const glm::vec3& b) {
-    return glm::length(glm::cross(p - a, glm::normalize(b - a))) < 1e-2f * glm::length(p - a) + 1e-3f;
+    return glm::length(glm::cross(p - a, glm::normalize(b - a))) <
+           1e-2f * glm::length(p - a) + 1e-3f;
 }
 
-TEST_F(GameplayTest, TheCameraPlaneTakesItsFarEdgeFromTheSideEdgesAtTheHorizonAndTheTopRaysLookingDown) {
+TEST_F(GameplayTest,
+       TheCameraPlaneTakesItsFarEdgeFromTheSideEdgesAtTheHorizonAndTheTopRaysLookingDown) {
     engine::SceneObject& object = scene().CreateObject("Camera");
     engine::Camera& camera = object.AddComponent<engine::Camera>();
     object.GetTransform().SetPosition({0, 10, 0});
