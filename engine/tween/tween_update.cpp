@@ -444,8 +444,7 @@ bool Store::MoveWithinStep(SequenceSlot& s, double dt) {
     const double position = s.position + dt;
     const double a = s.position - base;
     const double b = position - base;
-    // The window lies inside [0, duration), so this also keeps the frame inside the loop.
-    if (!(a >= s.hotFrom && b < s.hotTo) ||
+    if (!(a >= s.hotFrom && b < s.hotTo && b < s.duration) ||
         (s.loops > 0 && position >= s.duration * static_cast<double>(s.loops) - kEndEpsilon) ||
         !IsTargetAlive(s)) {
         return false;
