@@ -105,7 +105,8 @@ inline float InOut(float t, In in) {
 }  // namespace ease_detail
 
 // Inline: the tweens evaluate an ease for every tween on every frame.
-inline float Evaluate(Ease ease, float t, float overshootOrAmplitude, float period) {
+[[gnu::always_inline]] inline float Evaluate(Ease ease, float t, float overshootOrAmplitude,
+                                             float period) {
     using namespace ease_detail;
     const bool given = overshootOrAmplitude >= 0.0f;
     const float s = given ? overshootOrAmplitude : kDefaultOvershoot;

@@ -151,6 +151,7 @@ uint32_t Store::NewSequence() {
     s.steps.clear();
     s.lastInsert = 0.0;
     s.cursor = 0;
+    s.hotStep = SequenceSlot::kNoStep;
     active_.push_back({Kind::Sequence, index});
     return index;
 }
@@ -176,13 +177,6 @@ SequenceSlot* Store::FindSequence(uint32_t index, uint32_t generation) {
     }
     SequenceSlot& s = sequences[index];
     return s.state == SlotState::Alive && s.generation == generation ? &s : nullptr;
-}
-
-Core& Store::At(ActiveEntry entry) {
-    if (entry.kind == Kind::Tween) {
-        return tweens[entry.index];
-    }
-    return sequences[entry.index];
 }
 
 void Store::KillNow(Core& c, bool fireOnKill) {
@@ -270,6 +264,7 @@ void Store::InsertStep(SequenceSlot& s, Step step) {
         std::upper_bound(s.steps.begin(), s.steps.end(), step.start,
                          [](double start, const Step& other) { return start < other.start; });
     s.steps.insert(pos, std::move(step));
+    s.hotStep = SequenceSlot::kNoStep;
     double reach = 0.0;
     for (Step& each : s.steps) {
         reach = std::max(reach, each.start + each.span);

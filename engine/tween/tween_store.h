@@ -203,7 +203,17 @@ struct SequenceSlot : Core {
     std::vector<Step> steps;  // sorted by start; equal starts keep insertion order
     double lastInsert = 0.0;  // where Join places the next step
     uint32_t cursor = 0;      // the tween step the playhead was last inside, as a hint
+    // The stretch of loop time [hotFrom, hotTo) in which step `hotStep` is the only one that
+    // moves, worked out once per step rather than every frame; empty when that step is not a
+    // tween with a length. hotStep differs from cursor until it is worked out.
+    uint32_t hotStep = kNoStep;
+    uint32_t hotTween = 0;
+    double hotStart = 0.0;
+    double hotFrom = 0.0;
+    double hotTo = 0.0;
     Extra tail;
+
+    static constexpr uint32_t kNoStep = 0xffffffffu;
 };
 
 struct ActiveEntry {
@@ -280,7 +290,12 @@ public:
     Core* Find(Kind kind, uint32_t index, uint32_t generation);
     TweenSlot* FindTween(uint32_t index, uint32_t generation);
     SequenceSlot* FindSequence(uint32_t index, uint32_t generation);
-    Core& At(ActiveEntry entry);
+    Core& At(ActiveEntry entry) {
+        if (entry.kind == Kind::Tween) {
+            return tweens[entry.index];
+        }
+        return sequences[entry.index];
+    }
 
     // Control of one tween or sequence; each refuses nested tweens, which their sequence drives.
     void Kill(Core& core, bool complete);

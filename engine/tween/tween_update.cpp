@@ -150,7 +150,7 @@ void StartTween(TweenSlot& t) {
     }
 }
 
-void Render(TweenSlot& t, const LoopPoint& p, int64_t parentIncrement) {
+void RenderAny(TweenSlot& t, const LoopPoint& p, int64_t parentIncrement) {
     const bool backward = t.loopType == LoopType::Yoyo && (p.loop & 1) != 0;
     const double u = backward ? 1.0 - p.fraction : p.fraction;
     const float e = Evaluate(t.ease, static_cast<float>(u), t.overshoot, t.period);
@@ -176,6 +176,23 @@ void Render(TweenSlot& t, const LoopPoint& p, int64_t parentIncrement) {
             Apply<glm::quat>(t, e, k);
             break;
     }
+}
+
+// Most tweens move one float from a start to an end: that case is written here, inline into the
+// frame paths, and the rest goes through RenderAny.
+[[gnu::always_inline]] inline void Render(TweenSlot& t, const LoopPoint& p,
+                                          int64_t parentIncrement) {
+    if (t.valueKind != ValueKind::Float ||
+        (t.mode != TweenMode::Value && t.mode != TweenMode::To)) {
+        RenderAny(t, p, parentIncrement);
+        return;
+    }
+    const bool backward = t.loopType == LoopType::Yoyo && (p.loop & 1) != 0;
+    const double u = backward ? 1.0 - p.fraction : p.fraction;
+    const float e = Evaluate(t.ease, static_cast<float>(u), t.overshoot, t.period);
+    const auto k =
+        static_cast<float>(parentIncrement + (t.loopType == LoopType::Incremental ? p.loop : 0));
+    CallSetter<float>(t.setter, t.from.x + t.change.x * (k + e));
 }
 
 // Playhead of loop `k` of a sequence at linear fraction `f`, after yoyo mirroring and its ease.
@@ -379,34 +396,63 @@ bool Store::MoveWithinLoop(TweenSlot& t, double dt) {
     return true;
 }
 
+namespace {
+
+// Where only the step under the cursor moves: after the latest end of the steps before it and
+// before the start of the next one, inside its own span.
+void FindHotWindow(SequenceSlot& s) {
+    const uint32_t j = s.cursor;
+    s.hotStep = j;
+    s.hotFrom = 0.0;
+    s.hotTo = -1.0;  // empty: the playhead is never below zero
+    if (j >= s.steps.size()) {
+        return;
+    }
+    const Step& step = s.steps[j];
+    if (step.kind != StepKind::Tween || !(step.span > 0.0)) {
+        return;
+    }
+    double from = step.start;
+    double to = step.start + step.span;
+    if (j > 0) {
+        from = std::max(from, s.steps[j - 1].reach);
+    }
+    if (j + 1 < s.steps.size()) {
+        to = std::min(to, s.steps[j + 1].start);
+    }
+    s.hotTween = step.tween;
+    s.hotStart = step.start;
+    s.hotFrom = from;
+    s.hotTo = to;
+}
+
+}  // namespace
+
 // The same for a sequence: a frame that stays inside one loop (no yoyo, no ease of its own) and
 // inside the one tween step it was in, with no other step starting or ending on the way, only
 // moves that step's tween.
 bool Store::MoveWithinStep(SequenceSlot& s, double dt) {
     if (!s.started || s.callbacks != 0 || s.includeStart || s.delayElapsed < s.delay ||
         s.loops == 0 || !(s.duration > 0.0) || s.ease != Ease::Linear ||
-        s.loopType == LoopType::Yoyo || !(dt > 0.0) || s.cursor >= s.steps.size()) {
+        s.loopType == LoopType::Yoyo || !(dt > 0.0)) {
         return false;
+    }
+    if (s.hotStep != s.cursor) {
+        FindHotWindow(s);
     }
     const double base = s.duration * static_cast<double>(s.completedLoops);
     const double position = s.position + dt;
     const double a = s.position - base;
     const double b = position - base;
-    if (!(a >= 0.0 && b < s.duration) ||
-        (s.loops > 0 && position >= s.duration * static_cast<double>(s.loops) - kEndEpsilon)) {
-        return false;
-    }
-    const size_t j = s.cursor;
-    Step& step = s.steps[j];
-    if (step.kind != StepKind::Tween || !(step.span > 0.0) || !(step.start <= a) ||
-        !(b < step.start + step.span) || (j > 0 && !(s.steps[j - 1].reach <= a)) ||
-        (j + 1 < s.steps.size() && !(s.steps[j + 1].start > b)) || !IsTargetAlive(s)) {
+    if (!(a >= s.hotFrom && b < s.hotTo && b < s.duration) ||
+        (s.loops > 0 && position >= s.duration * static_cast<double>(s.loops) - kEndEpsilon) ||
+        !IsTargetAlive(s)) {
         return false;
     }
     s.position = position;
     const int64_t increment = s.loopType == LoopType::Incremental ? s.completedLoops : 0;
-    TweenSlot& t = tweens[step.tween];
-    const double local = b - step.start;
+    TweenSlot& t = tweens[s.hotTween];
+    const double local = b - s.hotStart;
     Guard(s, [&] {
         // The step's tween itself mostly stays inside its loop too: then only its value moves.
         const double x = local - t.delay;
