@@ -1,11 +1,16 @@
 #include "app/browser_main.h"
 
+#include <functional>
 #include <utility>
 
 #include "engine/app/browser_loop.h"
 #include "engine/audio/audio_system.h"
 #include "engine/prefs/preferences.h"
 #include "frame/events.h"
+#include "game/entities/player.h"
+#include "game/flow/state_machines.h"
+#include "game/managers/characters_manager.h"
+#include "game/managers/levels_manager.h"
 
 namespace FlossRun {
 
@@ -20,9 +25,47 @@ double Flag(bool value) {
     return value ? 1.0 : 0.0;
 }
 
+// The player's state for the page: 0 no player (or waiting at the start), 1 run, 2 roll-run,
+// 3 finished or lost.
+double PlayerState() {
+    using Quoriel::Application::Managers::CharactersManager;
+    Quoriel::Application::Entities::Player* player = CharactersManager::GetPlayer();
+    if (player == nullptr) {
+        return 0.0;
+    }
+    if (player->IsRollState()) {
+        return 2.0;
+    }
+    if (player->IsRunState()) {
+        return 1.0;
+    }
+    return player->IsFinishedState() || player->IsLosedState() ? 3.0 : 0.0;
+}
+
+// The game's screen: 0 none yet (booting), 1 menu, 2 game, 3 finish.
+double Screen() {
+    using Quoriel::Application::Controllers::GlobalStateMachine;
+    return GlobalStateMachine::IsMenuState()     ? 1.0
+           : GlobalStateMachine::IsGameState()   ? 2.0
+           : GlobalStateMachine::IsFinishState() ? 3.0
+                                                 : 0.0;
+}
+
+// The finish banner on screen: 0 none, 1 the win banner, 2 the lose banner. Both show in the
+// finish state, picked by the outcome of the level.
+double FinishBanner() {
+    using Quoriel::Application::Controllers::GlobalStateMachine;
+    using Quoriel::Application::Managers::LevelsManager;
+    if (!GlobalStateMachine::IsFinishState() || !LevelsManager::IsCurrentLevelFinished()) {
+        return 0.0;
+    }
+    return LevelsManager::IsCurrentLevelSucceed() ? 1.0 : 2.0;
+}
+
 }  // namespace
 
-int PlayInBrowser(std::unique_ptr<engine::SdlWindow> window, const float& bootProgress) {
+int PlayInBrowser(std::unique_ptr<engine::SdlWindow> window, const float& bootProgress,
+                  Quoriel::Application::Autopilot::Pilot* autopilot) {
     using engine::BrowserLoop;
     using Quoriel::Events;
     progress = &bootProgress;
@@ -37,9 +80,21 @@ int PlayInBrowser(std::unique_ptr<engine::SdlWindow> window, const float& bootPr
     BrowserLoop::AddStatus("paused", [] { return Flag(paused); });
     BrowserLoop::AddStatus("sound", [] { return Flag(sound); });
     BrowserLoop::AddStatus("level", [] { return engine::Preferences::GetInt("values.level", 0); });
+    BrowserLoop::AddStatus("screen", &Screen);
+    BrowserLoop::AddStatus("playerState", &PlayerState);
+    BrowserLoop::AddStatus("finishBanner", &FinishBanner);
 
-    BrowserLoop::Run(std::move(window),
-                     [] { sound = engine::AudioSystem::Instance().StartDevice(); });
+    std::function<engine::InputSource*(engine::InputSource&)> input;
+    if (autopilot != nullptr) {
+        // The pilot lives as long as the program (main keeps it static).
+        input = [autopilot](engine::InputSource& windowInput) -> engine::InputSource* {
+            autopilot->SetInner(&windowInput);
+            return autopilot;
+        };
+    }
+    BrowserLoop::Run(
+        std::move(window), [] { sound = engine::AudioSystem::Instance().StartDevice(); },
+        std::move(input));
     return 0;
 }
 

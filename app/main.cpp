@@ -366,7 +366,9 @@ int main(int argc, char** argv) {
 #ifdef __EMSCRIPTEN__
     // The page drives the frames from here on; without WebGL 2 there is nothing to run (the
     // message above says why), and a blocking run would hang the page.
-    return window ? FlossRun::PlayInBrowser(std::move(window), bootProgress) : 1;
+    return window ? FlossRun::PlayInBrowser(std::move(window), bootProgress,
+                                            options.autoplay ? &pilot : nullptr)
+                  : 1;
 #endif
     long frames = 0;
     bool saved = true;

@@ -2,6 +2,21 @@
 // (IndexedDB), loaded into the page's file system before main() reads anything from it.
 Module.flossDataDir = '/data';
 Module['arguments'] = ['--data-dir', Module.flossDataDir];
+// Switches the page's address may turn on (e.g. index.html?autoplay): only the names listed here,
+// each mapped to a fixed argument; anything else in the query is left alone and never reaches
+// the program.
+(function() {
+  var allowed = {'autoplay': '--autoplay', 'autoplay=careless': '--autoplay=careless'};
+  var query = (typeof location !== 'undefined' && location.search) ? location.search.substring(1) : '';
+  var seen = {};
+  query.split('&').forEach(function(part) {
+    var flag = Object.prototype.hasOwnProperty.call(allowed, part) ? allowed[part] : null;
+    if (flag && !seen[flag]) {
+      seen[flag] = true;
+      Module['arguments'].push(flag);
+    }
+  });
+})();
 Module['preRun'] = (Module['preRun'] || []).concat([function() {
   FS.mkdirTree(Module.flossDataDir);
   FS.mount(IDBFS, {}, Module.flossDataDir);

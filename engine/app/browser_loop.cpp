@@ -88,11 +88,12 @@ EM_JS(void, floss_sync_storage, (), { Module.flossSync(); });
 
 }  // namespace
 
-void BrowserLoop::Run(std::unique_ptr<SdlWindow> window, std::function<void()> firstGesture) {
+void BrowserLoop::Run(std::unique_ptr<SdlWindow> window, std::function<void()> firstGesture,
+                      std::function<InputSource*(InputSource& window)> input) {
     Loop& l = L();
     l.window = std::move(window);
     l.firstGesture = std::move(firstGesture);
-    PlayerLoop::SetInputSource(l.window.get());
+    PlayerLoop::SetInputSource(input ? input(*l.window) : l.window.get());
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, &OnVisibility);
     Log::Info("Browser: frames from the page's animation frames");
     // 0 frames per second: the browser's animation frames set the pace.

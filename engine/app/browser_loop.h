@@ -15,8 +15,11 @@ class BrowserLoop {
 public:
     // Takes the window and plays frames from now on. In the browser this call does not return:
     // main's stack is left in place and the page keeps calling. `firstGesture` runs once, on the
-    // frame after the first tap or key press (browsers refuse sound before one).
-    static void Run(std::unique_ptr<SdlWindow> window, std::function<void()> firstGesture);
+    // frame after the first tap or key press (browsers refuse sound before one). `input`, when
+    // set, gives the input the frames read from the window's own (e.g. one that plays for the
+    // player and passes the window's through).
+    static void Run(std::unique_ptr<SdlWindow> window, std::function<void()> firstGesture,
+                    std::function<InputSource*(InputSource& window)> input = nullptr);
 
     // Writes the data directory to the browser's persistent storage. Asynchronous: a failure is
     // logged when it is known, and play goes on; writes requested while one runs are merged.

@@ -16,12 +16,9 @@ const cache = process.env.XDG_CACHE_HOME || path.join(os.homedir(), '.cache');
 const modules = process.env.FLOSS_NODE_MODULES || path.join(cache, 'flossrun-web', 'node', 'node_modules');
 const puppeteer = require(path.join(modules, 'puppeteer-core'));
 
-// Checks that need the gameplay (roll-run) and the game loop (a level to its finish banner) turn
-// on once the game's status reports the fields they read.
-const LATER = [
-  {name: 'a hold puts the player in roll-run', needs: 'playerState'},
-  {name: 'the autopilot plays a level to its finish banner', needs: 'finishBanner'},
-];
+// The game's status numbers (app/browser_main.cpp).
+const PLAYER = {none: 0, run: 1, rollRun: 2, done: 3};
+const BANNER = {none: 0, win: 1, lose: 2};
 
 let passed = 0;
 let failed = 0;
@@ -179,16 +176,33 @@ async function main() {
 
     // A tap, then a hold, in the middle of the canvas: the input layer sees both.
     const cx = box.x + box.w / 2, cy = box.y + box.h / 2;
+    // The menu's button takes taps once the menu has settled in (its show phase locks it).
+    const menu = await waitFor(page, (s) => s.screen === 1, 10000);
+    if (menu) await waitFor(page, (s) => s.frames >= menu.frames + 60, 5000);
     const before = await status(page);
-    await page.mouse.click(cx, cy);
+    await page.mouse.click(cx, cy, {delay: 100});  // down and up in different frames, as a finger does
     const tapped = await waitFor(page, (s) => s.presses >= before.presses + 1, 3000);
     check('a tap reaches the input layer', tapped !== null,
           tapped ? `presses ${before.presses} -> ${tapped.presses}` : 'no press seen');
+    // That tap was on the menu: it starts the game, and the player runs.
+    const running = await waitFor(page, (s) => s.playerState === PLAYER.run, 10000);
+    check('a tap on the menu starts the game and the player runs', running !== null,
+          running ? `running by frame ${running.frames}` : JSON.stringify(await status(page)));
+    // A press in the first frames of the run does not reach the player's control (the menu is
+    // still leaving); hold a second later, as a player would.
+    if (running) await waitFor(page, (s) => s.frames >= running.frames + 60, 5000);
     await page.mouse.move(cx, cy);
     await page.mouse.down();
     const holding = await waitFor(page, (s) => s.held === 1 && s.holdFrames >= 10, 5000);
+    const rolling = await waitFor(page, (s) => s.playerState === PLAYER.rollRun, 5000);
     await page.mouse.up();
     const released = await waitFor(page, (s) => s.held === 0, 3000);
+    const runningAgain = await waitFor(page, (s) => s.playerState === PLAYER.run, 5000);
+    check('a hold puts the player in roll-run and letting go runs again',
+          rolling !== null && runningAgain !== null,
+          rolling ? (runningAgain ? `roll-run at frame ${rolling.frames}, run again at frame ${runningAgain.frames}`
+                                  : 'still not running after the release')
+                  : `no roll-run while held; ${JSON.stringify(holding)}`);
     check('a hold reaches the input layer, held over frames and then let go',
           holding !== null && released !== null,
           released ? `longest hold ${released.longestHoldFrames} frames` : 'the hold was not seen');
@@ -266,13 +280,29 @@ async function main() {
     check('a reload keeps the stored level', back !== null && back.level === stored,
           back ? `level ${back.level} after the reload` : 'no frame after the reload');
 
-    const now = await status(page);
-    for (const later of LATER) {
-      if (now && later.needs in now) {
-        check(later.name, Boolean(now[later.needs]));
-      } else {
-        console.log(`skip ${later.name} (the game does not report ${later.needs} yet)`);
-      }
+    // The autopilot, turned on by the page's address, in a fresh profile of its own (the first
+    // level): it starts the game and plays the level to its win banner. Other query words are not
+    // passed to the program.
+    const context = await browser.createBrowserContext();
+    try {
+      const pilotPage = await context.newPage();
+      await pilotPage.setViewport({width: 540, height: 960});
+      pilotPage.on('console', (m) => {
+        if (m.type() === 'error') errors.push(m.text());
+        if (process.env.FLOSS_PAGE_LOG) console.log(`  autopilot page: ${m.text()}`);
+      });
+      pilotPage.on('pageerror', (e) => errors.push(String(e)));
+      const pilotStart = Date.now();
+      await pilotPage.goto(`${url}?autoplay&frames=1&--data-dir=/tmp`, {waitUntil: 'load'});
+      const args = await pilotPage.evaluate(() => Module.arguments.join(' '));
+      check('the page passes only its allowed switches to the program',
+            args === '--data-dir /data --autoplay', `arguments: ${args}`);
+      const won = await waitFor(pilotPage, (s) => s.finishBanner !== BANNER.none, 60000);
+      check('the autopilot plays a level to its finish banner', won !== null && won.finishBanner === BANNER.win,
+            won ? `banner ${won.finishBanner} at frame ${won.frames}, ${((Date.now() - pilotStart) / 1000).toFixed(1)} s`
+                : 'no banner in 60 s');
+    } finally {
+      await context.close();
     }
     await sleep(500);
     check('the console shows no error', errors.length === 0, errors.slice(0, 5).join(' | '));
