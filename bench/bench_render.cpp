@@ -352,7 +352,9 @@ void EnsureGlBackend() {
     }
 }
 
-void FlossFrame(benchmark::State& state) {
+// Warms the renderer up, then times whole frames (drawn to the end) and counts what each one
+// allocates under `name`.
+void MeasureFlossFrames(benchmark::State& state, const std::string& name) {
     EnsureGlBackend();
     for (int i = 0; i < 5; ++i) {
         engine::RenderSystem::Instance().Render();
@@ -365,9 +367,13 @@ void FlossFrame(benchmark::State& state) {
         glFinish();
         ++frames;
     }
-    allocationsPerFrame["Floss"] = (allocations.load() - before) / std::max(frames, 1L);
+    allocationsPerFrame[name] = (allocations.load() - before) / std::max(frames, 1L);
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+}
+
+void FlossFrame(benchmark::State& state) {
+    MeasureFlossFrames(state, "Floss");
     state.counters["draws"] = engine::RenderSystem::Instance().LastFrameStats().drawItems;
 }
 
@@ -375,47 +381,20 @@ void FlossFrame(benchmark::State& state) {
 // shadow pass's time (the blob quads, or the shadow map's depth pass and its sampling).
 void FlossFrameWithShadows(benchmark::State& state, engine::ShadowMode mode, const char* name) {
     engine::ShadowSettings::SetMode(mode);
-    EnsureGlBackend();
-    for (int i = 0; i < 5; ++i) {
-        engine::RenderSystem::Instance().Render();
-    }
-    glFinish();
-    const long before = allocations.load();
-    long frames = 0;
-    for (auto _ : state) {
-        engine::RenderSystem::Instance().Render();
-        glFinish();
-        ++frames;
-    }
-    allocationsPerFrame[name] = (allocations.load() - before) / std::max(frames, 1L);
-    state.counters["fps"] =
-        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    MeasureFlossFrames(state, name);
     engine::ShadowSettings::SetMode(engine::ShadowMode::Off);
 }
 
 // The plain frame with a quarter of the objects blended, or with the screen overlay on top: the
 // difference to the plain frame is the transparent queue's time, or the UI's.
 void FlossFrameWithExtra(benchmark::State& state, int extra, const char* name) {
-    EnsureGlBackend();
+    EnsureGlBackend();  // the glass and the overlay need the GL backend's resources
     if (extra == 0) {
         engineScene.SetGlass(true);
     } else {
         engine::RenderSystem::Instance().AddUiLayer(hud, nullptr);
     }
-    for (int i = 0; i < 5; ++i) {
-        engine::RenderSystem::Instance().Render();
-    }
-    glFinish();
-    const long before = allocations.load();
-    long frames = 0;
-    for (auto _ : state) {
-        engine::RenderSystem::Instance().Render();
-        glFinish();
-        ++frames;
-    }
-    allocationsPerFrame[name] = (allocations.load() - before) / std::max(frames, 1L);
-    state.counters["fps"] =
-        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    MeasureFlossFrames(state, name);
     engineScene.SetGlass(false);
     engine::RenderSystem::Instance().RemoveUiLayer(hud);
 }
