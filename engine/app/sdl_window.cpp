@@ -199,15 +199,19 @@ bool SdlWindow::PumpEvents() {
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        focusLost_ = false;
                         PlayerLoop::NotifyFocus(true);
                         break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
+                        focusLost_ = true;
                         PlayerLoop::NotifyFocus(false);
                         break;
                     case SDL_WINDOWEVENT_MINIMIZED:
+                        hidden_ = true;
                         PlayerLoop::NotifyPause(true);
                         break;
                     case SDL_WINDOWEVENT_RESTORED:
+                        hidden_ = false;
                         PlayerLoop::NotifyPause(false);
                         break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -218,9 +222,11 @@ bool SdlWindow::PumpEvents() {
                 }
                 break;
             case SDL_APP_WILLENTERBACKGROUND:
+                hidden_ = true;
                 PlayerLoop::NotifyPause(true);
                 break;
             case SDL_APP_DIDENTERFOREGROUND:
+                hidden_ = false;
                 PlayerLoop::NotifyPause(false);
                 break;
             default:
@@ -251,6 +257,14 @@ long SdlWindow::Run(long frames, float fixedFrameTime,
             PlayerLoop::NotifyQuit();
             Application::Quit();
             break;
+        }
+        if (IsSuspended()) {
+            // In the background the game stands still: no frame runs, and the time spent away
+            // does not reach the next one. Closing the window still ends the run.
+            SDL_WaitEventTimeout(nullptr, 100);
+            last = Clock::now();
+            next = last;
+            continue;
         }
         const Clock::time_point now = Clock::now();
         float dt = fixedFrameTime;
