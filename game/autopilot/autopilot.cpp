@@ -33,7 +33,7 @@ constexpr float kClearance = 0.3f;
 // Frames to wait on the menu and the finish screen before the tap (their show phases).
 constexpr long kMenuWait = 40;
 constexpr long kFinishWait = 90;
-// A bar at least this high is ducked under; lower walls are floated over.
+
 // The runner as it is now: its body's and its candy's boxes, taken relative to its height.
 Pilot::Runner Measure(Entities::Player& player) {
     Pilot::Runner r;
@@ -129,7 +129,7 @@ bool Pilot::WantsHold(const Runner& runner, bool current) const {
         const float held = Overlap(m, runner, runner.rollHeight);
         const float released = Overlap(m, runner, runner.runHeight);
         if (held > 0.0f || released > 0.0f) {
-            // Neither height misses it: the one that reaches into it less.
+            // The height that reaches into it less: the one that misses it when one does.
             hazard = held < released ? 1 : 0;
         }
     }
