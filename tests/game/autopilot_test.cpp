@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <tuple>
+#include <vector>
 
 #include "engine/anim/animation_system.h"
 #include "engine/physics/physics_world.h"
@@ -12,7 +14,9 @@
 #include "framework/managers/pools_manager.h"
 #include "framework/pool.h"
 #include "game/autopilot/autopilot.h"
+#include "game/entities/candy.h"
 #include "game/entities/current_level.h"
+#include "game/entities/interactables.h"
 #include "game/entities/player.h"
 #include "game/flow/panels.h"
 #include "game/game_fixture.h"
@@ -62,10 +66,49 @@ protected:
 class EveryLevel : public AutopilotTest,
                    public ::testing::WithParamInterface<std::tuple<int, Policy>> {};
 
+// What the runner touches as it loses: the obstacles and lose gates whose colliders meet its body
+// or its candy ("obstacle", "lose gate"), or "" when it touches neither.
+std::string WhatEndedTheRun() {
+    Entities::Player* player = Managers::CharactersManager::GetPlayer();
+    Quoriel::Entities::Node* level = Entities::CurrentLevel::GetRoot();
+    if (player == nullptr || level == nullptr || player->GetCandy() == nullptr) {
+        return "";
+    }
+    const engine::Bounds parts[] = {player->Owner().GetComponent<engine::Collider>()->WorldBounds(),
+                                    player->GetCandy()->GetCapsuleCollider()->WorldBounds()};
+    std::vector<Entities::Interactable*> found;
+    level->Owner().GetComponentsInChildren(found, false);
+    for (Entities::Interactable* e : found) {
+        const bool lose = dynamic_cast<Entities::LoseTrigger*>(e) != nullptr;
+        if ((!lose && dynamic_cast<Entities::Obstacle*>(e) == nullptr) ||
+            e->GetCollider() == nullptr) {
+            continue;
+        }
+        engine::Bounds b = e->GetCollider()->WorldBounds();
+        b.extents += glm::vec3(0.1f);  // contacts begin a little before the boxes meet
+        for (const engine::Bounds& part : parts) {
+            if (b.Intersects(part)) {
+                return lose ? "lose gate" : "obstacle";
+            }
+        }
+    }
+    return "";
+}
+
+// The careful pilot wins every level without touching anything that ends the run. The careless
+// one never holds: the first high bar or high lose gate in its way ends its run (the low walls
+// and low lose gates it floats over), with the loss's event and the lose banner. From level 2
+// on a lose gate comes first, so these levels show that a lose gate ends the run.
 TEST_P(EveryLevel, IsWonByTheCarefulPilotAndLostByTheCarelessOne) {
     const auto [level, policy] = GetParam();
+    const char* const carelessEnd[] = {"obstacle", "lose gate", "lose gate", "lose gate",
+                                       "lose gate"};
     BootAt(level, policy);
+    std::vector<std::string> losses;
+    Event<>::Subscriber onLosed{[&losses] { losses.push_back(WhatEndedTheRun()); }};
+    Events::PlayerLosed += onLosed;
     PlayLevels(1);
+    Events::PlayerLosed -= onLosed;
     ASSERT_EQ(recorder->Records().size(), 1u) << "the level ended";
     const Autopilot::LevelRecord& r = recorder->Records().front();
     EXPECT_EQ(r.level, level);
@@ -73,9 +116,14 @@ TEST_P(EveryLevel, IsWonByTheCarefulPilotAndLostByTheCarelessOne) {
         EXPECT_TRUE(r.won);
         EXPECT_TRUE(r.outermostPositive);
         EXPECT_GT(r.layers, 3) << "it took the good gates";
-    } else {
-        EXPECT_FALSE(r.won) << "frames " << r.frames << ", layers " << r.layers;
+        EXPECT_TRUE(losses.empty());
+        return;
     }
+    EXPECT_FALSE(r.won) << "frames " << r.frames << ", layers " << r.layers;
+    EXPECT_EQ(losses, std::vector<std::string>{carelessEnd[level - 1]});
+    Run(1.0f);
+    EXPECT_TRUE(Find<Panels::FinishLose>()->IsCreated());
+    EXPECT_FALSE(Find<Panels::FinishWin>()->IsCreated());
 }
 
 INSTANTIATE_TEST_SUITE_P(AuthoredLevels, EveryLevel,
