@@ -74,6 +74,7 @@ private:
     void UpdateLighting();
     // Blob tier: one soft quad under each caster, on the highest receiver below it.
     void AddBlobShadows();
+    bool InsideAnotherCaster(size_t index) const;
     // Map tier: the light's view of a square around the camera's view, and what casts into it.
     const ShadowMapPass* PrepareShadowMap(const RenderView& view);
 
