@@ -434,30 +434,28 @@ void RenderSystem::AddBlobShadows() {
     item.order = 0;
 }
 
+namespace {
+
+// Whether `inner` lies within `outer`, give or take a twentieth of the outer's size: a candy's
+// layers swell and squash a little out of step with each other.
+bool WithinCaster(const Bounds& inner, const Bounds& outer) {
+    const glm::vec3 slack = outer.extents * 0.05f + 1e-4f;
+    const glm::vec3 lo = outer.Min() - slack;
+    const glm::vec3 hi = outer.Max() + slack;
+    return glm::all(glm::greaterThanEqual(inner.Min(), lo)) &&
+           glm::all(glm::lessThanEqual(inner.Max(), hi));
+}
+
+}  // namespace
+
 // A caster inside another one's bounds (a candy's inner layers, a part within its figure) is in
-// that one's shadow: its own blob would only darken the same spot again, once per layer. Of
-// casters with the same bounds the first casts.
+// that one's shadow: its own blob would only darken the same spot again, once per layer. Of two
+// casters each within the other the first casts.
 bool RenderSystem::InsideAnotherCaster(size_t index) const {
-    constexpr float kSlack = 1e-4f;
-    const glm::vec3 lo = blobCasters_[index].Min();
-    const glm::vec3 hi = blobCasters_[index].Max();
+    const Bounds& self = blobCasters_[index];
     for (size_t j = 0; j < blobCasters_.size(); ++j) {
-        if (j == index) {
-            continue;
-        }
-        const glm::vec3 olo = blobCasters_[j].Min() - kSlack;
-        const glm::vec3 ohi = blobCasters_[j].Max() + kSlack;
-        if (lo.x < olo.x || lo.y < olo.y || lo.z < olo.z || hi.x > ohi.x || hi.y > ohi.y ||
-            hi.z > ohi.z) {
-            continue;
-        }
-        const bool same = glm::all(glm::lessThanEqual(
-                              glm::abs(blobCasters_[j].center - blobCasters_[index].center),
-                              glm::vec3(kSlack))) &&
-                          glm::all(glm::lessThanEqual(
-                              glm::abs(blobCasters_[j].extents - blobCasters_[index].extents),
-                              glm::vec3(kSlack)));
-        if (!same || j < index) {
+        if (j != index && WithinCaster(self, blobCasters_[j]) &&
+            (j < index || !WithinCaster(blobCasters_[j], self))) {
             return true;
         }
     }
