@@ -517,8 +517,10 @@ TEST_F(ShadowFlagsTest, ACasterInsideAnotherLaysNoBlobOfItsOwn) {
     Material& opaque = MakeMaterial(2000);
     MakeBox("shell", {-2, 1.5f, 2}, opaque).GetTransform().SetLocalScale(glm::vec3(2.0f));
     MakeBox("twin", {-2, 1.5f, 2}, opaque).GetTransform().SetLocalScale(glm::vec3(2.0f));
+    // Squashed a little out of step with the shell: wider by less than a twentieth, lower.
+    MakeBox("squashed", {-2, 1.5f, 2}, opaque).GetTransform().SetLocalScale({2.08f, 1.9f, 1.96f});
     Render();
-    // shell and twin hold low (a unit box at y 1 around the same x and z): one blob for the three.
+    // They all hold low (a unit box at y 1 around the same x and z): one blob for the four.
     std::vector<glm::vec3> blobs = Blobs(recorder->passes[0]);
     ASSERT_EQ(blobs.size(), 3u) << "the shell's, glass's and only's";
     std::vector<float> xs;
