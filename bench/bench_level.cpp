@@ -37,19 +37,22 @@
 #include "game/entities/player.h"
 #include "game/managers/characters_manager.h"
 #include "game_session.h"
+#include "raw_gl_scene.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kWidth = 720;
-constexpr int kHeight = 1280;
+constexpr int kWidth = bench::kWidth;
+constexpr int kHeight = bench::kHeight;
 // The busiest level of the game's authored ones (the most elements and layers).
 constexpr int kBusiestLevel = 5;
 // Played frames timed on the way to the busiest moment.
 constexpr long kStretch = 90;
 // The software budget of the platform notes: a raw GL runner-like scene (200 lit objects with
-// fog, sky, 300 particles and UI, no shadow map) at this size with two llvmpipe threads.
+// fog, sky, 300 particles and UI, no shadow map) at this size with two llvmpipe threads, measured
+// on a quiet machine. The render benchmarks' bare-GL scene (200 lit objects with fog) is drawn
+// here too, interleaved with the game's frame, to show how fast the machine is at the moment.
 constexpr double kRawGlMs = 12.0;
 
 enum Part { kClear, kShadows, kOpaque, kTransparent, kUi, kPresent, kParts };
@@ -218,13 +221,18 @@ struct Bench {
     int layers = 0;
     long levelFrames = 0;
     std::vector<double> played;  // seconds per played frame of the stretch
+    bench::RawScene raw;
 };
 Bench b;
 
 void Draw() {
     engine::RenderSystem::Instance().Render();
+    const Clock::time_point start = Clock::now();
     b.window->Present();
     glFinish();
+    if (b.timer->split) {
+        b.timer->seconds[kPresent] += Since(start);  // the screen's copy, if any, and the swap
+    }
 }
 
 void WholeFrame(benchmark::State& state) {
@@ -253,6 +261,19 @@ void FrameByPass(benchmark::State& state) {
     b.timer->split = false;
 }
 
+void RawGlFrame(benchmark::State& state) {
+    for (int i = 0; i < 3; ++i) {
+        b.raw.Frame();
+        b.window->Present();
+    }
+    glFinish();
+    for (auto _ : state) {
+        b.raw.Frame();
+        b.window->Present();
+        glFinish();
+    }
+}
+
 bool Prepare(int level) {
     b.game = std::make_unique<bench::GameSession>(
         "/tmp/flossrun-bench-level-" + std::to_string(getpid()), level);
@@ -276,6 +297,7 @@ bool Prepare(int level) {
     engine::RenderSystem::SetBackend(std::move(timer));
     b.timer->SetWindowSize(b.window->DrawableWidth(), b.window->DrawableHeight());
     b.game->SetWindowInput(b.window.get());
+    b.raw.Build();
 
     // Once through without drawing: where the level is busiest.
     b.timer->drawing = false;
@@ -423,12 +445,16 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("BusiestFrame/ByPass", FrameByPass)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
+    benchmark::RegisterBenchmark("BareGl200Objects/Frame", RawGlFrame)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
     const auto* whole = reporter.Find("BusiestFrame/Whole");
     const auto* byPass = reporter.Find("BusiestFrame/ByPass");
+    const auto* raw = reporter.Find("BareGl200Objects/Frame");
     std::printf(
         "\nlevel %d (%ld frames), busiest at frame %ld: %d draw items, %u made-each-frame "
         "vertices, %d candy layers; %d x %d, llvmpipe with LP_NUM_THREADS=%s, %s shadows, "
@@ -438,8 +464,14 @@ int main(int argc, char** argv) {
     if (whole != nullptr) {
         std::printf(
             "busiest frame: %.2f ms (%.0f fps; goal < 16.7 ms); raw GL runner-like scene of the "
-            "platform notes: about %.0f ms (medians of interleaved repetitions)\n",
+            "platform notes (quiet machine): about %.0f ms\n",
             whole->realTime, 1000.0 / whole->realTime, kRawGlMs);
+    }
+    if (whole != nullptr && raw != nullptr) {
+        std::printf(
+            "bare GL, 200 lit objects with fog, drawn now beside it: %.2f ms; busiest frame / "
+            "bare GL = %.2f (medians of interleaved repetitions)\n",
+            raw->realTime, whole->realTime / raw->realTime);
     }
     std::printf(
         "played frames of the %ld before it (game step and drawing): median %.2f ms, slowest "
