@@ -25,6 +25,7 @@
 #include "engine/app/sdl_window.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/builtin_resources.h"
+#include "engine/render/camera.h"
 #include "engine/render/gl_backend.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -65,8 +66,9 @@ double Since(Clock::time_point start) {
 
 // The game's GL backend with a stopwatch around it. Off, it only passes the calls on; split, it
 // draws every camera pass as runs of the same kind (the clear and the sky, then the drawing order
-// cut where the kind changes, then the UI), each between glFinish calls. Not drawing, it lets the
-// render step collect and sort everything but sends nothing to GL.
+// cut where the kind changes, then the UI; an overlay camera's pass, the canvas, is all UI), each
+// between glFinish calls. Not drawing, it lets the render step collect and sort everything but
+// sends nothing to GL.
 class PassTimer final : public engine::RenderBackend {
 public:
     explicit PassTimer(std::unique_ptr<engine::RenderBackend> inner) : inner_(std::move(inner)) {}
@@ -146,6 +148,11 @@ private:
         if (pass.shadowMap != nullptr) {
             // A shadow map is drawn and sampled within one pass: it cannot be cut.
             Timed(kShadows, pass);
+            return;
+        }
+        if (pass.view.camera != nullptr &&
+            pass.view.camera->RenderType() == engine::CameraRenderType::Overlay) {
+            Timed(kUi, pass);  // the UI camera: the canvas over the main camera's picture
             return;
         }
         // The target, its clear, the sky and the upload of the frame's made-each-frame geometry.
@@ -488,8 +495,8 @@ int main(int argc, char** argv) {
             std::printf(" %s %.2f ms;", kPartNames[p], ms);
         }
         std::printf(
-            " render step's own work %.2f ms (the cut frame %.2f ms: finishing each pass costs "
-            "what llvmpipe overlaps otherwise)\n",
+            " the rest (the render step's own work) %.2f ms; the cut frame %.2f ms (finishing "
+            "each pass costs what llvmpipe overlaps otherwise)\n",
             byPass->realTime - sum, byPass->realTime);
     }
     b.window->Present();
