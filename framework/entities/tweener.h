@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/inline_function.h"
 #include "engine/tween/tweens.h"
 #include "framework/entities/base.h"
 
@@ -29,7 +30,7 @@ class Tweener : public Base {
     FLOSS_OBJECT(Tweener, Base, "Quoriel.Entities.Tweener")
 
 public:
-    using Callback = std::function<void()>;
+    using Callback = engine::InlineFunction<void()>;
     static constexpr std::string_view buttonAnimationName = "button.animation";
 
     // Transform tweens (UI objects move their anchored position).
@@ -153,7 +154,8 @@ public:
     engine::Tween Pitch(engine::AudioSource& source, float time, float pitch);
 
     // A float from `start` to `finish`, calling `setter` with each value.
-    engine::Tween Value(float time, float start, float finish, std::function<void(float)> setter);
+    engine::Tween Value(float time, float start, float finish,
+                        engine::InlineFunction<void(float)> setter);
     // Shakes the position around where it is, ending back there.
     engine::Tween Shake(float time, float strength, int vibrate = 10, float randomness = 90.0f,
                         bool fade = true);

@@ -3,10 +3,14 @@
 // finish banner, and many levels in a row leave the pools as they were.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <tuple>
 
 #include "engine/anim/animation_system.h"
+#include "engine/audio/audio_system.h"
+#include "engine/particles/particle_types.h"
 #include "engine/physics/physics_world.h"
 #include "engine/prefs/preferences.h"
 #include "framework/managers/pools_manager.h"
@@ -24,16 +28,26 @@ namespace {
 
 using Autopilot::Policy;
 
+// The level as the game plays it: the particles, the animation controllers and the sounds of the
+// prefabs are there and run.
 class AutopilotTest : public GameTest {
 protected:
+    static void SetUpTestSuite() {
+        engine::RegisterParticleTypes();
+        engine::RegisterAudioTypes();
+        engine::RegisterAnimationTypes();
+        GameTest::SetUpTestSuite();
+    }
     void SetUp() override {
         GameTest::SetUp();
         physics = std::make_unique<engine::PhysicsWorld>();
         engine::PlayerLoop::AddSystem(*physics);
         engine::PlayerLoop::AddSystem(engine::AnimationSystem::Instance());
+        engine::PlayerLoop::AddSystem(engine::AudioSystem::Instance());
     }
     void TearDown() override {
         GameTest::TearDown();
+        engine::PlayerLoop::RemoveSystem(engine::AudioSystem::Instance());
         engine::PlayerLoop::RemoveSystem(engine::AnimationSystem::Instance());
         engine::PlayerLoop::RemoveSystem(*physics);
         physics.reset();
@@ -87,34 +101,62 @@ INSTANTIATE_TEST_SUITE_P(AuthoredLevels, EveryLevel,
                                                                                 : "Careless");
                          });
 
-// Once the menu has gone, until the runner is at the finish line, nothing is allocated on the
-// heap: gates, layers, bars, the camera and the pilot run from what the pools and the earlier
-// levels made. Five levels warm up what a pool makes on first use; the sixth is counted.
-TEST_F(AutopilotTest, APlayedLevelAllocatesNothingOnTheTrackUpToTheFinishLine) {
+// From the tap that leaves the menu, through the track, the finish line, the girl's catch and the
+// confetti, until the finish banner is up, nothing is allocated on the heap: everything runs from
+// what the pools and the earlier levels made. Five won levels and one lost one warm up what a pool
+// makes on first use; the next won and lost levels are counted. FLOSS_TRACE_ALLOCATIONS=N prints
+// the call stacks of the first N counted allocations.
+TEST_F(AutopilotTest, APlayedLevelAllocatesNothingFromItsStartToTheFinishBanner) {
     BootAt(1, Policy::Careful);
+    auto* win = Find<Panels::FinishWin>();
+    auto* lose = Find<Panels::FinishLose>();
+    ASSERT_NE(win, nullptr);
+    ASSERT_NE(lose, nullptr);
     PlayLevels(5, 12000);
     ASSERT_EQ(recorder->Records().size(), 5u);
-    for (int i = 0; i < 1000 && !Controllers::GlobalStateMachine::IsGameState(); ++i) {
-        Frame();
-    }
-    ASSERT_TRUE(Controllers::GlobalStateMachine::IsGameState());
-    // The menu's screens and panels finish hiding first: their hide still allocates (a child
-    // list per disposed node, the hide sequence's callbacks), 8 allocations in all.
-    Run(1.5f);
-    glm::vec3 line{0.0f};
-    ASSERT_TRUE(Entities::CurrentLevel::GetFinishLinePosition(line));
-    const auto reached = [&line] {
-        Entities::Player* player = Managers::CharactersManager::GetPlayer();
-        return player != nullptr &&
-               (player->IsFinishLineReached() || player->GetPositionZ() > line.z - 6.0f);
-    };
-    const long allocations = engine::testing::AllocationsDuring([&] {
-        for (int i = 0; i < 4000 && !reached(); ++i) {
+    const char* trace = std::getenv("FLOSS_TRACE_ALLOCATIONS");
+    // Goes on from the banner to the next level's menu, then counts from the frame whose tap
+    // enters Game until the frame that shows `banner`.
+    const auto countedLevel = [&](Panels::FinishWin* banner, Panels::FinishLose* loseBanner) {
+        for (int i = 0; i < 600 && !Controllers::GlobalStateMachine::IsMenuState(); ++i) {
             Frame();
         }
-    });
-    ASSERT_TRUE(reached());
-    EXPECT_EQ(allocations, 0);
+        EXPECT_TRUE(Controllers::GlobalStateMachine::IsMenuState());
+        long allocations = 0;
+        for (int i = 0; i < 1000 && !Controllers::GlobalStateMachine::IsGameState(); ++i) {
+            if (trace != nullptr) {
+                std::fprintf(stderr, "== menu frame %d\n", i);
+                engine::testing::TraceNextAllocations(std::atoi(trace));
+            }
+            allocations = engine::testing::AllocationsDuring([&] { Frame(); });
+        }
+        EXPECT_TRUE(Controllers::GlobalStateMachine::IsGameState());
+        const auto shown = [&] {
+            return banner != nullptr ? banner->IsCreated() : loseBanner->IsCreated();
+        };
+        allocations += engine::testing::AllocationsDuring([&] {
+            for (int i = 0; i < 4000 && !shown(); ++i) {
+                if (trace != nullptr) {
+                    std::fprintf(stderr, "== level frame %d\n", i);
+                }
+                Frame();
+            }
+        });
+        EXPECT_TRUE(shown());
+        engine::testing::TraceNextAllocations(0);
+        return allocations;
+    };
+    EXPECT_EQ(countedLevel(win, nullptr), 0) << "won";
+    ASSERT_EQ(recorder->Records().size(), 6u);
+    EXPECT_TRUE(recorder->Records().back().won);
+
+    auto careless = std::make_unique<Autopilot::Pilot>(Policy::Careless);
+    engine::PlayerLoop::SetInputSource(careless.get());
+    pilot = std::move(careless);
+    countedLevel(nullptr, lose);
+    EXPECT_EQ(countedLevel(nullptr, lose), 0) << "lost";
+    ASSERT_EQ(recorder->Records().size(), 8u);
+    EXPECT_FALSE(recorder->Records().back().won);
 }
 
 // The whole loop on real levels: a win stores the next number at once and shows the win banner
@@ -157,10 +199,13 @@ TEST_F(AutopilotTest, AWonLevelGoesOnAndALostOneComesAgain) {
     EXPECT_TRUE(Managers::LevelsManager::IsCurrentLevelRestarted());
 }
 
-TEST_F(AutopilotTest, FiftyLevelsInARowEndWithTheSamePoolSizes) {
+// The level switch makes no more than the pools' first growth needs: after 50 levels the pools and
+// the heap hold what they held after the first.
+TEST_F(AutopilotTest, FiftyLevelsInARowEndWithTheSamePoolSizesAndMemory) {
     BootAt(1, Policy::Careful);
     PlayLevels(1);
     ASSERT_EQ(recorder->Records().size(), 1u);
+    const long bytesAfterFirst = engine::testing::LiveBytes();
     const auto sizes = [] {
         std::vector<size_t> out;
         for (const Quoriel::Pool* pool :
@@ -173,6 +218,7 @@ TEST_F(AutopilotTest, FiftyLevelsInARowEndWithTheSamePoolSizes) {
     PlayLevels(50, 50 * 2200);
     ASSERT_EQ(recorder->Records().size(), 50u);
     EXPECT_EQ(sizes(), after);
+    EXPECT_EQ(engine::testing::LiveBytes(), bytesAfterFirst);
 }
 
 }  // namespace
