@@ -282,6 +282,8 @@ private:
     btCollisionObject probeA_, probeB_;
 
     std::vector<std::unique_ptr<ColliderRecord>> colliders_;  // by serial
+    std::vector<std::unique_ptr<ColliderRecord>> spareColliders_;  // removed, for the next ones
+    static constexpr size_t kReservedColliders = 4;
     std::vector<std::unique_ptr<BodyRecord>> bodies_;         // by serial
     std::unordered_map<const SceneObject*, BodyRecord*> bodyByObject_;
     std::vector<Weak<Collider>> pendingColliders_;

@@ -33,6 +33,10 @@ public:
     using Callback = engine::InlineFunction<void()>;
     static constexpr std::string_view buttonAnimationName = "button.animation";
 
+    // Room for the sequences an entity usually runs at once, so its first tween during play
+    // (a level's confetti, say) does not grow the list.
+    Tweener() { sequences.reserve(kReservedSequences); }
+
     // Transform tweens (UI objects move their anchored position).
     engine::Tween Move(float time, const glm::vec3& position);
     engine::Tween Move(float time, float x, float y, float z) { return Move(time, {x, y, z}); }
@@ -206,6 +210,7 @@ protected:
     engine::Tween Add(engine::Tween made);
     engine::Sequence CloseSequence();
 
+    static constexpr size_t kReservedSequences = 4;
     std::vector<engine::Sequence> sequences;
     engine::Tween tween;
     engine::Sequence sequence;
