@@ -136,8 +136,8 @@ void ParticleSystem::ForSelfAndChildren(bool withChildren, F&& f) {
     Owner().GetComponentsInChildren(systems, true);
     const size_t end = systems.size();
     if (std::find(systems.begin() + static_cast<std::ptrdiff_t>(base),
-                  systems.begin() + static_cast<std::ptrdiff_t>(end), this) ==
-        systems.begin() + static_cast<std::ptrdiff_t>(end)) {
+                  systems.begin() + static_cast<std::ptrdiff_t>(end),
+                  this) == systems.begin() + static_cast<std::ptrdiff_t>(end)) {
         f(*this);
     }
     for (size_t i = base; i < end; ++i) {
