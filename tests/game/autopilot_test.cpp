@@ -107,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(AuthoredLevels, EveryLevel,
 // confetti, until the finish banner is up, nothing is allocated on the heap: everything runs from
 // what the pools and the earlier levels made. Five won levels and one lost one warm up what a pool
 // makes on first use; the next won and lost levels are counted. FLOSS_TRACE_ALLOCATIONS=N prints
-// the call stacks of the first N counted allocations.
+// the call stacks of the first N allocations of each menu frame (the last one is the tap's) and of
+// the level after it, each frame marked.
 TEST_F(AutopilotTest, APlayedLevelAllocatesNothingFromItsStartToTheFinishBanner) {
     BootAt(1, Policy::Careful);
     auto* win = Find<Panels::FinishWin>();
