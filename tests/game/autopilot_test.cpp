@@ -13,6 +13,7 @@
 #include "engine/anim/animation_system.h"
 #include "engine/audio/audio_system.h"
 #include "engine/particles/particle_types.h"
+#include "engine/physics/bullet_memory.h"
 #include "engine/physics/physics_world.h"
 #include "engine/prefs/preferences.h"
 #include "framework/managers/pools_manager.h"
@@ -35,6 +36,7 @@ using Autopilot::Policy;
 class AutopilotTest : public GameTest {
 protected:
     static void SetUpTestSuite() {
+        engine::UsePooledBulletMemory();  // as the game does
         engine::RegisterParticleTypes();
         engine::RegisterAudioTypes();
         engine::RegisterAnimationTypes();
@@ -117,6 +119,7 @@ TEST_F(AutopilotTest, APlayedLevelAllocatesNothingFromItsStartToTheFinishBanner)
     ASSERT_NE(lose, nullptr);
     PlayLevels(5, 12000);
     ASSERT_EQ(recorder->Records().size(), 5u);
+    ASSERT_GT(engine::BulletBlocksFromSystem(), 0) << "Bullet's blocks are counted";
     const char* trace = std::getenv("FLOSS_TRACE_ALLOCATIONS");
     // Goes on from the banner to the next level's menu, then counts from the frame whose tap
     // enters Game until the frame that shows `banner`.
@@ -126,7 +129,9 @@ TEST_F(AutopilotTest, APlayedLevelAllocatesNothingFromItsStartToTheFinishBanner)
         }
         EXPECT_TRUE(Controllers::GlobalStateMachine::IsMenuState());
         long allocations = 0;
+        long bulletBefore = 0;
         for (int i = 0; i < 1000 && !Controllers::GlobalStateMachine::IsGameState(); ++i) {
+            bulletBefore = engine::BulletBlocksFromSystem();
             if (trace != nullptr) {
                 std::fprintf(stderr, "== menu frame %d\n", i);
                 engine::testing::TraceNextAllocations(std::atoi(trace));
@@ -147,7 +152,8 @@ TEST_F(AutopilotTest, APlayedLevelAllocatesNothingFromItsStartToTheFinishBanner)
         });
         EXPECT_TRUE(shown());
         engine::testing::TraceNextAllocations(0);
-        return allocations;
+        // Bullet allocates outside operator new: its fresh blocks count too.
+        return allocations + engine::BulletBlocksFromSystem() - bulletBefore;
     };
     EXPECT_EQ(countedLevel(win, nullptr), 0) << "won";
     ASSERT_EQ(recorder->Records().size(), 6u);
