@@ -70,11 +70,12 @@ glm::vec2 Centre() {
 
 Pilot::Pilot(Policy policy, engine::InputSource* inner) : policy(policy), inner(inner) {
     marks.reserve(256);
+    found.reserve(256);
 }
 
 void Pilot::ReadLevel(Quoriel::Entities::Node& root) {
     marks.clear();
-    std::vector<Entities::Interactable*> found;
+    found.clear();  // keeps its capacity from the levels before
     root.Owner().GetComponentsInChildren(found, false);
     for (Entities::Interactable* e : found) {
         engine::Collider* collider = e->GetCollider();

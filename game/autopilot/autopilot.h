@@ -6,6 +6,10 @@
 #include "engine/input/input.h"
 #include "framework/entities/node.h"
 
+namespace Quoriel::Application::Entities {
+class Interactable;
+}  // namespace Quoriel::Application::Entities
+
 namespace Quoriel::Application::Autopilot {
 
 enum class Policy {
@@ -67,7 +71,8 @@ private:
     Policy policy;
     engine::InputSource* inner;
     engine::Weak<Quoriel::Entities::Node> level;
-    std::vector<Mark> marks;  // along the track, nearest first
+    std::vector<Mark> marks;                     // along the track, nearest first
+    std::vector<Entities::Interactable*> found;  // what ReadLevel finds, kept for its capacity
     bool holding = false;
     long stateFrames = 0;  // frames spent in the current flow state
     int lastState = -1;
