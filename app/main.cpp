@@ -50,6 +50,7 @@ constexpr const char* kUsage =
     "  --frames N        stop after N frames (headless default: 600; window: no limit)\n"
     "  --screenshot FILE write frame N (of --frames, default 1) as a PNG image and stop;\n"
     "                    frames then have the fixed headless frame time\n"
+    "  --size WxH        the window's (or the screenshot's) size in pixels (default: 540x960)\n"
     "  --seed S          seed of the random source (default: 1)\n"
     "  --data-dir DIR    where the game keeps its files (default: $XDG_DATA_HOME/<package>)\n"
     "  --assets DIR      play from this asset folder, e.g. a copy of the game's\n"
@@ -68,6 +69,8 @@ struct Options {
     bool headless = false;
     long frames = -1;
     std::string screenshot;
+    int width = 0;  // 0: the window's default
+    int height = 0;
     uint64_t seed = 1;
     std::string dataDir;
     std::string assets;
@@ -124,6 +127,18 @@ std::optional<int> Parse(int argc, char** argv, Options& options) {
             options.screenshot = std::string(v);
             if (options.screenshot.empty()) {
                 std::fprintf(stderr, "flossrun: --screenshot needs a file name\n");
+                return 2;
+            }
+        } else if (arg == "--size") {
+            if (!value(v))
+                return 2;
+            const size_t x = v.find('x');
+            if (x == std::string_view::npos || !ParseNumber(v.substr(0, x), options.width) ||
+                !ParseNumber(v.substr(x + 1), options.height) || options.width < 16 ||
+                options.height < 16 || options.width > 8192 || options.height > 8192) {
+                std::fprintf(stderr,
+                             "flossrun: --size wants WIDTHxHEIGHT, each 16 to 8192, not '%.*s'\n",
+                             static_cast<int>(v.size()), v.data());
                 return 2;
             }
         } else if (arg == "--seed") {
@@ -346,6 +361,10 @@ int main(int argc, char** argv) {
         windowOptions.title = engine::Application::ProductName();
         windowOptions.visible = !options.headless && hasDisplay;
         windowOptions.vsync = !screenshot;
+        if (options.width > 0) {
+            windowOptions.width = options.width;
+            windowOptions.height = options.height;
+        }
 #ifdef __EMSCRIPTEN__
         windowOptions.resizable = false;  // the page scales the canvas
 #endif

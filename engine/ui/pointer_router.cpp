@@ -163,7 +163,6 @@ PointerRouter::Hit PointerRouter::Raycast(glm::vec2 screen) {
 }
 
 void PointerRouter::Route(const InputEvent& event) {
-    using K = InputEvent::Kind;
     if (!IsPointerEvent(event)) {
         return;
     }
@@ -171,6 +170,15 @@ void PointerRouter::Route(const InputEvent& event) {
     if (!Input::MultiTouchEnabled() && primaryPointer_ >= 0 && event.touchId != primaryPointer_) {
         return;
     }
+    ++routing_;
+    RouteOne(event);
+    if (--routing_ == 0 && handOverPending_) {
+        DoHandOver();
+    }
+}
+
+void PointerRouter::RouteOne(const InputEvent& event) {
+    using K = InputEvent::Kind;
     const bool known = SlotFor(event.touchId, false) != nullptr;
     Slot* slot = SlotFor(event.touchId, true);
     if (slot == nullptr) {
@@ -318,6 +326,48 @@ void PointerRouter::CancelPresses() {
     primaryPointer_ = -1;
 }
 
+void PointerRouter::HandOverPresses() {
+    handOverPending_ = true;
+    if (routing_ == 0) {
+        DoHandOver();
+    }
+}
+
+void PointerRouter::DoHandOver() {
+    handOverPending_ = false;
+    for (Slot& s : slots_) {
+        PointerEventData& d = s.data;
+        if (!s.inUse || !d.pressed) {
+            continue;
+        }
+        const Hit hit = Raycast(d.position);
+        SceneObject* target =
+            hit.graphic != nullptr && hit.interactable ? &hit.graphic->Owner() : nullptr;
+        SceneObject* taker = FindHandler<IPointerDownHandler>(target);
+        const ObjectId pressId = d.pointerPress.Id();
+        if (taker == nullptr || taker->Id() == pressId) {
+            continue;  // nobody else wants it: the press stays where it is
+        }
+        const ObjectId targetId = target->Id();
+        d.pressed = false;
+        d.eligibleForClick = false;
+        d.pointerPress.Reset();
+        d.rawPointerPress.Reset();
+        ++routing_;
+        if (!pressId.IsNull()) {
+            ExecuteNearest<IPointerCancelHandler>(
+                Resolve(pressId), d, &IPointerCancelHandler::OnPointerCancel, "OnPointerCancel");
+        }
+        // The cancel may have changed the UI again: the down goes to what is there if it is
+        // still there.
+        d.hit = Resolve(targetId);
+        Down(s, Resolve(targetId));
+        --routing_;
+    }
+    // A hand-over asked for by a handler of this one is this one.
+    handOverPending_ = false;
+}
+
 void PointerRouter::Release(Slot& slot) {
     slot.inUse = false;
     slot.data = PointerEventData{};
@@ -330,6 +380,7 @@ void PointerRouter::Reset() {
     }
     selected_.Reset();
     primaryPointer_ = -1;
+    handOverPending_ = false;
 }
 
 }  // namespace engine

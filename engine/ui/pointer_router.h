@@ -37,6 +37,12 @@ public:
     void Route(const InputEvent& event);
     // Sends a cancel to every pressed object and forgets the presses.
     void CancelPresses();
+    // Gives every held press to what is under its pointer now, when that is another handler:
+    // the old one gets a cancel (no up, no click for it), the new one a down, and the up goes
+    // there. For a UI that changes under a finger that stays down (a start button that leaves
+    // as the game begins). Called from a handler, it takes effect once the event being routed
+    // is done, so the UI that handler changed is what the pointer finds.
+    void HandOverPresses();
 
     // The topmost graphic under a screen point, by a fresh layout, and whether the canvas
     // groups above it let the pointer act on it.
@@ -69,15 +75,19 @@ private:
     };
 
     Slot* SlotFor(int pointerId, bool create);
+    void RouteOne(const InputEvent& event);
     void Down(Slot& slot, SceneObject* hit);
     void Up(Slot& slot, SceneObject* hit);
     void UpdateHover(Slot& slot, SceneObject* target);
     void Release(Slot& slot);
+    void DoHandOver();
 
     std::array<Slot, kMaxPointers> slots_{};
     Weak<SceneObject> selected_;
     int primaryPointer_ = -1;  // the one pointer that counts while multi-touch is off
     bool exitOnRelease_ = true;
+    int routing_ = 0;  // events being routed now (handlers may route more)
+    bool handOverPending_ = false;
 };
 
 }  // namespace engine

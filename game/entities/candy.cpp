@@ -1,6 +1,7 @@
 #include "game/entities/candy.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
@@ -100,6 +101,35 @@ void CandyRoll::SetRollHeight(float height) {
 
 float CandyRoll::GetRollHeight() const {
     return GetScaleY();
+}
+
+namespace {
+// The renderer of what the layer shows outermost.
+const engine::Renderer* DrawnRenderer(const engine::Component& roll,
+                                      const engine::Component* fluff) {
+    const engine::Renderer* renderer =
+        fluff != nullptr ? fluff->Owner().GetComponent<engine::Renderer>() : nullptr;
+    return renderer != nullptr ? renderer : roll.Owner().GetComponent<engine::Renderer>();
+}
+}  // namespace
+
+glm::vec3 CandyRoll::GetDrawnCenter() const {
+    const engine::Renderer* renderer = DrawnRenderer(*this, fluffyRoll.Get());
+    const engine::Mesh* mesh = renderer != nullptr ? renderer->GetDrawMesh() : nullptr;
+    if (mesh == nullptr) {
+        return Owner().GetTransform().Position();
+    }
+    return renderer->GetTransform().TransformPoint(mesh->GetBounds().center);
+}
+
+float CandyRoll::GetDrawnRadius() const {
+    const engine::Renderer* renderer = DrawnRenderer(*this, fluffyRoll.Get());
+    const engine::Mesh* mesh = renderer != nullptr ? renderer->GetDrawMesh() : nullptr;
+    if (mesh == nullptr) {
+        return 0.0f;
+    }
+    const glm::vec3 half = mesh->GetBounds().extents * renderer->GetTransform().LossyScale();
+    return std::max(std::abs(half.x), std::max(std::abs(half.y), std::abs(half.z)));
 }
 
 void CandyRoll::SetRollColor(const engine::Color& color) {
@@ -261,6 +291,16 @@ void CandyPart::OnLateFrame() {
 
 CandyRoll& CandyPart::GetLastRoll() const {
     return *candyRolls.back().Get();
+}
+
+glm::vec3 CandyPart::GetDrawnCenter() const {
+    const CandyRoll* last = candyRolls.empty() ? nullptr : candyRolls.back().Get();
+    return last != nullptr ? last->GetDrawnCenter() : Owner().GetTransform().Position();
+}
+
+float CandyPart::GetDrawnRadius() const {
+    const CandyRoll* last = candyRolls.empty() ? nullptr : candyRolls.back().Get();
+    return last != nullptr ? last->GetDrawnRadius() : 0.0f;
 }
 
 float CandyPart::GetRollSize() const {

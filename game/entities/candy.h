@@ -51,6 +51,10 @@ public:
     virtual float GetStartSize() const { return startSize; }
     virtual float GetRollSize() const { return currentSize; }
     virtual float GetRollHeight() const;
+    // The ball the layer draws (its fluff shell when it has one): the world centre and the
+    // largest half-size along its own axes, whichever way it is turned.
+    glm::vec3 GetDrawnCenter() const;
+    float GetDrawnRadius() const;
 
     Impact GetRollType() const { return rollType; }
     const ResourceTrigger::ResourceData& GetResourceData() const { return resourceData; }
@@ -103,6 +107,10 @@ public:
     float GetRollSize() const;
     float GetRollHeight() const;
     int GetRollsCount() const { return static_cast<int>(candyRolls.size()); }
+    // The candy as drawn (its outermost layer): the centre and the radius; the candy's place
+    // and 0 while it has no layer.
+    glm::vec3 GetDrawnCenter() const;
+    float GetDrawnRadius() const;
     CandyRoll* GetRoll(int i) const { return candyRolls[static_cast<size_t>(i)].Get(); }
     engine::CapsuleCollider* GetCapsuleCollider() const { return capsuleCollider.Get(); }
 

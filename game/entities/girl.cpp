@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/geometric.hpp>
+
 #include "engine/tween/ease.h"
 #include "game/entities/candy.h"
 #include "game/entities/current_level.h"
@@ -66,6 +68,20 @@ float LerpAngle(float a, float b, float t) {
     return a + delta * t;
 }
 
+// Where the candy's centre sits from the hand, in radii of the candy.
+constexpr float kHoldForward = 0.8f;
+constexpr float kHoldUp = 0.6f;
+
+// Where the container goes so that the candy inside it (placed away from the container's origin,
+// which is at the runner's feet) arrives at the hand plus `hold`. Taken afresh at every step: the
+// hand moves with her animation and the container turns on its way.
+glm::vec3 ContainerTarget(const Quoriel::Entities::Node& container, const CandyPart* candy,
+                          const Hand& hand, const glm::vec3& hold) {
+    const glm::vec3 candyOffset =
+        candy != nullptr ? candy->GetDrawnCenter() - container.GetPosition() : glm::vec3(0);
+    return hand.GetPosition() + hold - candyOffset;
+}
+
 Girl* FindGirl() {
     Quoriel::Entities::Node* root = CurrentLevel::GetRoot();
     return root != nullptr ? root->Owner().GetComponentInChildren<Girl>(true) : nullptr;
@@ -96,19 +112,31 @@ void PlayFinishSequence(Player& player) {
     engine::Weak<Hand> weakHand(hand);
     engine::Weak<Girl> weakGirl(girl);
     engine::Weak<Player> weakPlayer(&player);
+    CandyPart* candy = player.GetCandy();
+    engine::Weak<CandyPart> weakCandy(candy);
     const glm::vec3 positionFrom = container->GetPosition();
+    // The candy rests on her palm, held out towards the runner: its centre a radius from the
+    // hand, forward and up, so that she holds the ball rather than stands inside it.
+    const float radius = candy != nullptr ? candy->GetDrawnRadius() : 0.0f;
+    const glm::vec3 facing = girl->Owner().GetTransform().Forward();
+    glm::vec3 ahead(facing.x, 0.0f, facing.z);
+    const float aheadLength = glm::length(ahead);
+    ahead = aheadLength > 1e-4f ? ahead / aheadLength : glm::vec3(0.0f);
+    const glm::vec3 hold = (ahead * kHoldForward + glm::vec3(0.0f, kHoldUp, 0.0f)) * radius;
     const float evaluateBefore = finish.evaluatingTime * finish.screenTimeoutRatio;
     const float evaluateAfter = finish.evaluatingTime - evaluateBefore;
 
     player.Sequence({
         player
             .Value(finish.catchTime, 0.0f, 1.0f,
-                   [weakContainer, weakHand, positionFrom](float v) {
+                   [weakContainer, weakHand, weakCandy, positionFrom, hold](float v) {
                        Quoriel::Entities::Node* c = weakContainer.Get();
                        Hand* h = weakHand.Get();
                        if (c != nullptr && h != nullptr) {
                            const float t = std::clamp(v, 0.0f, 1.0f);
-                           c->SetPosition(positionFrom + (h->GetPosition() - positionFrom) * t);
+                           c->SetPosition(
+                               positionFrom +
+                               (ContainerTarget(*c, weakCandy.Get(), *h, hold) - positionFrom) * t);
                        }
                    })
             .SetEase(engine::Ease::InOutSine),
@@ -157,7 +185,7 @@ void PlayFinishSequence(Player& player) {
             .SetEase(engine::Ease::InOutSine),
     });
 
-    if (CandyPart* candy = player.GetCandy()) {
+    if (candy != nullptr) {
         candy->Sequence({
             candy->RotateByLocal(turnTime, glm::vec3(finish.candyTurnsCount * 180.0f, 0.0f, 0.0f))
                 .SetEase(engine::Ease::InOutSine),

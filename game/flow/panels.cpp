@@ -4,6 +4,7 @@
 
 #include "engine/assets/json.h"
 #include "engine/tween/ease.h"
+#include "engine/ui/pointer_router.h"
 #include "frame/base_global_state_machine.h"
 #include "frame/exception.h"
 #include "game/events.h"
@@ -26,10 +27,16 @@ std::function<void(float)> Panel::FadeSetter() {
 void Panel::OnObjectCreated() {
     Quoriel::Panels::Panel::OnObjectCreated();
     canvasGroup = GetComponent<engine::CanvasGroup>();
+    if (engine::CanvasGroup* group = canvasGroup.Get()) {
+        blocksRaycasts_ = group->BlocksRaycasts();
+    }
 }
 
 void Panel::OnStartShowing() {
     Quoriel::Panels::Panel::OnStartShowing();
+    if (engine::CanvasGroup* group = canvasGroup.Get()) {
+        group->SetBlocksRaycasts(blocksRaycasts_);
+    }
     if (IsFadeAnimationAvailable()) {
         SetFade(0.0f);
         Sequence({Value(showingAnimationTime, 0.0f, 1.0f, FadeSetter())});
@@ -38,6 +45,9 @@ void Panel::OnStartShowing() {
 
 void Panel::OnStartHiding() {
     Quoriel::Panels::Panel::OnStartHiding();
+    if (engine::CanvasGroup* group = canvasGroup.Get()) {
+        group->SetBlocksRaycasts(false);
+    }
     if (IsFadeAnimationAvailable()) {
         Sequence({Value(hidingAnimationTime, GetFade(), 0.0f, FadeSetter())});
     }
@@ -315,7 +325,9 @@ void TapToStart::OnObjectCreated() {
     Panel::OnObjectCreated();
     if (auto* button = Owner().GetComponentInChildren<Quoriel::Entities::Button>(true)) {
         engine::Weak<TapToStart> self(this);
-        button->pointerClick.AddListener([self] {
+        // On the press, not the click: a player who presses and keeps holding is already
+        // rolling.
+        button->pointerDown.AddListener([self] {
             if (TapToStart* panel = self.Get()) {
                 panel->OnButtonPressed();
             }
@@ -325,6 +337,9 @@ void TapToStart::OnObjectCreated() {
 
 void TapToStart::OnButtonPressed() {
     BaseGlobalStateMachine::GetInstance().ChangeState<Controllers::GlobalStateMachine::Game>();
+    // The panel is leaving and lets the pointer through: a finger still down is now the touch
+    // control's.
+    engine::PointerRouter::Instance().HandOverPresses();
 }
 
 }  // namespace Quoriel::Application::Panels

@@ -13,7 +13,9 @@
 namespace Quoriel::Application::Panels {
 
 // The game's panel base: fades its group alpha in over the show phase and out over the hide
-// phase when its object has a canvas group.
+// phase when its object has a canvas group. While it hides, the group lets the pointer through
+// to what is under it: a press then is meant for what comes next, not for a panel on its way
+// out (whose locked buttons would swallow it).
 class Panel : public Quoriel::Panels::Panel {
     FLOSS_OBJECT(Panel, Quoriel::Panels::Panel, "Quoriel.Application.Panels.Panel")
 
@@ -28,6 +30,9 @@ public:
 protected:
     // Applies a tweened value as the group alpha while the panel exists.
     std::function<void(float)> FadeSetter();
+
+private:
+    bool blocksRaycasts_ = true;  // the group's own setting, given back on showing
 };
 
 // The currency balance.
@@ -153,7 +158,8 @@ private:
     bool remoteSubscribed_ = false;
 };
 
-// The tap to start: its button starts the level.
+// The tap to start: a press on its button starts the level, and a finger that stays down goes
+// on as a hold of the touch control under it.
 class TapToStart : public Panel {
     FLOSS_OBJECT(TapToStart, Panel, "Quoriel.Application.Panels.TapToStart")
 

@@ -17,11 +17,15 @@
 #include "engine/physics/bullet_memory.h"
 #include "engine/physics/physics_world.h"
 #include "engine/prefs/preferences.h"
+#include "engine/render/camera.h"
+#include "engine/render/screen.h"
 #include "framework/managers/pools_manager.h"
+#include "framework/managers/scenes_manager.h"
 #include "framework/pool.h"
 #include "game/autopilot/autopilot.h"
 #include "game/entities/candy.h"
 #include "game/entities/current_level.h"
+#include "game/entities/girl.h"
 #include "game/entities/interactables.h"
 #include "game/entities/player.h"
 #include "game/flow/panels.h"
@@ -214,6 +218,59 @@ TEST_F(AutopilotTest, APlayedLevelAllocatesNothingFromItsStartToTheFinishBanner)
     ASSERT_EQ(recorder->Records().size(), 8u);
     EXPECT_FALSE(recorder->Records().back().won);
 }
+
+// The win as the player sees it, on the first and the busiest level: once the camera has
+// settled in its win placement, the runner, the girl and the candy in her hands are on screen
+// and below the win banner (which covers the band above 57 % of the height from the bottom),
+// on a portrait phone and on a landscape window.
+class WinFraming : public AutopilotTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(WinFraming, TheRunnerTheGirlAndHerCandyStandBelowTheBanner) {
+    const int screenWidth = engine::Screen::Width(), screenHeight = engine::Screen::Height();
+    {
+        BootAt(GetParam(), Policy::Careful);
+        PlayLevels(1);
+        ASSERT_EQ(recorder->Records().size(), 1u);
+        ASSERT_TRUE(recorder->Records().front().won);
+        engine::PlayerLoop::SetInputSource(&input);  // nobody taps the banner away
+        Run(2.0f);
+        ASSERT_TRUE(Controllers::GlobalStateMachine::IsFinishState());
+        Entities::Player* player = Managers::CharactersManager::GetPlayer();
+        ASSERT_NE(player, nullptr);
+        ASSERT_NE(player->GetCandy(), nullptr);
+        auto* girl =
+            Entities::CurrentLevel::GetRoot()->Owner().GetComponentInChildren<Entities::Girl>(true);
+        ASSERT_NE(girl, nullptr);
+        const glm::vec3 candy = player->GetCandy()->GetDrawnCenter();
+        const float radius = player->GetCandy()->GetDrawnRadius();
+        struct Point {
+            const char* what;
+            glm::vec3 at;
+        };
+        const Point points[] = {
+            {"the runner's feet", player->GetPosition()},
+            {"the runner's head", player->GetPosition() + glm::vec3(0, 1.8f, 0)},
+            {"the girl's feet", girl->GetPosition()},
+            {"the candy's top", candy + glm::vec3(0, radius, 0)},
+            {"the candy's near side", candy - glm::vec3(0, 0, radius)},
+            {"the candy's far side", candy + glm::vec3(0, 0, radius)},
+        };
+        engine::Camera* camera = Quoriel::Managers::CameraManager::camera->GetCamera();
+        for (const glm::ivec2 size : {glm::ivec2(720, 1280), glm::ivec2(1280, 720)}) {
+            engine::Screen::SetSize(size.x, size.y);
+            for (const Point& p : points) {
+                const glm::vec3 v = camera->WorldToViewportPoint(p.at);
+                EXPECT_GT(v.z, 0.0f) << p.what << " at " << size.x << "x" << size.y;
+                EXPECT_TRUE(v.x > 0.02f && v.x < 0.98f && v.y > 0.08f && v.y < 0.57f)
+                    << p.what << " at " << size.x << "x" << size.y << ": " << v.x << ", " << v.y;
+            }
+        }
+        engine::Screen::SetSize(screenWidth, screenHeight);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstAndBusiestLevel, WinFraming, ::testing::Values(1, 5),
+                         [](const auto& info) { return "Level" + std::to_string(info.param); });
 
 // The whole loop on real levels: a win stores the next number at once and shows the win banner
 // only; the tap goes on to the menu of the next level; a loss there shows the lose banner and

@@ -9,6 +9,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/image.h"
 #include "engine/ui/ui_text.h"
+#include "game/entities/player.h"
 #include "game/flow/panels.h"
 #include "game/flow/screens.h"
 #include "game_fixture.h"
@@ -220,6 +221,60 @@ TEST_F(FlowScenarioTest, BootWinTapLossAndReplay) {
     EXPECT_TRUE(LevelsManager::IsCurrentLevelRestarted());
     EXPECT_EQ(engine::Preferences::GetInt("values.level", -1), 2);
     EXPECT_EQ(engine::Preferences::GetInt("values.currency", -1), 5) << "saved at every end";
+    EXPECT_EQ(engine::Log::UnhandledCount(), 0);
+}
+
+// A finger that goes down on the tap to start, or in the first frames of the run while the menu
+// is still leaving, and stays down is a hold of the touch control: the runner rolls at once, and
+// letting go runs again.
+TEST_F(FlowScenarioTest, AHoldFromTheStartRollsAtOnce) {
+    struct Case {
+        const char* what;
+        int tapReleaseAfter;  // frames from the tap's press to its release; 0 = no tap first
+        int pressAfter;       // frames from the tap (or the menu) to the held press
+    };
+    const Case cases[] = {
+        {"the press that starts the game", 0, 0},
+        {"a press two frames after the tap", 1, 2},
+        {"a press while the menu fades out", 1, 6},
+    };
+    Boot();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Run(1.0f);  // the menu has settled in
+        ASSERT_TRUE(GlobalStateMachine::IsMenuState());
+        const glm::vec2 centre =
+            glm::vec2(engine::Screen::Width(), engine::Screen::Height()) * 0.5f;
+        const long now = static_cast<long>(engine::Time::FrameCount());
+        if (c.tapReleaseAfter > 0) {
+            input.Press(now + 1, centre).Release(now + 1 + c.tapReleaseAfter, centre);
+        }
+        input.Press(now + 1 + c.pressAfter, centre);
+        for (int i = 0; i <= c.pressAfter + 3; ++i) {
+            Frame();
+        }
+        EXPECT_TRUE(GlobalStateMachine::IsGameState());
+        EXPECT_TRUE(Entities::Control::isPointerDown) << "the control holds";
+        Entities::Player* player = Managers::CharactersManager::GetPlayer();
+        ASSERT_NE(player, nullptr);
+        EXPECT_NE(
+            dynamic_cast<Entities::Player::RollRun*>(player->GetStateMachine()->GetCurrentState()),
+            nullptr)
+            << "rolling";
+        const long later = static_cast<long>(engine::Time::FrameCount());
+        input.Release(later + 1, centre);
+        Run(0.1f);
+        EXPECT_FALSE(Entities::Control::isPointerDown);
+        EXPECT_NE(
+            dynamic_cast<Entities::Player::Run*>(player->GetStateMachine()->GetCurrentState()),
+            nullptr)
+            << "running again";
+        // Back to the menu for the next case.
+        Events::PlayerLosed.Call();
+        Run(1.0f);
+        Tap();
+        ASSERT_TRUE(GlobalStateMachine::IsMenuState());
+    }
     EXPECT_EQ(engine::Log::UnhandledCount(), 0);
 }
 

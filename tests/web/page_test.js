@@ -188,8 +188,8 @@ async function main() {
     const running = await waitFor(page, (s) => s.playerState === PLAYER.run, 10000);
     check('a tap on the menu starts the game and the player runs', running !== null,
           running ? `running by frame ${running.frames}` : JSON.stringify(await status(page)));
-    // A press in the first frames of the run does not reach the player's control (the menu is
-    // still leaving); hold a second later, as a player would.
+    // (A finger kept down from the tap on is a hold as well; the flow tests cover that.) Here
+    // the hold comes a second into the run.
     if (running) await waitFor(page, (s) => s.frames >= running.frames + 60, 5000);
     await page.mouse.move(cx, cy);
     await page.mouse.down();

@@ -354,6 +354,47 @@ TEST_F(PointerRouterTest, HandlersMayDestroyWhatThePointerIsOn) {
     EXPECT_EQ(Take(), (Lines{"parent:enter", "parent:select", "destroying", "parent:exit"}));
 }
 
+// On a down it stops catching the pointer and hands the press to what is under it.
+class Leaver : public Component, public IPointerDownHandler, public IPointerCancelHandler {
+    FLOSS_OBJECT(Leaver, Component, "Tests.UI.Leaver")
+
+public:
+    void OnPointerDown(PointerEventData&) override {
+        journal.push_back(Name() + ":down");
+        Owner().GetComponent<CanvasGroup>()->SetBlocksRaycasts(false);
+        PointerRouter::Instance().HandOverPresses();
+        journal.push_back(Name() + ":asked");
+    }
+    void OnPointerCancel(PointerEventData&) override { journal.push_back(Name() + ":cancel"); }
+};
+
+TEST_F(PointerRouterTest, AHeldPressIsHandedToWhatIsUnderItNow) {
+    Button(*canvas, "under", {0, 0}, {100, 100});
+    SceneObject& top = MakeBox(*canvas, "top", {0, 0}, {100, 100});
+    top.AddComponent<CanvasGroup>();
+    top.AddComponent<Leaver>();
+    // Asked for inside the down, the hand-over waits for that down to be done; then the leaver
+    // is cancelled and the one now under the finger takes the down, its up and its click.
+    Down({10, 10});
+    EXPECT_EQ(Take(), (Lines{"top:down", "top:asked", "top:cancel", "under:enter", "under:select",
+                             "under:down"}));
+    Up({10, 10});
+    EXPECT_EQ(Take(), (Lines{"under:up", "under:click", "under:exit"}));
+
+    // Asked for outside any event: at once. Nobody else under the finger, or the one that
+    // already has it: the press stays where it is.
+    Down({10, 10});
+    Take();
+    PointerRouter::Instance().HandOverPresses();
+    EXPECT_EQ(Take(), Lines{});
+    top.GetComponent<CanvasGroup>()->SetBlocksRaycasts(true);
+    top.GetComponent<Leaver>()->SetEnabled(false);
+    PointerRouter::Instance().HandOverPresses();
+    EXPECT_EQ(Take(), Lines{}) << "top has no handler, so nobody else takes it";
+    Up({10, 10});
+    EXPECT_EQ(Take(), (Lines{"under:up", "under:exit"})) << "no click: the up was over top";
+}
+
 TEST_F(PointerRouterTest, FrameEventsAreRoutedFromThePlayerLoop) {
     PointerRouter& router = PointerRouter::Instance();
     PlayerLoop::AddSystem(router);

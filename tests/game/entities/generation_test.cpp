@@ -2,6 +2,8 @@
 // level.
 #include <gtest/gtest.h>
 
+#include <glm/geometric.hpp>
+
 #include "engine/assets/resources.h"
 #include "engine/assets/template_asset.h"
 #include "engine/core/instantiate.h"
@@ -140,6 +142,19 @@ TEST_F(GenerationTest, TheGirlCatchesTheCandyAndTheVerdictFollowsTheLastLayer) {
     EXPECT_EQ(lost, won ? 0 : 1);
     EXPECT_TRUE(girl->IsEvaluating());
     EXPECT_FALSE(girl->IsSucceeded() || girl->IsFailed()) << "she reacts a little later";
+    {
+        // The ball itself (not its container, whose origin was at the runner's feet) rests on
+        // her palm, held out in front of her: a radius from the hand, towards the runner.
+        ASSERT_NE(player.GetCandy(), nullptr);
+        const glm::vec3 centre = player.GetCandy()->GetDrawnCenter();
+        const float radius = player.GetCandy()->GetDrawnRadius();
+        ASSERT_GT(radius, 0.3f);
+        const glm::vec3 hand = girl->GetHand()->GetPosition();
+        EXPECT_NEAR(glm::length(centre - hand), radius, radius * 0.05f);
+        EXPECT_GT(glm::dot(centre - hand, girl->Owner().GetTransform().Forward()), radius * 0.5f)
+            << "on the runner's side";
+        EXPECT_GT(centre.y, hand.y);
+    }
     RunUntil([&] { return girl->IsSucceeded() || girl->IsFailed(); }, 600);
     EXPECT_EQ(girl->IsSucceeded(), won);
     EXPECT_EQ(girl->IsFailed(), !won);
