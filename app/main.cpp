@@ -293,7 +293,43 @@ int main(int argc, char** argv) {
         engine::Resources::SetRoot(options.assets);
     }
     engine::Log::Info("assets from {}", engine::Resources::Root().string());
+    // The templates and settings parse on worker threads while the window and the GL driver
+    // open; the scene set-up then mostly builds objects.
+    engine::Resources::Prefetch({"Prefabs", "Settings", "Materials", "Schemes", "LevelData"});
     engine::Random::InitState(options.seed);
+
+    // The window draws; a plain headless run needs no GL at all. A screenshot without a display
+    // draws through the same window code on SDL's offscreen driver.
+    std::unique_ptr<engine::SdlWindow> window;
+    if (!options.headless || screenshot) {
+        if (options.headless || !hasDisplay) {
+            setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        }
+        engine::WindowOptions windowOptions;
+        windowOptions.title = engine::Application::ProductName();
+        windowOptions.visible = !options.headless && hasDisplay;
+        windowOptions.vsync = !screenshot;
+        if (options.width > 0) {
+            windowOptions.width = options.width;
+            windowOptions.height = options.height;
+        }
+#ifdef __EMSCRIPTEN__
+        windowOptions.resizable = false;  // the page scales the canvas
+#endif
+        std::string error;
+        window = engine::SdlWindow::Open(windowOptions, &error);
+        if (!window) {
+            if (screenshot) {
+                std::fprintf(stderr, "flossrun: cannot draw the screenshot: %s\n", error.c_str());
+                return 1;
+            }
+            std::fprintf(stderr, "flossrun: no window (%s); running headless\n", error.c_str());
+            options.headless = true;
+            if (options.frames < 0) {
+                options.frames = 600;
+            }
+        }
+    }
 
     FlossRun::StartupOptions startup;
     startup.windowed = windowVisible(options, hasDisplay);
@@ -348,39 +384,6 @@ int main(int argc, char** argv) {
     if (!ok) {
         std::fprintf(stderr, "flossrun: start-up failed (see the log above)\n");
         return 1;
-    }
-
-    // The window draws; a plain headless run needs no GL at all. A screenshot without a display
-    // draws through the same window code on SDL's offscreen driver.
-    std::unique_ptr<engine::SdlWindow> window;
-    if (!options.headless || screenshot) {
-        if (options.headless || !hasDisplay) {
-            setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        }
-        engine::WindowOptions windowOptions;
-        windowOptions.title = engine::Application::ProductName();
-        windowOptions.visible = !options.headless && hasDisplay;
-        windowOptions.vsync = !screenshot;
-        if (options.width > 0) {
-            windowOptions.width = options.width;
-            windowOptions.height = options.height;
-        }
-#ifdef __EMSCRIPTEN__
-        windowOptions.resizable = false;  // the page scales the canvas
-#endif
-        std::string error;
-        window = engine::SdlWindow::Open(windowOptions, &error);
-        if (!window) {
-            if (screenshot) {
-                std::fprintf(stderr, "flossrun: cannot draw the screenshot: %s\n", error.c_str());
-                return 1;
-            }
-            std::fprintf(stderr, "flossrun: no window (%s); running headless\n", error.c_str());
-            options.headless = true;
-            if (options.frames < 0) {
-                options.frames = 600;
-            }
-        }
     }
 
 #ifdef __EMSCRIPTEN__

@@ -3,15 +3,18 @@
 #include <fmt/format.h>
 #include <yaml-cpp/yaml.h>
 
+#include <algorithm>
 #include <cassert>
 #include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "engine/assets/template_asset.h"
 #include "engine/assets/templates.h"
 #include "engine/assets/yaml.h"
+#include "engine/assets/yaml_prefetch.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -150,20 +153,22 @@ Asset* LoadTemplate(Resources::LoadRequest& request, const YAML::Node& node) {
 }
 
 Asset* LoadYaml(Resources::LoadRequest& request) {
-    std::string text;
-    if (!ReadFile(request.File(), text)) {
+    YamlPrefetch::Parsed got;
+    if (!YamlPrefetch::Take(request.File(), got)) {
+        got = YamlPrefetch::ReadAndParse(request.File());
+    }
+    if (!got.read) {
         Log::Error("{}: the file cannot be read", request.SourceFile());
         return nullptr;
     }
-    YAML::Node document;
-    try {
-        document = YAML::Load(text);
-    } catch (const YAML::Exception& e) {
+    std::string& text = got.text;
+    if (!got.parsed) {
         // Still a text resource: whoever reads the text reports the details in context.
         Log::Warning("{}: not valid YAML ({}, line {}); loaded as text", request.SourceFile(),
-                     e.msg, e.mark.line + 1);
+                     got.error, got.errorLine);
         return &request.Keep(std::make_unique<TextAsset>(std::move(text)));
     }
+    const YAML::Node& document = got.document;
     if (document.IsMap()) {
         if (const YAML::Node node = document["template"]) {
             return LoadTemplate(request, node);
@@ -306,7 +311,81 @@ Asset* Resources::Load(std::string_view path, const Type& type) {
     return asset;
 }
 
+namespace {
+
+// Whether the template file `file` may have a `componentType` on its root: read from the file's
+// document without building it. Anything the template loader would complain about counts as a
+// yes, so that the complaint is still made when it loads.
+bool RootMayHave(const fs::path& file, const Type& componentType) {
+    const YamlPrefetch::Parsed& got = YamlPrefetch::Peek(file);
+    if (!got.read || !got.parsed) {
+        return true;
+    }
+    if (!got.document.IsMap()) {
+        return false;  // text
+    }
+    const YAML::Node root = got.document["template"];
+    if (!root) {
+        return false;  // a data asset or text
+    }
+    if (!root.IsMap()) {
+        return true;
+    }
+    const YAML::Node components = root["components"];
+    if (!components) {
+        return false;
+    }
+    if (!components.IsSequence()) {
+        return true;
+    }
+    for (const YAML::Node& component : components) {
+        if (!component.IsMap()) {
+            continue;
+        }
+        const YAML::Node typeName = component["type"];
+        if (!typeName.IsScalar()) {
+            continue;
+        }
+        if (const Type* type = TypeRegistry::Find(typeName.Scalar());
+            type != nullptr && type->IsDerivedFrom(componentType)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::vector<Asset*> Resources::LoadTemplatesWithRoot(std::string_view folder,
+                                                     const Type& componentType) {
+    const fs::path& root = GetStore().root;
+    std::vector<Asset*> found =
+        LoadAll(folder, TemplateAsset::StaticType(), [&](const std::string& path) {
+            std::error_code ec;
+            for (const char* extension : {".yaml", ".yml"}) {
+                if (const fs::path file = root / (path + extension);
+                    fs::is_regular_file(file, ec)) {
+                    return RootMayHave(file, componentType);
+                }
+            }
+            return true;  // another kind of file: its loader decides
+        });
+    found.erase(std::remove_if(found.begin(), found.end(),
+                               [&](Asset* asset) {
+                                   SceneObject* top = static_cast<TemplateAsset*>(asset)->Root();
+                                   return top == nullptr ||
+                                          top->GetComponent(componentType) == nullptr;
+                               }),
+                found.end());
+    return found;
+}
+
 std::vector<Asset*> Resources::LoadAll(std::string_view folder, const Type& type) {
+    return LoadAll(folder, type, nullptr);
+}
+
+std::vector<Asset*> Resources::LoadAll(std::string_view folder, const Type& type,
+                                       const std::function<bool(const std::string&)>& wanted) {
     std::vector<Asset*> out;
     std::string normal;
     std::string error;
@@ -350,7 +429,7 @@ std::vector<Asset*> Resources::LoadAll(std::string_view folder, const Type& type
         Asset* asset = nullptr;
         if (auto it = s.assets.find(path); it != s.assets.end()) {
             asset = it->second.get();
-        } else {
+        } else if (!wanted || wanted(path)) {
             asset = LoadFile(path, error);
         }
         if (asset != nullptr && asset->GetType().IsDerivedFrom(type)) {
@@ -377,7 +456,37 @@ void Resources::Unload(std::string_view path) {
     }
 }
 
+void Resources::Prefetch(const std::vector<std::string>& folders) {
+    Store& s = GetStore();
+    std::vector<fs::path> files;
+    for (const std::string& folder : folders) {
+        std::string normal;
+        std::string error;
+        if (!Normalise(folder, normal, error)) {
+            Log::Error("{}", Capitalised(error));
+            continue;
+        }
+        const fs::path dir = normal.empty() ? s.root : s.root / normal;
+        std::set<std::string> paths;  // sorted, the order LoadAll asks for them in
+        std::error_code ec;
+        for (auto it = fs::recursive_directory_iterator(
+                 dir, fs::directory_options::skip_permission_denied, ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+            const std::string extension = it->path().extension().string();
+            if ((extension == ".yaml" || extension == ".yml") && it->is_regular_file(ec)) {
+                paths.insert(it->path().lexically_relative(s.root).generic_string());
+            }
+        }
+        for (const std::string& path : paths) {
+            files.push_back(s.root / path);
+        }
+    }
+    const unsigned cores = std::thread::hardware_concurrency();
+    YamlPrefetch::Start(std::move(files), cores > 2 ? std::min(cores - 1, 4u) : 1u);
+}
+
 void Resources::Clear() {
+    YamlPrefetch::Stop();
     // Move the assets out first: destroying one must not meet a half-cleared map.
     auto assets = std::move(GetStore().assets);
     GetStore().assets.clear();

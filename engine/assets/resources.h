@@ -48,10 +48,21 @@ public:
         return out;
     }
     static std::vector<Asset*> LoadAll(std::string_view folder, const Type& type);
+    // Every template in `folder` and below whose root object has a component that is a
+    // `componentType` (or a type below it), sorted by path. Templates whose root lists no such
+    // component are not built (only read), so asking for one kind costs no more than its own.
+    static std::vector<Asset*> LoadTemplatesWithRoot(std::string_view folder,
+                                                     const Type& componentType);
 
     // Load without logging why not: `error` says it, for callers that report in their own words.
     // Problems inside the file itself are still logged by its loader (and leave `error` empty).
     static Asset* TryLoad(std::string_view path, const Type& type, std::string& error);
+
+    // Starts reading and parsing the YAML files of these folders (and below) on worker threads,
+    // so that loading them later mostly builds objects. Assets are still made on the main thread,
+    // as they are loaded; a file changed after this is read as it was. Clear drops what was not
+    // loaded. Does nothing where there are no threads (the browser).
+    static void Prefetch(const std::vector<std::string>& folders);
 
     static bool IsLoaded(std::string_view path);
     // Destroys a loaded asset (a template's objects with it). Pointers to it dangle afterwards,
@@ -96,6 +107,11 @@ public:
     // types below it; LoadAll skips files that cannot be of the kind asked for). Extensions
     // registered later come after the built-in ones when files share a path.
     static void RegisterLoader(std::string extension, const Type& produces, Loader loader);
+
+private:
+    // LoadAll, building only the files not yet loaded for which `wanted` (when given) is true.
+    static std::vector<Asset*> LoadAll(std::string_view folder, const Type& type,
+                                       const std::function<bool(const std::string&)>& wanted);
 };
 
 }  // namespace engine

@@ -48,8 +48,11 @@ Node* PrefabsManager::TemplateAt(std::string_view path, const engine::Type& type
 
 std::vector<Node*> PrefabsManager::TemplatesIn(const std::string& where, const engine::Type& type) {
     std::vector<Node*> found;
-    for (engine::TemplateAsset* asset : engine::Resources::LoadAll<engine::TemplateAsset>(where)) {
-        if (asset->Root() == nullptr) {
+    // Only the templates that can answer are built: the canvas is found without building every
+    // level first.
+    for (engine::Asset* loaded : engine::Resources::LoadTemplatesWithRoot(where, type)) {
+        auto* asset = dynamic_cast<engine::TemplateAsset*>(loaded);
+        if (asset == nullptr || asset->Root() == nullptr) {
             continue;
         }
         if (auto* node = dynamic_cast<Node*>(asset->Root()->GetComponent(type))) {

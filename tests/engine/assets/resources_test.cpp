@@ -4,9 +4,12 @@
 
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "asset_test_types.h"
+#include "engine/assets/template_asset.h"
+#include "engine/assets/yaml_prefetch.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -123,6 +126,88 @@ TEST_F(ResourcesTest, LoadAllRecursesAndSortsByPathKeepingOnlyTheKindAsked) {
     LogCapture log;
     EXPECT_TRUE(Resources::LoadAll<Asset>("Nowhere").empty());
     EXPECT_TRUE(log.Contains("Resource folder 'Nowhere' not found"));
+}
+
+// A scratch resource root of its own, written by the test.
+class ScratchRootTest : public ResourcesTest {
+protected:
+    void SetUp() override {
+        ResourcesTest::SetUp();
+        char name[] = "/tmp/floss-resources-XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        root = name;
+        Resources::SetRoot(root);
+    }
+    void TearDown() override {
+        ResourcesTest::TearDown();
+        std::filesystem::remove_all(root);
+    }
+    void Write(const std::string& path, const std::string& text) {
+        const std::filesystem::path file = root / path;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << text;
+    }
+    std::filesystem::path root;
+};
+
+// Asking for the templates of one root kind builds only those that can be it: a component deeper
+// in the tree does not count; a file the template loader would complain about is still loaded,
+// so the complaint is made.
+TEST_F(ScratchRootTest, TemplatesWithARootKindBuildOnlyWhatCanBeIt) {
+    Write("Prefabs/a.yaml", "template:\n  components:\n    - type: Tests.Assets.Mover\n");
+    Write("Prefabs/b.yaml",
+          "template:\n  components:\n    - type: Marker\n  children:\n"
+          "    - components:\n        - type: Tests.Assets.Mover\n");
+    Write("Prefabs/c.yaml", "template: [\n");
+    Write("Prefabs/d.yaml", "template:\n  components: 3\n");
+    Write("Prefabs/e.yaml", "type: Tests.Assets.Scheme\nfields: {}\n");
+    LogCapture log;
+    const auto found = Resources::LoadTemplatesWithRoot("Prefabs", testing::Mover::StaticType());
+    EXPECT_EQ(PathsOf(found), std::vector<std::string>{"Prefabs/a"});
+    EXPECT_FALSE(Resources::IsLoaded("Prefabs/b"));
+    EXPECT_FALSE(Resources::IsLoaded("Prefabs/e"));
+    EXPECT_TRUE(Resources::IsLoaded("Prefabs/c"));
+    EXPECT_TRUE(log.Contains("Prefabs/c.yaml: not valid YAML"));
+    EXPECT_TRUE(Resources::IsLoaded("Prefabs/d"));
+    // A base type finds both roots (not the one left without components); what is loaded
+    // already is answered from the store.
+    EXPECT_EQ(PathsOf(Resources::LoadTemplatesWithRoot("Prefabs", Component::StaticType())),
+              (std::vector<std::string>{"Prefabs/a", "Prefabs/b"}));
+    EXPECT_EQ(Resources::LoadTemplatesWithRoot("Prefabs", testing::Mover::StaticType()), found);
+}
+
+// Files read and parsed ahead on worker threads load as they would have: the same assets and the
+// same complaints. Clear drops what was read ahead, so a later load reads the file anew.
+TEST_F(ScratchRootTest, PrefetchedFilesLoadAsTheyWouldHave) {
+    for (int i = 0; i < 40; ++i) {
+        Write("Prefabs/p" + std::to_string(i) + ".yaml",
+              "template:\n  name: p" + std::to_string(i) +
+                  "\n  components:\n    - type: Tests.Assets.Mover\n      fields: {speed: " +
+                  std::to_string(i) + "}\n");
+    }
+    Write("Prefabs/bad.yaml", "template: [\n");
+    Write("Settings/notes.yaml", "just words\n");
+    Resources::Prefetch({"Prefabs", "Settings"});
+    LogCapture log;
+    const auto all = Resources::LoadAll<TemplateAsset>("Prefabs");
+    ASSERT_EQ(all.size(), 40u);
+    for (TemplateAsset* t : all) {
+        auto* mover = t->Root()->GetComponent<testing::Mover>();
+        ASSERT_NE(mover, nullptr) << t->Path();
+        EXPECT_EQ("Prefabs/p" + std::to_string(static_cast<int>(mover->speed)), t->Path());
+    }
+    EXPECT_TRUE(log.Contains("Prefabs/bad.yaml: not valid YAML ("));
+    auto* notes = Resources::Load<TextAsset>("Settings/notes");
+    ASSERT_NE(notes, nullptr);
+    EXPECT_EQ(notes->Text(), "just words\n");
+    EXPECT_EQ(YamlPrefetch::Pending(), 0u) << "everything read ahead was taken";
+
+    Resources::Prefetch({"Settings"});
+    Resources::Unload("Settings/notes");
+    Resources::Clear();
+    EXPECT_EQ(YamlPrefetch::Pending(), 0u);
+    Write("Settings/notes.yaml", "new words\n");
+    EXPECT_EQ(Resources::Load<TextAsset>("Settings/notes")->Text(), "new words\n");
 }
 
 TEST_F(ResourcesTest, DataAssetsReadTheirFieldsThroughTheFieldList) {
