@@ -217,12 +217,14 @@ ColliderRecord* BulletWorld::ColliderAt(const btCollisionObject& object, int par
 
 void BulletWorld::FindCollisionContacts() {
     const int count = dispatcher_.getNumManifolds();
+    manifoldPoints_ = 0;
     for (int i = 0; i < count; ++i) {
         const btPersistentManifold* m = dispatcher_.getManifoldByIndexInternal(i);
         const int points = m->getNumContacts();
         if (points == 0) {
             continue;
         }
+        manifoldPoints_ += points;
         const btCollisionObject& o0 = *m->getBody0();
         const btCollisionObject& o1 = *m->getBody1();
         if (!o0.hasContactResponse() || !o1.hasContactResponse()) {

@@ -1116,6 +1116,43 @@ void BulletWorld::Step(float dt) {
     world_.updateAabbs();
     FindContacts();
     UpdateContacts();
+    KeepRoom();
+}
+
+namespace {
+
+// Grows a list that has less room than `need`, with headroom, so that a count creeping up step
+// by step reallocates only now and then.
+template <class List, class Count>
+void Room(List& list, Count need) {
+    if (list.capacity() < need) {
+        list.reserve(need + need / 2);
+    }
+}
+
+}  // namespace
+
+void StepSolver::Reserve(int bodies, int points) {
+    Room(m_tmpSolverBodyPool, bodies + 1);  // one more for the shared fixed body
+    Room(m_tmpSolverContactConstraintPool, points);
+    Room(m_tmpSolverContactFrictionConstraintPool, points);
+    // Two friction directions per point when the solver mode asks for them.
+    Room(m_orderTmpConstraintPool, 2 * points);
+    Room(m_orderFrictionConstraintPool, 2 * points);
+}
+
+void BulletWorld::KeepRoom() {
+    // Most bodies rest on something and most colliders touch one thing: a world starts with room
+    // for that much, and the lists follow the busiest step seen since.
+    const int bodies = static_cast<int>(bodies_.size());
+    solver_.Reserve(world_.getNumCollisionObjects(), std::max(manifoldPoints_, 2 * bodies));
+    const size_t need = std::max(contacts_.size(), colliders_.size());
+    Room(found_, need);
+    Room(contacts_, need);
+    Room(exits_, need);
+    Room(keys_, need);
+    Room(foundOrder_, need);
+    Room(contactOrder_, need);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -179,6 +179,15 @@ struct Contact {
 
 class BulletWorld;
 
+// Bullet's solver, with room kept ahead of need. Bullet sizes several of its work lists to
+// exactly one step's count, so every step with more bodies or contact points than any step
+// before it would allocate; Reserve grows them once, with headroom, outside the step.
+class StepSolver final : public btSequentialImpulseConstraintSolver {
+public:
+    // Room for this many bodies and contact points in one step.
+    void Reserve(int bodies, int points);
+};
+
 // Broadphase filter: bodies against what they may meet, same-body pairs out, layers.
 struct PairFilter final : btOverlapFilterCallback {
     BulletWorld* world = nullptr;
@@ -259,6 +268,8 @@ private:
     void FindTriggerContacts();
     void FindCollisionContacts();
     void UpdateContacts();
+    // Grows the per-step lists (and the solver's) ahead of the next step's need.
+    void KeepRoom();
     void AddTriggerContact(ColliderRecord& x, ColliderRecord& y);
     btTransform ShapeTransform(const ColliderRecord& record) const;
     void ExactBounds(ColliderRecord& record);
@@ -274,7 +285,7 @@ private:
     btDefaultCollisionConfiguration configuration_;
     btCollisionDispatcher dispatcher_;
     btDbvtBroadphase broadphase_;
-    btSequentialImpulseConstraintSolver solver_;
+    StepSolver solver_;
     btDiscreteDynamicsWorld world_;
     PairFilter filter_;
     btEmptyShape emptyShape_;
@@ -315,6 +326,7 @@ private:
     std::vector<uint32_t> contactOrder_;  // positions in contacts_ by key
     std::vector<OrderKey> keys_;
     std::vector<Contact> exits_;  // ended this step, by key
+    int manifoldPoints_ = 0;      // contact points of the last step's manifolds
     // Exits to deliver when a collider goes away, one list per nesting depth of hooks.
     std::vector<std::vector<Contact>> endedScratch_;
     int endDepth_ = 0;
