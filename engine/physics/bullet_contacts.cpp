@@ -76,9 +76,22 @@ void BulletWorld::FindContacts() {
     }
 }
 
+namespace {
+
+// Whether the record is all of its Bullet object's shape (its own object, or the single solid of
+// a body): then the object's broadphase bounds are its bounds, and its placement the object's.
+bool Whole(const ColliderRecord& r) {
+    return r.object != nullptr || r.body->direct;
+}
+
+}  // namespace
+
 btTransform BulletWorld::ShapeTransform(const ColliderRecord& r) const {
     if (r.object != nullptr) {
         return r.object->getWorldTransform();
+    }
+    if (r.body->direct) {
+        return r.body->body->getWorldTransform();
     }
     return r.body->body->getWorldTransform() * r.localTransform;
 }
@@ -134,9 +147,15 @@ void BulletWorld::AddTriggerContact(ColliderRecord& x, ColliderRecord& y) {
         x.collider == nullptr || y.collider == nullptr) {
         return;
     }
-    ExactBounds(x);
-    ExactBounds(y);
-    if (!TestAabbAgainstAabb2(x.aabbMin, x.aabbMax, y.aabbMin, y.aabbMax) || !Overlap(x, y)) {
+    // The objects' bounds met already; a part of a compound body is checked on its own bounds.
+    if (!Whole(x) || !Whole(y)) {
+        ExactBounds(x);
+        ExactBounds(y);
+        if (!TestAabbAgainstAabb2(x.aabbMin, x.aabbMax, y.aabbMin, y.aabbMax)) {
+            return;
+        }
+    }
+    if (!Overlap(x, y)) {
         return;
     }
     ColliderRecord& a = x.serial < y.serial ? x : y;
@@ -455,7 +474,10 @@ void BulletWorld::DispatchSide(const Contact& contact, Hook hook, bool sideA) {
         body != nullptr && &body->Owner() != &selfCollider->Owner()) {
         bodyTarget = Weak<SceneObject>(body->Owner());
     }
-    for (const Weak<SceneObject>* object : {&target, &bodyTarget}) {
+    const Weak<SceneObject>* targets[] = {&target, &bodyTarget};
+    const size_t targetCount = bodyTarget.Id().IsNull() ? 1 : 2;
+    for (size_t t = 0; t < targetCount; ++t) {
+        const Weak<SceneObject>* object = targets[t];
         for (size_t i = 0;; ++i) {
             // Hooks may destroy anything: look everything up again before each call.
             SceneObject* o = object->Get();

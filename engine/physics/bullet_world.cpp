@@ -60,18 +60,33 @@ void Walk(const Transform& start, const Transform* stop, Chain& out) {
     out.signature = signature;
 }
 
-// Walk, but reusing the record's last walk when no transform on the chain changed since.
-void WalkCached(const Transform& start, const Transform* stop, ColliderRecord::Walked& cache,
+// Whether no transform from `start` to the root changed after `at`.
+bool Unchanged(const Transform& start, uint64_t at) {
+    for (const Transform* t = &start; t != nullptr; t = t->Parent()) {
+        if (t->ChangeStamp() > at) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Walk, but reusing the record's last walk when no transform on the chain changed since, the
+// body's own transform (`stop`) aside when only its write-back (position and rotation) moved it.
+void WalkCached(const Transform& start, const BodyRecord* body, ColliderRecord::Walked& cache,
                 Chain& out) {
+    const Transform* stop = body != nullptr ? &body->rigidbody->GetTransform() : nullptr;
     if (cache.at != 0 && cache.stop == stop) {
         bool changed = false;
         for (const Transform* t = &start; t != nullptr; t = t->Parent()) {
-            if (t->ChangeStamp() > cache.at) {
+            const uint64_t stamp = t->ChangeStamp();
+            if (stamp > cache.at &&
+                !(t == stop && stamp == body->writtenStamp && body->writtenFrom <= cache.at)) {
                 changed = true;
                 break;
             }
         }
         if (!changed) {
+            cache.at = Transform::ChangeClock();
             out.world = cache.world;
             out.relative = cache.relative;
             out.reachedStop = cache.reachedStop;
@@ -699,8 +714,12 @@ void BulletWorld::SyncBody(BodyRecord& b) {
     if (!b.settingsApplied || !(settings == b.applied)) {
         ApplySettings(b, settings);
     }
+    if (b.placed && Unchanged(rb.GetTransform(), b.placedAt)) {
+        return;  // where the last sync or write-back left it
+    }
     Chain chain;
     Walk(rb.GetTransform(), nullptr, chain);
+    b.placedAt = Transform::ChangeClock();
     b.placement.scale = chain.world.scale;
     if (!b.placed || chain.world.position != b.placement.position ||
         chain.world.rotation != b.placement.rotation) {
@@ -773,7 +792,7 @@ void BulletWorld::SyncCollider(ColliderRecord& c) {
     const Transform& transform = collider.GetTransform();
     const Transform* bodyTransform = c.body ? &c.body->rigidbody->GetTransform() : nullptr;
     Chain chain;
-    WalkCached(transform, bodyTransform, c.walked, chain);
+    WalkCached(transform, c.body, c.walked, chain);
 
     // Which body holds it changes only when the chain or the set of bodies changes.
     if (chain.signature != c.chain || c.bodiesEpoch != bodiesEpoch_ ||
@@ -785,7 +804,7 @@ void BulletWorld::SyncCollider(ColliderRecord& c) {
             Unlink(c);
             c.body = body;
             bodyTransform = body ? &body->rigidbody->GetTransform() : nullptr;
-            WalkCached(transform, bodyTransform, c.walked, chain);
+            WalkCached(transform, body, c.walked, chain);
             c.placed = false;
         }
     }
@@ -1087,15 +1106,18 @@ void BulletWorld::WriteBack(BodyRecord& b) {
         return;
     }
     Transform& transform = rb.GetTransform();
+    b.writtenFrom = transform.ChangeStamp();
     if (moves) {
         transform.SetPosition(position);
     }
     if (turns) {
         transform.SetRotation(ToGlm(t.getRotation()));
     }
+    b.writtenStamp = transform.ChangeStamp();
     Chain chain;
     Walk(transform, nullptr, chain);
     b.placement = chain.world;
+    b.placedAt = Transform::ChangeClock();
     b.triggersMoved = true;
 }
 

@@ -90,7 +90,9 @@ struct ColliderRecord {
     uint64_t chain = 0;  // signature of the parent chain
     uint64_t bodiesEpoch = 0;
     // The last walk of the parent chain, reused while no transform on it changed (most colliders
-    // are static and never move).
+    // are static and never move) or only its body's write-backs moved the body. In the second
+    // case `world` keeps an old position and rotation: a collider on a body uses only the part
+    // below the body and the scale.
     struct Walked {
         Placement world;
         Placement relative;
@@ -137,7 +139,12 @@ struct BodyRecord {
     bool placed = false;
     bool moving = false;  // moved by MovePosition/MoveRotation this step
     bool triggersMoved = false;
-    Placement placement;  // of the body's object at the last sync or write-back
+    Placement placement;    // of the body's object at the last sync or write-back
+    uint64_t placedAt = 0;  // the transforms' change clock when `placement` was composed
+    // The change stamps of the body's transform before and after the last write-back: a
+    // collider riding on the body knows from them that nothing but the step moved it.
+    uint64_t writtenFrom = 0;
+    uint64_t writtenStamp = 0;
     uint32_t layerBits = 0;
     uint32_t collidesWith = 0;
     btVector3 velocityBeforeStep{0, 0, 0};
@@ -162,7 +169,7 @@ struct Contact {
     uint8_t seen = 0;      // sides that were told it began (bit 0: A, bit 1: B)
     Weak<Collider> colliderA, colliderB;
     Weak<Rigidbody> bodyA, bodyB;
-    std::array<Point, 4> points{};
+    std::array<Point, 4> points;  // the first pointCount are set (left unset: made every step)
     int pointCount = 0;
     btVector3 velocityBMinusA{0, 0, 0};
     btVector3 impulseOnA{0, 0, 0};
