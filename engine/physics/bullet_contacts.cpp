@@ -443,6 +443,44 @@ void BulletWorld::DispatchExit(const Contact& contact) {
     }
 }
 
+namespace {
+
+// Calls `f(component, other)` for every active, enabled component of the collider's object and,
+// when its body sits on another object, of the body's object.
+template <class F>
+void EachReceiver(Collider& self, const Weak<Rigidbody>& selfBody, const Weak<Collider>& other,
+                  F&& f) {
+    Weak<SceneObject> target(self.Owner());
+    Weak<SceneObject> bodyTarget;
+    if (Rigidbody* body = selfBody.Get(); body != nullptr && &body->Owner() != &self.Owner()) {
+        bodyTarget = Weak<SceneObject>(body->Owner());
+    }
+    const Weak<SceneObject>* targets[] = {&target, &bodyTarget};
+    const size_t targetCount = bodyTarget.Id().IsNull() ? 1 : 2;
+    for (size_t t = 0; t < targetCount; ++t) {
+        SceneObject* o = nullptr;
+        Collider* otherCollider = nullptr;
+        uint64_t destroyed = 0;
+        for (size_t i = 0;; ++i) {
+            // Hooks may destroy anything: look everything up again after a destruction.
+            if (i == 0 || Object::DestroyedCount() != destroyed) {
+                destroyed = Object::DestroyedCount();
+                o = targets[t]->Get();
+                otherCollider = other.Get();
+            }
+            if (o == nullptr || otherCollider == nullptr || i >= o->ComponentCount()) {
+                break;
+            }
+            Component* c = o->ComponentAt(i);
+            if (c != nullptr && c->IsActiveAndEnabled()) {
+                f(*c, *otherCollider);
+            }
+        }
+    }
+}
+
+}  // namespace
+
 void BulletWorld::DispatchSide(const Contact& contact, Hook hook, bool sideA) {
     const Weak<Collider>& self = sideA ? contact.colliderA : contact.colliderB;
     const Weak<Collider>& other = sideA ? contact.colliderB : contact.colliderA;
@@ -452,67 +490,49 @@ void BulletWorld::DispatchSide(const Contact& contact, Hook hook, bool sideA) {
     if (selfCollider == nullptr || other.Get() == nullptr) {
         return;
     }
+    switch (hook) {
+        case Hook::TriggerEnter:
+            EachReceiver(*selfCollider, selfBody, other, [](Component& c, Collider& o) {
+                Guard(c, "OnTriggerEntered", [&] { c.OnTriggerEntered(o); });
+            });
+            return;
+        case Hook::TriggerStay:
+            EachReceiver(*selfCollider, selfBody, other, [](Component& c, Collider& o) {
+                Guard(c, "OnTriggerStaying", [&] { c.OnTriggerStaying(o); });
+            });
+            return;
+        case Hook::TriggerExit:
+            EachReceiver(*selfCollider, selfBody, other, [](Component& c, Collider& o) {
+                Guard(c, "OnTriggerExited", [&] { c.OnTriggerExited(o); });
+            });
+            return;
+        case Hook::CollisionEnter:
+        case Hook::CollisionExit:
+            break;
+    }
 
     Collision collision;
-    const bool isCollision = hook == Hook::CollisionEnter || hook == Hook::CollisionExit;
-    if (isCollision) {
-        const float sign = sideA ? 1.0f : -1.0f;
-        collision.relativeVelocity = ToGlm(contact.velocityBMinusA) * sign;
-        collision.impulse = ToGlm(contact.impulseOnA) * sign;
-        collision.contactCount = static_cast<size_t>(contact.pointCount);
-        for (size_t k = 0; k < collision.contactCount; ++k) {
-            const Contact::Point& p = contact.points[k];
-            collision.points[k].point = ToGlm(sideA ? p.onB : p.onA);
-            collision.points[k].normal = ToGlm(p.normalOnB) * sign;
-            collision.points[k].separation = p.distance;
+    const float sign = sideA ? 1.0f : -1.0f;
+    collision.relativeVelocity = ToGlm(contact.velocityBMinusA) * sign;
+    collision.impulse = ToGlm(contact.impulseOnA) * sign;
+    collision.contactCount = static_cast<size_t>(contact.pointCount);
+    for (size_t k = 0; k < collision.contactCount; ++k) {
+        const Contact::Point& p = contact.points[k];
+        collision.points[k].point = ToGlm(sideA ? p.onB : p.onA);
+        collision.points[k].normal = ToGlm(p.normalOnB) * sign;
+        collision.points[k].separation = p.distance;
+    }
+    const bool enter = hook == Hook::CollisionEnter;
+    EachReceiver(*selfCollider, selfBody, other, [&](Component& c, Collider& o) {
+        collision.collider = &o;
+        collision.rigidbody = otherBody.Get();
+        collision.thisCollider = self.Get();
+        if (enter) {
+            Guard(c, "OnCollisionEntered", [&] { c.OnCollisionEntered(collision); });
+        } else {
+            Guard(c, "OnCollisionExited", [&] { c.OnCollisionExited(collision); });
         }
-    }
-
-    Weak<SceneObject> target(selfCollider->Owner());
-    Weak<SceneObject> bodyTarget;
-    if (Rigidbody* body = selfBody.Get();
-        body != nullptr && &body->Owner() != &selfCollider->Owner()) {
-        bodyTarget = Weak<SceneObject>(body->Owner());
-    }
-    const Weak<SceneObject>* targets[] = {&target, &bodyTarget};
-    const size_t targetCount = bodyTarget.Id().IsNull() ? 1 : 2;
-    for (size_t t = 0; t < targetCount; ++t) {
-        const Weak<SceneObject>* object = targets[t];
-        for (size_t i = 0;; ++i) {
-            // Hooks may destroy anything: look everything up again before each call.
-            SceneObject* o = object->Get();
-            Collider* otherCollider = other.Get();
-            if (o == nullptr || otherCollider == nullptr || i >= o->ComponentCount()) {
-                break;
-            }
-            Component* c = o->ComponentAt(i);
-            if (c == nullptr || !c->IsActiveAndEnabled()) {
-                continue;
-            }
-            switch (hook) {
-                case Hook::TriggerEnter:
-                    Guard(*c, "OnTriggerEntered", [&] { c->OnTriggerEntered(*otherCollider); });
-                    break;
-                case Hook::TriggerStay:
-                    Guard(*c, "OnTriggerStaying", [&] { c->OnTriggerStaying(*otherCollider); });
-                    break;
-                case Hook::TriggerExit:
-                    Guard(*c, "OnTriggerExited", [&] { c->OnTriggerExited(*otherCollider); });
-                    break;
-                case Hook::CollisionEnter:
-                case Hook::CollisionExit:
-                    collision.collider = otherCollider;
-                    collision.rigidbody = otherBody.Get();
-                    collision.thisCollider = self.Get();
-                    if (hook == Hook::CollisionEnter) {
-                        Guard(*c, "OnCollisionEntered", [&] { c->OnCollisionEntered(collision); });
-                    } else {
-                        Guard(*c, "OnCollisionExited", [&] { c->OnCollisionExited(collision); });
-                    }
-                    break;
-            }
-        }
-    }
+    });
 }
 
 }  // namespace engine::detail

@@ -72,7 +72,8 @@ bool Unchanged(const Transform& start, uint64_t at) {
 
 // Walk, but reusing the record's last walk when no transform on the chain changed since, the
 // body's own transform (`stop`) aside when only its write-back (position and rotation) moved it.
-void WalkCached(const Transform& start, const BodyRecord* body, ColliderRecord::Walked& cache,
+// Returns whether it reused the last walk.
+bool WalkCached(const Transform& start, const BodyRecord* body, ColliderRecord::Walked& cache,
                 Chain& out) {
     const Transform* stop = body != nullptr ? &body->rigidbody->GetTransform() : nullptr;
     if (cache.at != 0 && cache.stop == stop) {
@@ -91,7 +92,7 @@ void WalkCached(const Transform& start, const BodyRecord* body, ColliderRecord::
             out.relative = cache.relative;
             out.reachedStop = cache.reachedStop;
             out.signature = cache.signature;
-            return;
+            return true;
         }
     }
     Walk(start, stop, out);
@@ -101,6 +102,7 @@ void WalkCached(const Transform& start, const BodyRecord* body, ColliderRecord::
     cache.signature = out.signature;
     cache.stop = stop;
     cache.at = Transform::ChangeClock();
+    return false;
 }
 
 ObjectRole RoleOf(const btCollisionObject& object) {
@@ -792,7 +794,7 @@ void BulletWorld::SyncCollider(ColliderRecord& c) {
     const Transform& transform = collider.GetTransform();
     const Transform* bodyTransform = c.body ? &c.body->rigidbody->GetTransform() : nullptr;
     Chain chain;
-    WalkCached(transform, c.body, c.walked, chain);
+    bool reused = WalkCached(transform, c.body, c.walked, chain);
 
     // Which body holds it changes only when the chain or the set of bodies changes.
     if (chain.signature != c.chain || c.bodiesEpoch != bodiesEpoch_ ||
@@ -804,7 +806,7 @@ void BulletWorld::SyncCollider(ColliderRecord& c) {
             Unlink(c);
             c.body = body;
             bodyTransform = body ? &body->rigidbody->GetTransform() : nullptr;
-            WalkCached(transform, body, c.walked, chain);
+            reused = WalkCached(transform, body, c.walked, chain);
             c.placed = false;
         }
     }
@@ -827,9 +829,13 @@ void BulletWorld::SyncCollider(ColliderRecord& c) {
 
     bool moved = false;
     const glm::vec3& center = collider.Center();
+    // The same chain and centre: the placement found last time still holds.
+    const bool samePlace = reused && c.placed && center == c.center;
+    c.center = center;
     if (c.body != nullptr) {
-        const LocalFrame local =
-            BodyLocal(chain.relative, c.body->placement.scale, chain.world.scale, center);
+        const LocalFrame local = samePlace ? c.local
+                                           : BodyLocal(chain.relative, c.body->placement.scale,
+                                                       chain.world.scale, center);
         if (!c.placed || !(local == c.local)) {
             const bool identityChanged = local.IsIdentity() != c.local.IsIdentity();
             c.local = local;
@@ -855,7 +861,7 @@ void BulletWorld::SyncCollider(ColliderRecord& c) {
         if (resized && c.key.trigger) {
             c.body->triggersMoved = true;
         }
-    } else {
+    } else if (!samePlace) {
         const btTransform world = ShapeWorld(chain.world, center);
         if (!c.placed || !(world == c.world)) {
             c.world = world;

@@ -74,7 +74,7 @@ struct ColliderRecord {
     Collider* collider = nullptr;
     uint64_t serial = 0;
     ShapeKey key{};
-    glm::vec3 center{0.0f};
+    glm::vec3 center{0.0f};                   // the collider's centre when last placed
     std::unique_ptr<btCollisionShape> shape;  // null: nothing to collide with (no mesh)
     std::unique_ptr<MeshData> mesh;           // for triangle meshes
     BuiltShape built = BuiltShape::None;
