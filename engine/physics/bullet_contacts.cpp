@@ -234,6 +234,22 @@ ColliderRecord* BulletWorld::ColliderAt(const btCollisionObject& object, int par
     return nullptr;
 }
 
+ColliderRecord* BulletWorld::WholeSolid(const btCollisionObject& object) {
+    if (ColliderRecord* r = Record(object)) {
+        return r->key.trigger ? nullptr : r;
+    }
+    if (Role(object) == ObjectRole::Body) {
+        const auto& b = *static_cast<const BodyRecord*>(object.getUserPointer());
+        return b.direct && !b.children.empty() ? b.children[0] : nullptr;
+    }
+    return nullptr;
+}
+
+bool BulletWorld::Meet(const ColliderRecord* x, const ColliderRecord* y) const {
+    return x != nullptr && y != nullptr && x != y && x->collider != nullptr &&
+           y->collider != nullptr && LayersCollide(x->layer, y->layer);
+}
+
 void BulletWorld::FindCollisionContacts() {
     const int count = dispatcher_.getNumManifolds();
     manifoldPoints_ = 0;
@@ -249,13 +265,18 @@ void BulletWorld::FindCollisionContacts() {
         if (!o0.hasContactResponse() || !o1.hasContactResponse()) {
             continue;
         }
+        // Whole shapes on both sides: the same two colliders for every point.
+        ColliderRecord* x0 = WholeSolid(o0);
+        ColliderRecord* y0 = WholeSolid(o1);
+        if (x0 != nullptr && y0 != nullptr && !Meet(x0, y0)) {
+            continue;
+        }
         Contact* current = nullptr;
         for (int j = 0; j < points; ++j) {
             const btManifoldPoint& p = m->getContactPoint(j);
-            ColliderRecord* x = SolidAt(o0, p.m_partId0, p.m_index0);
-            ColliderRecord* y = SolidAt(o1, p.m_partId1, p.m_index1);
-            if (x == nullptr || y == nullptr || x == y || x->collider == nullptr ||
-                y->collider == nullptr || !LayersCollide(x->layer, y->layer)) {
+            ColliderRecord* x = x0 != nullptr ? x0 : SolidAt(o0, p.m_partId0, p.m_index0);
+            ColliderRecord* y = y0 != nullptr ? y0 : SolidAt(o1, p.m_partId1, p.m_index1);
+            if ((x0 == nullptr || y0 == nullptr) && !Meet(x, y)) {
                 continue;
             }
             const bool swapped = y->serial < x->serial;
@@ -445,39 +466,64 @@ void BulletWorld::DispatchExit(const Contact& contact) {
 
 namespace {
 
-// Calls `f(component, other)` for every active, enabled component of the collider's object and,
-// when its body sits on another object, of the body's object.
-template <class F>
-void EachReceiver(Collider& self, const Weak<Rigidbody>& selfBody, const Weak<Collider>& other,
-                  F&& f) {
-    Weak<SceneObject> target(self.Owner());
-    Weak<SceneObject> bodyTarget;
-    if (Rigidbody* body = selfBody.Get(); body != nullptr && &body->Owner() != &self.Owner()) {
-        bodyTarget = Weak<SceneObject>(body->Owner());
+// One side of a contact as looked up for delivery: its collider, the other side's, and the
+// objects whose components hear of it. Valid until an object is destroyed.
+struct Receivers {
+    const Weak<Collider>* other = nullptr;
+    Collider* otherCollider = nullptr;
+    Weak<SceneObject> targets[2];
+    SceneObject* objects[2] = {nullptr, nullptr};
+    size_t count = 0;
+    uint64_t destroyed = 0;
+
+    // False when either collider is gone.
+    bool Find(const Weak<Collider>& self, const Weak<Collider>& otherSide,
+              const Weak<Rigidbody>& selfBody) {
+        destroyed = Object::DestroyedCount();
+        Collider* selfCollider = self.Get();
+        other = &otherSide;
+        otherCollider = otherSide.Get();
+        if (selfCollider == nullptr || otherCollider == nullptr) {
+            return false;
+        }
+        objects[0] = &selfCollider->Owner();
+        targets[0] = Weak<SceneObject>(objects[0]);
+        count = 1;
+        // The collider's object, and its body's when that sits on another object.
+        Rigidbody* body = selfBody.Id().IsNull() ? nullptr : selfBody.Get();
+        if (body != nullptr && &body->Owner() != objects[0]) {
+            objects[1] = &body->Owner();
+            targets[1] = Weak<SceneObject>(objects[1]);
+            count = 2;
+        }
+        return true;
     }
-    const Weak<SceneObject>* targets[] = {&target, &bodyTarget};
-    const size_t targetCount = bodyTarget.Id().IsNull() ? 1 : 2;
-    for (size_t t = 0; t < targetCount; ++t) {
-        SceneObject* o = nullptr;
-        Collider* otherCollider = nullptr;
-        uint64_t destroyed = 0;
-        for (size_t i = 0;; ++i) {
-            // Hooks may destroy anything: look everything up again after a destruction.
-            if (i == 0 || Object::DestroyedCount() != destroyed) {
-                destroyed = Object::DestroyedCount();
-                o = targets[t]->Get();
-                otherCollider = other.Get();
-            }
-            if (o == nullptr || otherCollider == nullptr || i >= o->ComponentCount()) {
-                break;
-            }
-            Component* c = o->ComponentAt(i);
-            if (c != nullptr && c->IsActiveAndEnabled()) {
-                f(*c, *otherCollider);
+
+    // Calls `f(component, other)` for every active, enabled component of the objects.
+    template <class F>
+    void Each(F&& f) {
+        for (size_t t = 0; t < count; ++t) {
+            for (size_t i = 0;; ++i) {
+                // Hooks may destroy anything: look everything up again after a destruction.
+                if (Object::DestroyedCount() != destroyed) {
+                    destroyed = Object::DestroyedCount();
+                    for (size_t k = 0; k < count; ++k) {
+                        objects[k] = targets[k].Get();
+                    }
+                    otherCollider = other->Get();
+                }
+                SceneObject* o = objects[t];
+                if (o == nullptr || otherCollider == nullptr || i >= o->ComponentCount()) {
+                    break;
+                }
+                Component* c = o->ComponentAt(i);
+                if (c != nullptr && c->IsActiveAndEnabled()) {
+                    f(*c, *otherCollider);
+                }
             }
         }
     }
-}
+};
 
 }  // namespace
 
@@ -486,23 +532,23 @@ void BulletWorld::DispatchSide(const Contact& contact, Hook hook, bool sideA) {
     const Weak<Collider>& other = sideA ? contact.colliderB : contact.colliderA;
     const Weak<Rigidbody>& selfBody = sideA ? contact.bodyA : contact.bodyB;
     const Weak<Rigidbody>& otherBody = sideA ? contact.bodyB : contact.bodyA;
-    Collider* selfCollider = self.Get();
-    if (selfCollider == nullptr || other.Get() == nullptr) {
+    Receivers receivers;
+    if (!receivers.Find(self, other, selfBody)) {
         return;
     }
     switch (hook) {
         case Hook::TriggerEnter:
-            EachReceiver(*selfCollider, selfBody, other, [](Component& c, Collider& o) {
+            receivers.Each([](Component& c, Collider& o) {
                 Guard(c, "OnTriggerEntered", [&] { c.OnTriggerEntered(o); });
             });
             return;
         case Hook::TriggerStay:
-            EachReceiver(*selfCollider, selfBody, other, [](Component& c, Collider& o) {
+            receivers.Each([](Component& c, Collider& o) {
                 Guard(c, "OnTriggerStaying", [&] { c.OnTriggerStaying(o); });
             });
             return;
         case Hook::TriggerExit:
-            EachReceiver(*selfCollider, selfBody, other, [](Component& c, Collider& o) {
+            receivers.Each([](Component& c, Collider& o) {
                 Guard(c, "OnTriggerExited", [&] { c.OnTriggerExited(o); });
             });
             return;
@@ -523,7 +569,7 @@ void BulletWorld::DispatchSide(const Contact& contact, Hook hook, bool sideA) {
         collision.points[k].separation = p.distance;
     }
     const bool enter = hook == Hook::CollisionEnter;
-    EachReceiver(*selfCollider, selfBody, other, [&](Component& c, Collider& o) {
+    receivers.Each([&](Component& c, Collider& o) {
         collision.collider = &o;
         collision.rigidbody = otherBody.Get();
         collision.thisCollider = self.Get();

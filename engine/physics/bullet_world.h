@@ -282,6 +282,11 @@ private:
     void ExactBounds(ColliderRecord& record);
     bool Overlap(const ColliderRecord& x, const ColliderRecord& y);
     ColliderRecord* SolidAt(const btCollisionObject& object, int partId, int index) const;
+    // The solid collider that is all of the object's shape; null for parts of a compound body,
+    // triggers and objects without one.
+    static ColliderRecord* WholeSolid(const btCollisionObject& object);
+    // Whether a solid contact between the two is one to report.
+    bool Meet(const ColliderRecord* x, const ColliderRecord* y) const;
     void EndContactsOf(uint64_t serial, bool deliver);
     // Enter and stay of an established contact; stops when a hook ends it.
     void Dispatch(Contact& contact, Hook hook);
