@@ -70,11 +70,10 @@ bool Unchanged(const Transform& start, uint64_t at) {
     return true;
 }
 
-// Walk, but reusing the record's last walk when no transform on the chain changed since, the
-// body's own transform (`stop`) aside when only its write-back (position and rotation) moved it.
-// Returns whether it reused the last walk.
-bool WalkCached(const Transform& start, const BodyRecord* body, ColliderRecord::Walked& cache,
-                Chain& out) {
+// Walk into the record's cache, unless the last walk there still holds: no transform on the
+// chain changed since, the body's own transform (`stop`) aside when only its write-back
+// (position and rotation) moved it. Returns whether it kept the last walk.
+bool WalkCached(const Transform& start, const BodyRecord* body, ColliderRecord::Walked& cache) {
     const Transform* stop = body != nullptr ? &body->rigidbody->GetTransform() : nullptr;
     if (cache.at != 0 && cache.stop == stop) {
         bool changed = false;
@@ -88,13 +87,10 @@ bool WalkCached(const Transform& start, const BodyRecord* body, ColliderRecord::
         }
         if (!changed) {
             cache.at = Transform::ChangeClock();
-            out.world = cache.world;
-            out.relative = cache.relative;
-            out.reachedStop = cache.reachedStop;
-            out.signature = cache.signature;
             return true;
         }
     }
+    Chain out;
     Walk(start, stop, out);
     cache.world = out.world;
     cache.relative = out.relative;
@@ -793,8 +789,8 @@ void BulletWorld::SyncCollider(ColliderRecord& c) {
     Collider& collider = *c.collider;
     const Transform& transform = collider.GetTransform();
     const Transform* bodyTransform = c.body ? &c.body->rigidbody->GetTransform() : nullptr;
-    Chain chain;
-    bool reused = WalkCached(transform, c.body, c.walked, chain);
+    bool reused = WalkCached(transform, c.body, c.walked);
+    const ColliderRecord::Walked& chain = c.walked;
 
     // Which body holds it changes only when the chain or the set of bodies changes.
     if (chain.signature != c.chain || c.bodiesEpoch != bodiesEpoch_ ||
@@ -806,7 +802,7 @@ void BulletWorld::SyncCollider(ColliderRecord& c) {
             Unlink(c);
             c.body = body;
             bodyTransform = body ? &body->rigidbody->GetTransform() : nullptr;
-            reused = WalkCached(transform, body, c.walked, chain);
+            reused = WalkCached(transform, body, c.walked);
             c.placed = false;
         }
     }
@@ -1048,32 +1044,34 @@ void BulletWorld::ApplyInputs(BodyRecord& b, float dt) {
             body.setAngularVelocity(ToBt(rb.angularVelocity_) * angularFactor);
             wake = true;
         }
-        const glm::vec3 zero(0.0f);
-        if (rb.pendingForce_ != zero) {
-            body.applyCentralForce(ToBt(rb.pendingForce_));
-            wake = true;
-        }
-        if (rb.pendingImpulse_ != zero) {
-            body.applyCentralImpulse(ToBt(rb.pendingImpulse_));
-            wake = true;
-        }
-        if (rb.pendingVelocityChange_ != zero) {
-            body.setLinearVelocity(body.getLinearVelocity() +
-                                   ToBt(rb.pendingVelocityChange_) * linearFactor);
-            wake = true;
-        }
-        if (rb.pendingTorque_ != zero) {
-            body.applyTorque(ToBt(rb.pendingTorque_));
-            wake = true;
-        }
-        if (rb.pendingAngularImpulse_ != zero) {
-            body.applyTorqueImpulse(ToBt(rb.pendingAngularImpulse_));
-            wake = true;
-        }
-        if (rb.pendingAngularVelocityChange_ != zero) {
-            body.setAngularVelocity(body.getAngularVelocity() +
-                                    ToBt(rb.pendingAngularVelocityChange_) * angularFactor);
-            wake = true;
+        if (rb.pushed_) {
+            const glm::vec3 zero(0.0f);
+            if (rb.pendingForce_ != zero) {
+                body.applyCentralForce(ToBt(rb.pendingForce_));
+                wake = true;
+            }
+            if (rb.pendingImpulse_ != zero) {
+                body.applyCentralImpulse(ToBt(rb.pendingImpulse_));
+                wake = true;
+            }
+            if (rb.pendingVelocityChange_ != zero) {
+                body.setLinearVelocity(body.getLinearVelocity() +
+                                       ToBt(rb.pendingVelocityChange_) * linearFactor);
+                wake = true;
+            }
+            if (rb.pendingTorque_ != zero) {
+                body.applyTorque(ToBt(rb.pendingTorque_));
+                wake = true;
+            }
+            if (rb.pendingAngularImpulse_ != zero) {
+                body.applyTorqueImpulse(ToBt(rb.pendingAngularImpulse_));
+                wake = true;
+            }
+            if (rb.pendingAngularVelocityChange_ != zero) {
+                body.setAngularVelocity(body.getAngularVelocity() +
+                                        ToBt(rb.pendingAngularVelocityChange_) * angularFactor);
+                wake = true;
+            }
         }
         if (wake) {
             body.activate(true);
@@ -1085,9 +1083,12 @@ void BulletWorld::ApplyInputs(BodyRecord& b, float dt) {
     rb.hasMovePosition_ = false;
     rb.hasMoveRotation_ = false;
     rb.wakeUp_ = false;
-    rb.pendingForce_ = rb.pendingImpulse_ = rb.pendingVelocityChange_ = glm::vec3(0.0f);
-    rb.pendingTorque_ = rb.pendingAngularImpulse_ = rb.pendingAngularVelocityChange_ =
-        glm::vec3(0.0f);
+    if (rb.pushed_) {
+        rb.pushed_ = false;
+        rb.pendingForce_ = rb.pendingImpulse_ = rb.pendingVelocityChange_ = glm::vec3(0.0f);
+        rb.pendingTorque_ = rb.pendingAngularImpulse_ = rb.pendingAngularVelocityChange_ =
+            glm::vec3(0.0f);
+    }
 }
 
 void BulletWorld::WriteBack(BodyRecord& b) {
@@ -1120,9 +1121,15 @@ void BulletWorld::WriteBack(BodyRecord& b) {
         transform.SetRotation(ToGlm(t.getRotation()));
     }
     b.writtenStamp = transform.ChangeStamp();
-    Chain chain;
-    Walk(transform, nullptr, chain);
-    b.placement = chain.world;
+    if (transform.Parent() == nullptr) {
+        // What Walk composes for a root, without the arithmetic.
+        b.placement =
+            Placement{transform.LocalPosition(), transform.LocalRotation(), transform.LocalScale()};
+    } else {
+        Chain chain;
+        Walk(transform, nullptr, chain);
+        b.placement = chain.world;
+    }
     b.placedAt = Transform::ChangeClock();
     b.triggersMoved = true;
 }
