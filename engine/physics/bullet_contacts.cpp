@@ -499,9 +499,10 @@ struct Receivers {
         return true;
     }
 
-    // Calls `f(component, other)` for every active, enabled component of the objects.
+    // Calls `f(component, other)` for every active, enabled component of the objects whose class
+    // has one of the `hooks`.
     template <class F>
-    void Each(F&& f) {
+    void Each(uint32_t hooks, F&& f) {
         for (size_t t = 0; t < count; ++t) {
             for (size_t i = 0;; ++i) {
                 // Hooks may destroy anything: look everything up again after a destruction.
@@ -517,7 +518,7 @@ struct Receivers {
                     break;
                 }
                 Component* c = o->ComponentAt(i);
-                if (c != nullptr && c->IsActiveAndEnabled()) {
+                if (c != nullptr && c->HasHooks(hooks) && c->IsActiveAndEnabled()) {
                     f(*c, *otherCollider);
                 }
             }
@@ -538,17 +539,17 @@ void BulletWorld::DispatchSide(const Contact& contact, Hook hook, bool sideA) {
     }
     switch (hook) {
         case Hook::TriggerEnter:
-            receivers.Each([](Component& c, Collider& o) {
+            receivers.Each(kHookTrigger, [](Component& c, Collider& o) {
                 Guard(c, "OnTriggerEntered", [&] { c.OnTriggerEntered(o); });
             });
             return;
         case Hook::TriggerStay:
-            receivers.Each([](Component& c, Collider& o) {
+            receivers.Each(kHookTrigger, [](Component& c, Collider& o) {
                 Guard(c, "OnTriggerStaying", [&] { c.OnTriggerStaying(o); });
             });
             return;
         case Hook::TriggerExit:
-            receivers.Each([](Component& c, Collider& o) {
+            receivers.Each(kHookTrigger, [](Component& c, Collider& o) {
                 Guard(c, "OnTriggerExited", [&] { c.OnTriggerExited(o); });
             });
             return;
@@ -569,7 +570,7 @@ void BulletWorld::DispatchSide(const Contact& contact, Hook hook, bool sideA) {
         collision.points[k].separation = p.distance;
     }
     const bool enter = hook == Hook::CollisionEnter;
-    receivers.Each([&](Component& c, Collider& o) {
+    receivers.Each(kHookCollision, [&](Component& c, Collider& o) {
         collision.collider = &o;
         collision.rigidbody = otherBody.Get();
         collision.thisCollider = self.Get();
