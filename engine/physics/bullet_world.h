@@ -169,7 +169,7 @@ struct Contact {
     uint8_t seen = 0;      // sides that were told it began (bit 0: A, bit 1: B)
     Weak<Collider> colliderA, colliderB;
     Weak<Rigidbody> bodyA, bodyB;
-    std::array<Point, 4> points;  // the first pointCount are set (left unset: made every step)
+    std::array<Point, 4> points{};
     int pointCount = 0;
     btVector3 velocityBMinusA{0, 0, 0};
     btVector3 impulseOnA{0, 0, 0};
