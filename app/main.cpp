@@ -59,8 +59,9 @@ constexpr const char* kUsage =
     "  --scene runway    play the test track (mouse, touch or space bar to hold)\n"
     "  --hold A-B        on the test track, hold from frame A to frame B of each run (repeatable)\n"
     "  --input FILE      on the test track, holds from a file of \"hold A B\" lines\n"
-    "  --autoplay        the autopilot plays: it looks ahead and holds for good gates and under\n"
-    "                    bars; --autoplay=careless never holds. One line per level is printed\n"
+    "  --autoplay        the autopilot plays: it looks ahead, takes the height that misses\n"
+    "                    obstacles and lose gates, holds for good gates and lets go before bad\n"
+    "                    ones; --autoplay=careless never holds. One line per level is printed\n"
     "  --levels N        with --autoplay, stop after N levels\n";
 
 struct Options {

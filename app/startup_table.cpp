@@ -6,6 +6,7 @@
 #include "engine/app/startup.h"
 #include "engine/audio/audio_system.h"
 #include "engine/particles/particle_types.h"
+#include "engine/physics/bullet_memory.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/register_types.h"
 #include "engine/render/render_system.h"
@@ -68,6 +69,8 @@ void AddEngineSystems() {
     // In frame order: pointer events after input; animation after the frame hooks, before the
     // tweens; audio after the late frame hooks. Sound has no output until a window backend
     // starts the device; sources keep time regardless.
+    // Bullet's blocks come from free lists before the world makes its first ones.
+    engine::UsePooledBulletMemory();
     static engine::PhysicsWorld physics;
     engine::PlayerLoop::AddSystem(physics);
     engine::PlayerLoop::AddSystem(engine::PointerRouter::Instance());

@@ -16,14 +16,17 @@
 #include <claw/tween/single_tweener.hpp>
 #include <claw/tween/tweener.hpp>
 #include <claw/tween/tweener_sequence.hpp>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "bench_support.h"
+#include "engine/core/inline_function.h"
 #include "engine/tween/tweens.h"
 
 namespace {
@@ -281,6 +284,49 @@ BENCHMARK(OursChains)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(TweenyChains)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(ClawChains)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
+// The callables a tween keeps, made as game code makes them (a lambda holding a this, a weak
+// handle and a start value), moved into their slot, called and dropped: std::function against
+// the InlineFunction the tweens hold them in.
+constexpr int kCallables = 256;
+struct Captures {
+    void* self;
+    uint64_t weak;
+    float from[3];
+};
+
+template <class Function>
+void MakeCallables(benchmark::State& state) {
+    std::vector<Function> slots(kCallables);
+    float sink = 0.0f;
+    long made = 0;
+    allocations = 0;
+    for (auto _ : state) {
+        counting = true;
+        for (int i = 0; i < kCallables; ++i) {
+            const Captures c{&sink, static_cast<uint64_t>(i), {1.0f, 2.0f, static_cast<float>(i)}};
+            Function fn = [c, &sink](float v) { sink += v * c.from[2] + (c.self ? 1.0f : 0.0f); };
+            slots[static_cast<size_t>(i)] = std::move(fn);
+        }
+        for (Function& f : slots) {
+            f(0.5f);
+            f = nullptr;
+        }
+        counting = false;
+        made += kCallables;
+    }
+    benchmark::DoNotOptimize(sink);
+    state.counters["allocs/callable"] =
+        benchmark::Counter(static_cast<double>(allocations.load()) / static_cast<double>(made));
+}
+void StdFunctionCallables(benchmark::State& state) {
+    MakeCallables<std::function<void(float)>>(state);
+}
+void InlineFunctionCallables(benchmark::State& state) {
+    MakeCallables<engine::InlineFunction<void(float)>>(state);
+}
+BENCHMARK(StdFunctionCallables);
+BENCHMARK(InlineFunctionCallables);
+
 void PrintTable(const bench::MedianReporter& reporter) {
     std::printf(
         "\nCost per active tween (chains: per chain) per update, nanoseconds, median of the "
@@ -306,6 +352,21 @@ void PrintTable(const bench::MedianReporter& reporter) {
                     ns[0] > 0 ? ns[2] / ns[0] : 0.0, perFrame[0], perFrame[1], perFrame[2]);
     }
     std::printf("goal: tweeny/ours >= 1.00 in every scenario; ours allocates nothing per frame\n");
+
+    const auto* standard = reporter.Find("StdFunctionCallables");
+    const auto* inlined = reporter.Find("InlineFunctionCallables");
+    if (standard != nullptr && inlined != nullptr && inlined->realTime > 0) {
+        const auto allocs = [](const bench::MedianReporter::Median* m) {
+            const auto found = m->counters.find("allocs/callable");
+            return found == m->counters.end() ? 0.0 : found->second;
+        };
+        std::printf(
+            "\nCallables (%d made, kept, called, dropped), ns each: std::function %.1f, "
+            "InlineFunction %.1f, std/inline %.2f; allocations each %.2f, %.2f\n",
+            kCallables, standard->realTime / kCallables, inlined->realTime / kCallables,
+            standard->realTime / inlined->realTime, allocs(standard), allocs(inlined));
+        std::printf("goal: std/inline >= 1.00; InlineFunction allocates nothing\n");
+    }
 }
 
 }  // namespace

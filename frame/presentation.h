@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/core/inline_function.h"
 #include "frame/connection.h"
 #include "framework/entities/button.h"
 #include "framework/entities/node.h"
@@ -16,7 +17,8 @@ class Presentation : public Entities::Node {
     FLOSS_OBJECT(Presentation, Entities::Node, "Quoriel.Presentations.Presentation")
 
 public:
-    using Action = std::function<void()>;
+    // Held in place, small enough to sit inside a tween callback that captures it.
+    using Action = engine::InlineFunction<void(), 32>;
 
     void Show() { Show(nullptr); }
     void Hide() { Hide(nullptr); }

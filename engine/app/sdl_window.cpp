@@ -4,6 +4,9 @@
 
 #include <chrono>
 #include <thread>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "engine/app/application.h"
 #include "engine/app/player_loop.h"
@@ -21,6 +24,17 @@ SDL_Window* AsWindow(void* w) {
     return static_cast<SDL_Window*>(w);
 }
 
+// A software GL driver frees the large blocks of a frame at its end and takes them again in the
+// next; glibc hands such blocks back to the system at once (a trim, or an unmap of an mmapped
+// block) and the next frame pays for fresh zeroed pages. Keeping them costs no more memory than
+// a frame's peak and saves milliseconds a frame on llvmpipe.
+void KeepFrameMemory() {
+#ifdef __GLIBC__
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+#endif
+}
+
 }  // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::string* error) {
@@ -30,6 +44,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
         }
         return nullptr;
     };
+    KeepFrameMemory();
     // Touches arrive as touches only: no mouse events made up from them.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -199,15 +214,19 @@ bool SdlWindow::PumpEvents() {
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        focusLost_ = false;
                         PlayerLoop::NotifyFocus(true);
                         break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
+                        focusLost_ = true;
                         PlayerLoop::NotifyFocus(false);
                         break;
                     case SDL_WINDOWEVENT_MINIMIZED:
+                        hidden_ = true;
                         PlayerLoop::NotifyPause(true);
                         break;
                     case SDL_WINDOWEVENT_RESTORED:
+                        hidden_ = false;
                         PlayerLoop::NotifyPause(false);
                         break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -218,9 +237,11 @@ bool SdlWindow::PumpEvents() {
                 }
                 break;
             case SDL_APP_WILLENTERBACKGROUND:
+                hidden_ = true;
                 PlayerLoop::NotifyPause(true);
                 break;
             case SDL_APP_DIDENTERFOREGROUND:
+                hidden_ = false;
                 PlayerLoop::NotifyPause(false);
                 break;
             default:
@@ -251,6 +272,14 @@ long SdlWindow::Run(long frames, float fixedFrameTime,
             PlayerLoop::NotifyQuit();
             Application::Quit();
             break;
+        }
+        if (IsSuspended()) {
+            // In the background the game stands still: no frame runs, and the time spent away
+            // does not reach the next one. Closing the window still ends the run.
+            SDL_WaitEventTimeout(nullptr, 100);
+            last = Clock::now();
+            next = last;
+            continue;
         }
         const Clock::time_point now = Clock::now();
         float dt = fixedFrameTime;

@@ -32,7 +32,8 @@ public:
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
 
-    // Plays frames until the application quits or `frames` have run (negative: no limit).
+    // Plays frames until the application quits or `frames` have run (negative: no limit); while
+    // the window is suspended (see IsSuspended) it waits for events instead.
     // Real time, paced to Application::TargetFrameRate() (and vsync); with `fixedFrameTime` > 0
     // every frame lasts that long instead, as in a headless run. `afterFrame` is called with the
     // frame's number once it is drawn, before it is shown (so the screen can be read back);
@@ -45,6 +46,9 @@ public:
 
     // Handles pending window events; false when they include a request to close the window.
     bool PumpEvents();
+    // True from a lost focus or a minimised window until it comes back: Run plays no frames
+    // meanwhile.
+    bool IsSuspended() const { return focusLost_ || hidden_; }
     void Poll(long frame, std::vector<InputEvent>& out) override;
     // Shows the frame the renderer drew.
     void Present();
@@ -66,6 +70,8 @@ private:
     float pixelScaleX_ = 1.0f;
     float pixelScaleY_ = 1.0f;
     std::vector<InputEvent> pending_;
+    bool focusLost_ = false;
+    bool hidden_ = false;
 };
 
 }  // namespace engine

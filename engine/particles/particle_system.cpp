@@ -129,14 +129,21 @@ void ParticleSystem::ForSelfAndChildren(bool withChildren, F&& f) {
         f(*this);
         return;
     }
-    std::vector<ParticleSystem*> systems;
+    // One list for every call, a nested one appending past the calls under way: it keeps its
+    // capacity, so playing and stopping allocate nothing once it has grown.
+    static std::vector<ParticleSystem*> systems;
+    const size_t base = systems.size();
     Owner().GetComponentsInChildren(systems, true);
-    if (std::find(systems.begin(), systems.end(), this) == systems.end()) {
+    const size_t end = systems.size();
+    if (std::find(systems.begin() + static_cast<std::ptrdiff_t>(base),
+                  systems.begin() + static_cast<std::ptrdiff_t>(end),
+                  this) == systems.begin() + static_cast<std::ptrdiff_t>(end)) {
         f(*this);
     }
-    for (ParticleSystem* s : systems) {
-        f(*s);
+    for (size_t i = base; i < end; ++i) {
+        f(*systems[i]);
     }
+    systems.resize(base);
 }
 
 void ParticleSystem::OnObjectCreated() {
@@ -147,6 +154,8 @@ void ParticleSystem::OnObjectCreated() {
 }
 
 void ParticleSystem::OnEnabled() {
+    // The particles' storage is made with the system, not at its first play during the game.
+    EnsureStorage();
     if (main_.playOnAwake) {
         Play(false);
     }

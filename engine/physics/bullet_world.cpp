@@ -354,6 +354,11 @@ void BulletWorld::CreateBodyRecord(Rigidbody& rigidbody) {
     BodyRecord& b = *record;
     b.rigidbody = &rigidbody;
     b.serial = nextSerial_++;
+    // Room for the few colliders a body usually carries, so they join it during play without
+    // growing its lists.
+    b.solids.reserve(kReservedColliders);
+    b.children.reserve(kReservedColliders);
+    b.triggers.reserve(kReservedColliders);
     btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &emptyShape_);
     b.body = std::make_unique<btRigidBody>(info);
     b.body->setUserIndex(static_cast<int>(ObjectRole::Body));
@@ -367,7 +372,15 @@ void BulletWorld::CreateBodyRecord(Rigidbody& rigidbody) {
 }
 
 void BulletWorld::CreateColliderRecord(Collider& collider) {
-    auto record = std::make_unique<ColliderRecord>();
+    // A collider that comes back (a pooled object, a player enabled at the start) takes a record
+    // a removed one left: registering during play allocates nothing.
+    std::unique_ptr<ColliderRecord> record;
+    if (spareColliders_.empty()) {
+        record = std::make_unique<ColliderRecord>();
+    } else {
+        record = std::move(spareColliders_.back());
+        spareColliders_.pop_back();
+    }
     record->collider = &collider;
     record->serial = nextSerial_++;
     collider.record_ = record.get();
@@ -442,8 +455,12 @@ void BulletWorld::RemoveCollider(Collider& collider, bool deliverExits) {
     }
     collider.record_ = nullptr;
     c->collider = nullptr;
-    colliders_.erase(std::find_if(colliders_.begin(), colliders_.end(),
-                                  [&](const auto& p) { return p.get() == c; }));
+    const auto it = std::find_if(colliders_.begin(), colliders_.end(),
+                                 [&](const auto& p) { return p.get() == c; });
+    std::unique_ptr<ColliderRecord> spare = std::move(*it);
+    colliders_.erase(it);
+    *spare = ColliderRecord{};  // lets go of its shape and objects as a destroyed one would
+    spareColliders_.push_back(std::move(spare));
     retiredShapes_.clear();
     retiredMeshes_.clear();
     EndContactsOf(serial, deliverExits);

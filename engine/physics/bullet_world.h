@@ -304,8 +304,10 @@ private:
     // Stand-ins handed to Bullet's pair tests, so sleeping or filtered objects do not skip them.
     btCollisionObject probeA_, probeB_;
 
-    std::vector<std::unique_ptr<ColliderRecord>> colliders_;  // by serial
-    std::vector<std::unique_ptr<BodyRecord>> bodies_;         // by serial
+    std::vector<std::unique_ptr<ColliderRecord>> colliders_;       // by serial
+    std::vector<std::unique_ptr<ColliderRecord>> spareColliders_;  // removed, for the next ones
+    static constexpr size_t kReservedColliders = 4;
+    std::vector<std::unique_ptr<BodyRecord>> bodies_;  // by serial
     std::unordered_map<const SceneObject*, BodyRecord*> bodyByObject_;
     std::vector<Weak<Collider>> pendingColliders_;
     std::vector<Weak<Rigidbody>> pendingBodies_;

@@ -5,6 +5,7 @@
 
 #include <signal.h>
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -14,9 +15,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <string_view>
 
 #include "engine/app/application.h"
 #include "engine/core/log.h"
@@ -34,6 +37,12 @@ struct Store {
     bool dirty = false;
     // What the last failed save (or the writability check) ran into; reported once per kind.
     int failure = 0;
+    // Worked out once per file: a save during play (the level just won) allocates nothing once
+    // these buffers have grown to the store's size.
+    std::string directory;     // the file's directory, "." when the path has none
+    std::string tempTemplate;  // "<store>.tmp-<pid>-XXXXXX"
+    std::string temp;          // mkstemp's copy of the template
+    std::string text;          // the serialized store
 };
 
 // Outside the store: opening another file keeps it.
@@ -44,21 +53,76 @@ Store& S() {
     return store;
 }
 
-// The file holds {"version": 1, "values": {key: {"int"|"float"|"string": value}}}: the kind is
-// explicit so a float that happens to be whole stays a float.
-std::string Serialize(const Store& s) {
-    nlohmann::ordered_json values = nlohmann::ordered_json::object();
-    for (const auto& [key, value] : s.values) {
-        if (const auto* i = std::get_if<int32_t>(&value)) {
-            values[key] = {{"int", *i}};
-        } else if (const auto* f = std::get_if<float>(&value)) {
-            values[key] = {{"float", *f}};
-        } else {
-            values[key] = {{"string", std::get<std::string>(value)}};
+// A JSON string as the store's file writes it: UTF-8 passed through, quotes, backslashes and
+// control characters escaped.
+void AppendQuoted(std::string& out, std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += '"';
+    for (const char c : text) {
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    out += "\\u00";
+                    out += kHex[(static_cast<unsigned char>(c) >> 4) & 0xF];
+                    out += kHex[static_cast<unsigned char>(c) & 0xF];
+                } else {
+                    out += c;
+                }
         }
     }
-    nlohmann::ordered_json doc = {{"version", 1}, {"values", values}};
-    return doc.dump(1);
+    out += '"';
+}
+
+// The file holds {"version": 1, "values": {key: {"int"|"float"|"string": value}}}: the kind is
+// explicit so a float that happens to be whole stays a float. Written by hand into `out`, which
+// keeps its capacity from one save to the next.
+void Serialize(const Store& s, std::string& out) {
+    out.clear();
+    out += "{\n \"version\": 1,\n \"values\": {";
+    bool first = true;
+    for (const auto& [key, value] : s.values) {
+        out += first ? "\n  " : ",\n  ";
+        first = false;
+        AppendQuoted(out, key);
+        out += ": {\n   ";
+        if (const auto* i = std::get_if<int32_t>(&value)) {
+            fmt::format_to(std::back_inserter(out), "\"int\": {}", *i);
+        } else if (const auto* f = std::get_if<float>(&value)) {
+            // The shortest text that reads back as the same double; a whole number keeps a
+            // fraction so it reads as a number with one.
+            const size_t start = out.size() + 9;
+            fmt::format_to(std::back_inserter(out), "\"float\": {}", static_cast<double>(*f));
+            if (out.find_first_of(".eE", start) == std::string::npos) {
+                out += ".0";
+            }
+        } else {
+            out += "\"string\": ";
+            AppendQuoted(out, std::get<std::string>(value));
+        }
+        out += "\n  }";
+    }
+    out += first ? "}\n}" : "\n }\n}";
 }
 
 // One entry of the file as a value; false with the reason when the store cannot hold it.
@@ -160,14 +224,44 @@ void Parse(const std::string& text, Store& s) {
     }
 }
 
-// Whether text survives a round trip through the file: JSON strings are UTF-8.
+// Whether text survives a round trip through the file: JSON strings are UTF-8 (well-formed: no
+// overlong forms, no surrogates, nothing past U+10FFFF).
 bool IsUtf8(std::string_view text) {
-    try {
-        (void)nlohmann::json(text).dump();
-        return true;
-    } catch (const nlohmann::json::exception&) {
-        return false;
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    while (p < end) {
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        int length = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            low = c == 0xE0 ? 0xA0 : 0x80;
+            high = c == 0xED ? 0x9F : 0xBF;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            low = c == 0xF0 ? 0x90 : 0x80;
+            high = c == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return false;
+        }
+        if (end - p < length || p[1] < low || p[1] > high) {
+            return false;
+        }
+        for (int k = 2; k < length; ++k) {
+            if (p[k] < 0x80 || p[k] > 0xBF) {
+                return false;
+            }
+        }
+        p += length;
     }
+    return true;
 }
 
 // A failed save, logged when it is of another kind than the last one: a store that cannot be
@@ -235,6 +329,9 @@ void Preferences::Open(const std::string& path) {
     s = Store{};
     s.path = path;
     s.open = true;
+    const fs::path parent = fs::path(path).parent_path();
+    s.directory = parent.empty() ? "." : parent.string();
+    s.tempTemplate = path + ".tmp-" + std::to_string(::getpid()) + "-XXXXXX";
     RemoveStaleTemporaries(s);
     Load();
 }
@@ -401,12 +498,16 @@ bool Preferences::HasPendingChanges() {
 bool Preferences::Save() {
     EnsureOpen();
     Store& s = S();
-    const std::string data = Serialize(s);
-    const fs::path target(s.path);
-    std::error_code ec;
-    fs::create_directories(target.parent_path(), ec);
-    std::string temp = s.path + ".tmp-" + std::to_string(::getpid()) + "-XXXXXX";
-    int fd = ::mkstemp(temp.data());
+    Serialize(s, s.text);
+    s.temp = s.tempTemplate;
+    int fd = ::mkstemp(s.temp.data());
+    if (fd < 0 && errno == ENOENT) {
+        // The directory went away (or never was): make it and try once more.
+        std::error_code ec;
+        fs::create_directories(s.directory, ec);
+        s.temp = s.tempTemplate;
+        fd = ::mkstemp(s.temp.data());
+    }
     if (fd < 0) {
         const int error = errno;
         ReportFailure(
@@ -414,20 +515,19 @@ bool Preferences::Save() {
             fmt::format("Cannot write the preferences store {}: {}", s.path, std::strerror(error)));
         return false;
     }
-    const bool written = WriteAll(fd, data) && ::fsync(fd) == 0;
+    const bool written = WriteAll(fd, s.text) && ::fsync(fd) == 0;
     const int writeErrno = errno;
     ::close(fd);
-    if (!written || ::rename(temp.c_str(), s.path.c_str()) != 0) {
+    if (!written || ::rename(s.temp.c_str(), s.path.c_str()) != 0) {
         const int error = written ? errno : writeErrno;
-        ::unlink(temp.c_str());
+        ::unlink(s.temp.c_str());
         ReportFailure(
             s, error,
             fmt::format("Cannot save the preferences store {}: {}", s.path, std::strerror(error)));
         return false;
     }
     // Make the rename itself durable.
-    const std::string dir = target.parent_path().empty() ? "." : target.parent_path().string();
-    if (int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
+    if (int dfd = ::open(s.directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);
     }

@@ -540,6 +540,19 @@ void GlBackend::EnsureScreen(int width, int height) {
 }
 
 void GlBackend::BeginFrame(int screenWidth, int screenHeight) {
+    // Other code drawing in the same context between frames (a bare-GL benchmark peer, a
+    // platform overlay) leaves its own program, bindings and switches: the caches start over.
+    ForgetBindings();
+    currentProgram_ = 0;
+    glUseProgram(0);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glFrontFace(GL_CW);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    state_ = RenderState{};
     screenWidth = std::max(screenWidth, 1);
     screenHeight = std::max(screenHeight, 1);
     direct_ = screenWidth == windowWidth_ && screenHeight == windowHeight_;

@@ -298,6 +298,11 @@ void RenderSystem::CollectDraws(const Camera& camera, const RenderView& view) {
         }
         const glm::vec3 d = bounds.center - view.position;
         const float distance = glm::dot(d, d);
+        // Opaque things go front to back by their nearest point, so that of nested ones (the
+        // layers of a candy share a centre) the outermost is drawn first and hides the rest from
+        // the depth test before they are shaded; blended ones keep the centres' order.
+        const glm::vec3 n = glm::clamp(view.position, bounds.Min(), bounds.Max()) - view.position;
+        const float nearDistance = glm::dot(n, n);
         const int slots = std::max(renderer->MaterialCount(), 1);
 
         if (kind == Renderer::DrawKind::Mesh) {
@@ -334,7 +339,8 @@ void RenderSystem::CollectDraws(const Camera& camera, const RenderView& view) {
                 item.model = model;
                 item.queue = material->RenderQueue();
                 item.sortingOrder = renderer->SortingOrder();
-                item.distance = distance;
+                item.distance =
+                    item.queue >= RenderQueue::kTransparentQueueStart ? distance : nearDistance;
                 item.order = (renderer->EnableOrder() << 8) | static_cast<uint64_t>(slot & 0xFF);
             }
             continue;
@@ -364,7 +370,7 @@ void RenderSystem::CollectDraws(const Camera& camera, const RenderView& view) {
         item.indexCount = count;
         item.queue = material->RenderQueue();
         item.sortingOrder = renderer->SortingOrder();
-        item.distance = distance;
+        item.distance = item.queue >= RenderQueue::kTransparentQueueStart ? distance : nearDistance;
         item.order = renderer->EnableOrder() << 8;
     }
     if (blobs) {
@@ -376,7 +382,11 @@ void RenderSystem::CollectDraws(const Camera& camera, const RenderView& view) {
 void RenderSystem::AddBlobShadows() {
     const uint32_t first = geometry_.IndexCount();
     const float maxHeight = std::max(ShadowSettings::blobMaxHeight, 1e-3f);
-    for (const Bounds& caster : blobCasters_) {
+    for (size_t i = 0; i < blobCasters_.size(); ++i) {
+        const Bounds& caster = blobCasters_[i];
+        if (InsideAnotherCaster(i)) {
+            continue;
+        }
         const glm::vec3 bottom = caster.center - glm::vec3(0.0f, caster.extents.y, 0.0f);
         // The highest receiver top at or below the caster's bottom, under its centre.
         float ground = 0.0f;
@@ -422,6 +432,34 @@ void RenderSystem::AddBlobShadows() {
     item.indexCount = count;
     item.queue = item.material->RenderQueue();
     item.order = 0;
+}
+
+namespace {
+
+// Whether `inner` lies within `outer`, give or take a twentieth of the outer's size: a candy's
+// layers swell and squash a little out of step with each other.
+bool WithinCaster(const Bounds& inner, const Bounds& outer) {
+    const glm::vec3 slack = outer.extents * 0.05f + 1e-4f;
+    const glm::vec3 lo = outer.Min() - slack;
+    const glm::vec3 hi = outer.Max() + slack;
+    return glm::all(glm::greaterThanEqual(inner.Min(), lo)) &&
+           glm::all(glm::lessThanEqual(inner.Max(), hi));
+}
+
+}  // namespace
+
+// A caster inside another one's bounds (a candy's inner layers, a part within its figure) is in
+// that one's shadow: its own blob would only darken the same spot again, once per layer. Of two
+// casters each within the other the first casts.
+bool RenderSystem::InsideAnotherCaster(size_t index) const {
+    const Bounds& self = blobCasters_[index];
+    for (size_t j = 0; j < blobCasters_.size(); ++j) {
+        if (j != index && WithinCaster(self, blobCasters_[j]) &&
+            (j < index || !WithinCaster(blobCasters_[j], self))) {
+            return true;
+        }
+    }
+    return false;
 }
 
 const ShadowMapPass* RenderSystem::PrepareShadowMap(const RenderView& view) {

@@ -16,7 +16,8 @@ class Texture2D;
 
 // Draws the frame at the render step of the player loop: every enabled base camera in order of
 // depth (each followed by the overlay cameras of its stack), then the screen's UI layers. Per
-// camera: clear (solid colour, skybox or depth), opaque renderers front to back by queue, then
+// camera: clear (solid colour, skybox or depth), opaque renderers by queue and front to back by
+// the nearest point of their bounds (of nested ones the outermost first), then
 // transparent ones by queue, sorting order and distance back to front, then the camera's UI.
 // Layers outside the camera's culling mask and renderers outside its view are skipped.
 //
@@ -74,6 +75,7 @@ private:
     void UpdateLighting();
     // Blob tier: one soft quad under each caster, on the highest receiver below it.
     void AddBlobShadows();
+    bool InsideAnotherCaster(size_t index) const;
     // Map tier: the light's view of a square around the camera's view, and what casts into it.
     const ShadowMapPass* PrepareShadowMap(const RenderView& view);
 

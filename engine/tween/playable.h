@@ -4,6 +4,7 @@
 #include <functional>
 #include <string_view>
 
+#include "engine/core/inline_function.h"
 #include "engine/core/object.h"
 #include "engine/tween/ease.h"
 #include "engine/tween/tween_types.h"
@@ -19,7 +20,7 @@ enum class Kind : uint8_t { Tween, Sequence };
 // inactive and every operation on it does nothing, even once its slot serves a new tween.
 class PlayableHandle {
 public:
-    using Callback = std::function<void()>;
+    using Callback = InlineFunction<void()>;
 
     bool IsActive() const;
     // Alive, not paused and not complete (a tween still in its delay is playing). A tween inside

@@ -16,6 +16,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/core/inline_function.h"
 #include "engine/core/object.h"
 #include "engine/tween/ease.h"
 #include "engine/tween/playable.h"
@@ -64,14 +65,14 @@ enum class TweenMode : uint8_t {
 
 enum class IdKind : uint8_t { None, Int, String };
 
-using Callback = std::function<void()>;
+using Callback = InlineFunction<void()>;
 
-using Setter = std::variant<std::monostate, std::function<void(float)>,
-                            std::function<void(glm::vec2)>, std::function<void(glm::vec3)>,
-                            std::function<void(glm::vec4)>, std::function<void(glm::quat)>>;
-using Getter = std::variant<std::monostate, std::function<float()>, std::function<glm::vec2()>,
-                            std::function<glm::vec3()>, std::function<glm::vec4()>,
-                            std::function<glm::quat()>>;
+using Setter = std::variant<std::monostate, InlineFunction<void(float)>,
+                            InlineFunction<void(glm::vec2)>, InlineFunction<void(glm::vec3)>,
+                            InlineFunction<void(glm::vec4)>, InlineFunction<void(glm::quat)>>;
+using Getter = std::variant<std::monostate, InlineFunction<float()>, InlineFunction<glm::vec2()>,
+                            InlineFunction<glm::vec3()>, InlineFunction<glm::vec4()>,
+                            InlineFunction<glm::quat()>>;
 
 // Callbacks, one bit each in Core::callbacks.
 enum CallbackBit : uint8_t {
@@ -195,9 +196,13 @@ struct Step {
 };
 
 struct SequenceSlot : Core {
+    // Room for the steps of a usual sequence from the start: building one during play does not
+    // allocate (a longer one grows its slot once, and the slot keeps it).
+    static constexpr size_t kReservedSteps = 8;
     SequenceSlot() {
         kind = Kind::Sequence;
         extra = &tail;
+        steps.reserve(kReservedSteps);
     }
 
     std::vector<Step> steps;  // sorted by start; equal starts keep insertion order

@@ -62,13 +62,13 @@ int64_t LoopLimit(const Core& c) {
 
 template <class T>
 T ReadGetter(const Getter& getter) {
-    const auto* get = std::get_if<std::function<T()>>(&getter);
+    const auto* get = std::get_if<InlineFunction<T()>>(&getter);
     return get != nullptr && *get ? (*get)() : T{};
 }
 
 template <class T>
 void CallSetter(const Setter& setter, const T& value) {
-    const auto* set = std::get_if<std::function<void(T)>>(&setter);
+    const auto* set = std::get_if<InlineFunction<void(T)>>(&setter);
     if (set != nullptr && *set) {
         (*set)(value);
     }
@@ -209,7 +209,7 @@ double Local(const SequenceSlot& s, int64_t k, double f) {
 
 bool Store::FireSlow(Core& c, uint8_t bit) {
     // Moved out while it runs, so a callback that replaces itself does not destroy the running
-    // callable; moving a std::function never allocates.
+    // callable; moving an InlineFunction never allocates.
     Callback& field = c.extra->Get(bit);
     if (!field) {
         return c.state == SlotState::Alive;  // already running further up the stack

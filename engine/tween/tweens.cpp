@@ -39,7 +39,7 @@ TweenSlot& Make(uint32_t& index, TweenMode mode, float duration) {
 }  // namespace
 
 template <TweenValue T>
-Made MakeValue(std::function<void(T)> setter, T from, T to, float duration) {
+Made MakeValue(InlineFunction<void(T)> setter, T from, T to, float duration) {
     uint32_t index = 0;
     TweenSlot& t = Make<T>(index, TweenMode::Value, duration);
     t.from = Pack(from);
@@ -49,7 +49,7 @@ Made MakeValue(std::function<void(T)> setter, T from, T to, float duration) {
 }
 
 template <TweenValue T>
-Made MakeTo(std::function<T()> getter, std::function<void(T)> setter, T end, float duration) {
+Made MakeTo(InlineFunction<T()> getter, InlineFunction<void(T)> setter, T end, float duration) {
     uint32_t index = 0;
     TweenSlot& t = Make<T>(index, TweenMode::To, duration);
     t.to = Pack(end);
@@ -59,7 +59,7 @@ Made MakeTo(std::function<T()> getter, std::function<void(T)> setter, T end, flo
 }
 
 template <AdditiveTweenValue T>
-Made MakeBy(std::function<void(T)> onDelta, T by, float duration) {
+Made MakeBy(InlineFunction<void(T)> onDelta, T by, float duration) {
     uint32_t index = 0;
     TweenSlot& t = Make<T>(index, TweenMode::By, duration);
     t.to = Pack(by);
@@ -68,7 +68,7 @@ Made MakeBy(std::function<void(T)> onDelta, T by, float duration) {
 }
 
 template <AdditiveTweenValue T>
-Made MakeBlend(std::function<T()> getter, std::function<void(T)> setter, T by, float duration) {
+Made MakeBlend(InlineFunction<T()> getter, InlineFunction<void(T)> setter, T by, float duration) {
     uint32_t index = 0;
     TweenSlot& t = Make<T>(index, TweenMode::Blend, duration);
     t.to = Pack(by);
@@ -77,12 +77,12 @@ Made MakeBlend(std::function<T()> getter, std::function<void(T)> setter, T by, f
     return {index, t.generation};
 }
 
-#define FLOSS_TWEEN_INSTANTIATE(T)                                   \
-    template Made MakeValue<T>(std::function<void(T)>, T, T, float); \
-    template Made MakeTo<T>(std::function<T()>, std::function<void(T)>, T, float);
-#define FLOSS_TWEEN_INSTANTIATE_ADDITIVE(T)                    \
-    template Made MakeBy<T>(std::function<void(T)>, T, float); \
-    template Made MakeBlend<T>(std::function<T()>, std::function<void(T)>, T, float);
+#define FLOSS_TWEEN_INSTANTIATE(T)                                    \
+    template Made MakeValue<T>(InlineFunction<void(T)>, T, T, float); \
+    template Made MakeTo<T>(InlineFunction<T()>, InlineFunction<void(T)>, T, float);
+#define FLOSS_TWEEN_INSTANTIATE_ADDITIVE(T)                     \
+    template Made MakeBy<T>(InlineFunction<void(T)>, T, float); \
+    template Made MakeBlend<T>(InlineFunction<T()>, InlineFunction<void(T)>, T, float);
 
 FLOSS_TWEEN_INSTANTIATE(float)
 FLOSS_TWEEN_INSTANTIATE(glm::vec2)
@@ -210,7 +210,7 @@ Sequence Tweens::NewSequence() {
     return Sequence(index, store.sequences[index].generation);
 }
 
-Sequence Tweens::DelayedCall(float delay, std::function<void()> callback, bool ignoreTimeScale) {
+Sequence Tweens::DelayedCall(float delay, InlineFunction<void()> callback, bool ignoreTimeScale) {
     return NewSequence()
         .AppendInterval(delay)
         .AppendCallback(std::move(callback))

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "engine/core/inline_function.h"
 #include "engine/core/object.h"
 #include "engine/tween/ease.h"
 #include "engine/tween/sequence.h"
@@ -32,13 +33,13 @@ struct Made {
     uint32_t generation;
 };
 template <TweenValue T>
-Made MakeValue(std::function<void(T)> setter, T from, T to, float duration);
+Made MakeValue(InlineFunction<void(T)> setter, T from, T to, float duration);
 template <TweenValue T>
-Made MakeTo(std::function<T()> getter, std::function<void(T)> setter, T end, float duration);
+Made MakeTo(InlineFunction<T()> getter, InlineFunction<void(T)> setter, T end, float duration);
 template <AdditiveTweenValue T>
-Made MakeBy(std::function<void(T)> onDelta, T by, float duration);
+Made MakeBy(InlineFunction<void(T)> onDelta, T by, float duration);
 template <AdditiveTweenValue T>
-Made MakeBlend(std::function<T()> getter, std::function<void(T)> setter, T by, float duration);
+Made MakeBlend(InlineFunction<T()> getter, InlineFunction<void(T)> setter, T by, float duration);
 }  // namespace detail
 
 // The tweening library. Static, main thread only. The player loop calls Update once per frame;
@@ -80,8 +81,8 @@ public:
     requires std::is_invocable_r_v<T, Getter&> && std::is_invocable_v<Setter&, T>
     static Tween To(Getter&& getter, Setter&& setter, T end, float duration) {
         const detail::Made m =
-            detail::MakeTo<T>(std::function<T()>(std::forward<Getter>(getter)),
-                              std::function<void(T)>(std::forward<Setter>(setter)), end, duration);
+            detail::MakeTo<T>(InlineFunction<T()>(std::forward<Getter>(getter)),
+                              InlineFunction<void(T)>(std::forward<Setter>(setter)), end, duration);
         return Tween(m.index, m.generation);
     }
 
@@ -90,7 +91,7 @@ public:
     requires std::is_invocable_v<Setter&, T>
     static Tween Value(Setter&& setter, T from, T to, float duration) {
         const detail::Made m = detail::MakeValue<T>(
-            std::function<void(T)>(std::forward<Setter>(setter)), from, to, duration);
+            InlineFunction<void(T)>(std::forward<Setter>(setter)), from, to, duration);
         return Tween(m.index, m.generation);
     }
 
@@ -99,8 +100,8 @@ public:
     template <AdditiveTweenValue T, class OnDelta>
     requires std::is_invocable_v<OnDelta&, T>
     static Tween By(OnDelta&& onDelta, T by, float duration) {
-        const detail::Made m =
-            detail::MakeBy<T>(std::function<void(T)>(std::forward<OnDelta>(onDelta)), by, duration);
+        const detail::Made m = detail::MakeBy<T>(
+            InlineFunction<void(T)>(std::forward<OnDelta>(onDelta)), by, duration);
         return Tween(m.index, m.generation);
     }
 
@@ -109,14 +110,14 @@ public:
     requires std::is_invocable_r_v<T, Getter&> && std::is_invocable_v<Setter&, T>
     static Tween By(Getter&& getter, Setter&& setter, T by, float duration) {
         const detail::Made m = detail::MakeBlend<T>(
-            std::function<T()>(std::forward<Getter>(getter)),
-            std::function<void(T)>(std::forward<Setter>(setter)), by, duration);
+            InlineFunction<T()>(std::forward<Getter>(getter)),
+            InlineFunction<void(T)>(std::forward<Setter>(setter)), by, duration);
         return Tween(m.index, m.generation);
     }
 
     static Sequence NewSequence();
     // A sequence that waits `delay` seconds and then runs `callback`.
-    static Sequence DelayedCall(float delay, std::function<void()> callback,
+    static Sequence DelayedCall(float delay, InlineFunction<void()> callback,
                                 bool ignoreTimeScale = false);
 
     // Operations on every top-level tween and sequence with that id or target; each returns how

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/core/color.h"
@@ -19,18 +20,40 @@ namespace Quoriel::Entities {
 // Callbacks bound to a button event (by code, or by whoever builds the button).
 class ButtonEvent {
 public:
-    void AddListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
+    void AddListener(std::function<void()> listener) {
+        listeners_.push_back(std::make_shared<const std::function<void()>>(std::move(listener)));
+    }
     void RemoveAllListeners() { listeners_.clear(); }
+    // Runs the listeners there were when it started: a listener may add or remove listeners. The
+    // snapshot shares the callables and sits in a buffer that keeps its capacity, so a click
+    // allocates nothing; a click inside a click takes a snapshot of its own.
     void Invoke() const {
-        const auto listeners = listeners_;  // a listener may add or remove listeners
-        for (const auto& l : listeners) {
-            l();
+        if (invoking_) {
+            const auto snapshot = listeners_;
+            for (const auto& l : snapshot) {
+                (*l)();
+            }
+            return;
+        }
+        struct Scope {
+            const ButtonEvent& event;
+            ~Scope() {
+                event.snapshot_.clear();
+                event.invoking_ = false;
+            }
+        } scope{*this};
+        invoking_ = true;
+        snapshot_.assign(listeners_.begin(), listeners_.end());
+        for (const auto& l : snapshot_) {
+            (*l)();
         }
     }
     size_t Count() const { return listeners_.size(); }
 
 private:
-    std::vector<std::function<void()>> listeners_;
+    std::vector<std::shared_ptr<const std::function<void()>>> listeners_;
+    mutable std::vector<std::shared_ptr<const std::function<void()>>> snapshot_;
+    mutable bool invoking_ = false;
 };
 
 // Sprites shown on each pointer event; none means no change.

@@ -116,13 +116,20 @@ void Node::Dispose(bool action) {
 }
 
 void Node::RemoveAudioNodes() {
-    std::vector<Node*> below;
+    // One list shared by every call, nested ones included (disposing an audio node comes back
+    // here): each call appends its nodes past the ones of the calls under way and cuts them off
+    // when done, so the list keeps its capacity and disposing allocates nothing once it has grown.
+    static std::vector<Node*> below;
+    const size_t base = below.size();
     Owner().GetComponentsInChildren(below, true);
-    for (Node* node : below) {
+    const size_t end = below.size();
+    for (size_t i = base; i < end; ++i) {
+        Node* node = below[i];
         if (node != this && dynamic_cast<IAudioNode*>(node) != nullptr) {
             node->Dispose(true);
         }
     }
+    below.resize(base);
 }
 
 void Node::ResetVelocity() {

@@ -1,5 +1,9 @@
 #include "framework/entities/text.h"
 
+#include <fmt/format.h>
+
+#include <string_view>
+
 #include "engine/core/time.h"
 #include "engine/render/camera.h"
 #include "engine/render/text_mesh.h"
@@ -39,29 +43,34 @@ void Text::SetText(const std::string& p) {
 }
 
 namespace {
-std::string Fill(std::string text, const std::vector<std::string>& values) {
-    for (size_t i = 0; i < values.size(); ++i) {
-        const std::string placeholder = "{" + std::to_string(i) + "}";
-        for (size_t at = 0; (at = text.find(placeholder, at)) != std::string::npos;) {
-            text.replace(at, placeholder.size(), values[i]);
-            at += values[i].size();
-        }
+// Replaces every "{index}" in `text` with `value`.
+void FillPlaceholder(std::string& text, size_t index, std::string_view value) {
+    char placeholder[24];
+    const auto made = fmt::format_to_n(placeholder, sizeof placeholder, "{{{}}}", index);
+    const std::string_view wanted(placeholder, static_cast<size_t>(made.size));
+    for (size_t at = 0; (at = text.find(wanted, at)) != std::string::npos;) {
+        text.replace(at, wanted.size(), value);
+        at += value.size();
     }
-    return text;
 }
 }  // namespace
 
-void Text::SetData(const std::vector<int>& values) {
-    std::vector<std::string> texts;
-    texts.reserve(values.size());
-    for (int v : values) {
-        texts.push_back(std::to_string(v));
+// Filled in a buffer the text keeps, so showing a number during play allocates nothing.
+void Text::SetData(std::span<const int> values) {
+    filled = parameter;
+    for (size_t i = 0; i < values.size(); ++i) {
+        const fmt::format_int number(values[i]);
+        FillPlaceholder(filled, i, std::string_view(number.data(), number.size()));
     }
-    SetData(texts);
+    SetValue(filled);
 }
 
 void Text::SetData(const std::vector<std::string>& values) {
-    SetValue(Fill(parameter, values));
+    filled = parameter;
+    for (size_t i = 0; i < values.size(); ++i) {
+        FillPlaceholder(filled, i, values[i]);
+    }
+    SetValue(filled);
 }
 
 engine::Camera* Camera::GetCamera() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,12 +20,15 @@ public:
     virtual void SetText(const std::string& p);
     virtual std::string GetText() const { return GetValue(); }
     // Shows the template with every "{i}" replaced by values[i]; the template itself stays.
-    void SetData(const std::vector<int>& values);
+    void SetData(std::span<const int> values);
     void SetData(const std::vector<std::string>& values);
 
     void VisitFields(engine::FieldVisitor& v) override;
 
     std::string parameter;
+
+private:
+    std::string filled;  // the template with its placeholders filled, kept for its capacity
 };
 
 // The camera entities; GetCamera is the first camera on or below the entity.

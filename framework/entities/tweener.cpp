@@ -1,6 +1,7 @@
 #include "framework/entities/tweener.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <glm/gtc/constants.hpp>
 
@@ -42,6 +43,13 @@ engine::Sequence Tweener::GetSequence() {
 
 engine::Sequence Tweener::CreateSequence() {
     sequence = Tweens::NewSequence().SetTarget(*this);
+    if (sequences.size() == sequences.capacity()) {
+        // Sequences that have ended leave their handles behind: drop them before the list grows,
+        // so it stays as long as the most that ever ran at once.
+        sequences.erase(std::remove_if(sequences.begin(), sequences.end(),
+                                       [](const engine::Sequence& s) { return !s.IsActive(); }),
+                        sequences.end());
+    }
     sequences.push_back(sequence);
     return sequence;
 }
@@ -144,7 +152,8 @@ Tween Tweener::ScaleBy(float time, const glm::vec3& by) {
     return Add(Tweens::By([this](glm::vec3 d) { SetScale(GetScale() + d); }, by, time));
 }
 
-Tween Tweener::Value(float time, float start, float finish, std::function<void(float)> setter) {
+Tween Tweener::Value(float time, float start, float finish,
+                     engine::InlineFunction<void(float)> setter) {
     return Add(Tweens::Value(std::move(setter), start, finish, time));
 }
 
@@ -707,15 +716,42 @@ void Tweener::ResumeTweens() {
     }
 }
 
+namespace {
+// A copy of a tweener's sequences, newest first, to walk while destroying removes from the list:
+// in place for the few a tweener usually has, on the heap past that.
+class SequencesSnapshot {
+public:
+    explicit SequencesSnapshot(const std::vector<engine::Sequence>& sequences) {
+        if (sequences.size() > kInPlace) {
+            spilled.assign(sequences.rbegin(), sequences.rend());
+        } else {
+            std::copy(sequences.rbegin(), sequences.rend(), inPlace.begin());
+            count = sequences.size();
+        }
+    }
+    const engine::Sequence* begin() const {
+        return spilled.empty() ? inPlace.data() : spilled.data();
+    }
+    const engine::Sequence* end() const {
+        return spilled.empty() ? inPlace.data() + count : spilled.data() + spilled.size();
+    }
+
+private:
+    static constexpr size_t kInPlace = 16;
+    std::array<engine::Sequence, kInPlace> inPlace{};
+    size_t count = 0;
+    std::vector<engine::Sequence> spilled;
+};
+}  // namespace
+
 void Tweener::StopTweens(bool reset, bool complete) {
     const bool hadSequences = !sequences.empty();
     // Newest first, over a copy: destroying removes from the list.
-    const std::vector<engine::Sequence> all = sequences;
-    for (auto it = all.rbegin(); it != all.rend(); ++it) {
-        if (!reset && it->HasId(buttonAnimationName)) {
+    for (const engine::Sequence& s : SequencesSnapshot(sequences)) {
+        if (!reset && s.HasId(buttonAnimationName)) {
             continue;  // a button's press animation keeps playing, untracked
         }
-        DestroySequence(*it, complete);
+        DestroySequence(s, complete);
     }
     if (reset && hadSequences) {
         Tweens::KillTarget(Id(), complete);
@@ -725,10 +761,9 @@ void Tweener::StopTweens(bool reset, bool complete) {
 }
 
 void Tweener::StopTween(std::string_view name, bool complete) {
-    const std::vector<engine::Sequence> all = sequences;
-    for (auto it = all.rbegin(); it != all.rend(); ++it) {
-        if (it->HasId(name)) {
-            DestroySequence(*it, complete);
+    for (const engine::Sequence& s : SequencesSnapshot(sequences)) {
+        if (s.HasId(name)) {
+            DestroySequence(s, complete);
         }
     }
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/inline_function.h"
 #include "engine/tween/tweens.h"
 #include "framework/entities/base.h"
 
@@ -29,8 +30,12 @@ class Tweener : public Base {
     FLOSS_OBJECT(Tweener, Base, "Quoriel.Entities.Tweener")
 
 public:
-    using Callback = std::function<void()>;
+    using Callback = engine::InlineFunction<void()>;
     static constexpr std::string_view buttonAnimationName = "button.animation";
+
+    // Room for the sequences an entity usually runs at once, so its first tween during play
+    // (a level's confetti, say) does not grow the list.
+    Tweener() { sequences.reserve(kReservedSequences); }
 
     // Transform tweens (UI objects move their anchored position).
     engine::Tween Move(float time, const glm::vec3& position);
@@ -153,7 +158,8 @@ public:
     engine::Tween Pitch(engine::AudioSource& source, float time, float pitch);
 
     // A float from `start` to `finish`, calling `setter` with each value.
-    engine::Tween Value(float time, float start, float finish, std::function<void(float)> setter);
+    engine::Tween Value(float time, float start, float finish,
+                        engine::InlineFunction<void(float)> setter);
     // Shakes the position around where it is, ending back there.
     engine::Tween Shake(float time, float strength, int vibrate = 10, float randomness = 90.0f,
                         bool fade = true);
@@ -204,6 +210,7 @@ protected:
     engine::Tween Add(engine::Tween made);
     engine::Sequence CloseSequence();
 
+    static constexpr size_t kReservedSequences = 4;
     std::vector<engine::Sequence> sequences;
     engine::Tween tween;
     engine::Sequence sequence;

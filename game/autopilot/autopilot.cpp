@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/render/screen.h"
 #include "game/entities/candy.h"
@@ -12,6 +13,7 @@
 #include "game/flow/state_machines.h"
 #include "game/managers/characters_manager.h"
 #include "game/managers/levels_manager.h"
+#include "game/settings/character_settings.h"
 
 namespace Quoriel::Application::Autopilot {
 
@@ -19,17 +21,46 @@ namespace {
 
 using Controllers::GlobalStateMachine;
 
-// How far ahead of the runner the pilot looks (metres); the finger needs about a quarter of a
-// second to bring the candy down or up, a couple of metres at full speed.
-constexpr float kLookAhead = 5.0f;
-// How far behind the runner an element still counts: the candy is held out in front, the gate
-// is passed once the runner's middle has cleared it.
-constexpr float kBehind = 1.2f;
+// The finger needs about a third of a second to bring the candy down or up (the height eases
+// in at ten per second): the pilot looks that far ahead of the runner, and a little more.
+constexpr float kLeadTime = 0.35f;
+constexpr float kLeadDistance = 0.5f;
+// An element still counts this far behind the runner's back: the candy swings as it turns.
+constexpr float kBehind = 0.3f;
+// Room kept between the runner and what it must miss: the candy grows while it is in a gate
+// and the body leans.
+constexpr float kClearance = 0.3f;
 // Frames to wait on the menu and the finish screen before the tap (their show phases).
 constexpr long kMenuWait = 40;
 constexpr long kFinishWait = 90;
-// A bar at least this high is ducked under; lower walls are floated over.
-constexpr float kHighBarY = 3.0f;
+
+// The runner as it is now: its body's and its candy's boxes, taken relative to its height.
+Pilot::Runner Measure(Entities::Player& player) {
+    Pilot::Runner r;
+    const float y = player.GetPositionY();
+    const float z = player.GetPositionZ();
+    r.back = z;
+    r.front = z;
+    const auto take = [&r, y](const engine::Bounds& b, float& low, float& high) {
+        low = b.Min().y - y;
+        high = b.Max().y - y;
+        r.back = std::min(r.back, b.Min().z);
+        r.front = std::max(r.front, b.Max().z);
+    };
+    if (engine::Collider* body = player.Owner().GetComponent<engine::Collider>()) {
+        take(body->WorldBounds(), r.bodyLow, r.bodyHigh);
+    }
+    if (Entities::CandyPart* candy = player.GetCandy()) {
+        if (engine::Collider* shape = candy->GetCapsuleCollider()) {
+            take(shape->WorldBounds(), r.candyLow, r.candyHigh);
+        }
+    }
+    const Settings::CharacterSettings& settings = player.GetCurrentSettings();
+    r.runHeight = settings.baseHeight;
+    r.rollHeight = settings.controlledHeight;
+    r.speed = player.GetCurrentVelocity().z;
+    return r;
+}
 
 glm::vec2 Centre() {
     return {engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.5f};
@@ -39,36 +70,75 @@ glm::vec2 Centre() {
 
 Pilot::Pilot(Policy policy, engine::InputSource* inner) : policy(policy), inner(inner) {
     marks.reserve(256);
+    found.reserve(256);
 }
 
 void Pilot::ReadLevel(Quoriel::Entities::Node& root) {
     marks.clear();
-    std::vector<Entities::Interactable*> found;
+    found.clear();  // keeps its capacity from the levels before
     root.Owner().GetComponentsInChildren(found, false);
     for (Entities::Interactable* e : found) {
-        const glm::vec3 p = e->GetPosition();
-        if (auto* gate = dynamic_cast<Entities::ResourceTrigger*>(e)) {
-            marks.push_back({p.z, gate->impactType == Entities::Impact::Positive ? Kind::GoodGate
-                                                                                 : Kind::BadGate});
-        } else if (dynamic_cast<Entities::Obstacle*>(e) != nullptr) {
-            marks.push_back({p.z, p.y >= kHighBarY ? Kind::HighBar : Kind::LowWall});
-        } else if (dynamic_cast<Entities::LoseTrigger*>(e) != nullptr) {
-            marks.push_back({p.z, Kind::LoseGate});
+        engine::Collider* collider = e->GetCollider();
+        if (collider == nullptr) {
+            continue;
         }
+        const engine::Bounds b = collider->WorldBounds();
+        Mark mark{b.Min().z, b.Max().z, b.Min().y, b.Max().y, Kind::Hazard};
+        if (auto* gate = dynamic_cast<Entities::ResourceTrigger*>(e)) {
+            mark.kind =
+                gate->impactType == Entities::Impact::Positive ? Kind::GoodGate : Kind::BadGate;
+        } else if (dynamic_cast<Entities::Obstacle*>(e) == nullptr &&
+                   dynamic_cast<Entities::LoseTrigger*>(e) == nullptr) {
+            continue;
+        }
+        marks.push_back(mark);
     }
-    std::sort(marks.begin(), marks.end(), [](const Mark& a, const Mark& b) { return a.z < b.z; });
+    std::sort(marks.begin(), marks.end(),
+              [](const Mark& a, const Mark& b) { return a.zMin < b.zMin; });
     level = &root;
 }
 
-bool Pilot::WantsHold(float z, bool current) const {
+float Pilot::Overlap(const Mark& m, const Runner& runner, float height) {
+    const auto reach = [&m, height](float low, float high) {
+        const float from = std::max(m.yMin, height + low - kClearance);
+        const float to = std::min(m.yMax, height + high + kClearance);
+        return std::max(0.0f, to - from);
+    };
+    return reach(runner.bodyLow, runner.bodyHigh) + reach(runner.candyLow, runner.candyHigh);
+}
+
+bool Pilot::WantsHold(const Runner& runner, bool current) const {
+    const float lead = std::max(runner.speed, 0.0f) * kLeadTime + kLeadDistance;
+    int hazard = -1;  // what the nearest obstacle or lose gate asks for: 1 hold, 0 let go
+    int gate = -1;    // what the nearest gate asks for
     for (const Mark& m : marks) {
-        if (m.z < z - kBehind) {
+        if (m.zMax < runner.back - kBehind) {
             continue;
         }
-        if (m.z > z + kLookAhead) {
+        if (m.zMin > runner.front + lead) {
             break;
         }
-        return m.kind == Kind::GoodGate || m.kind == Kind::HighBar;
+        if (m.kind != Kind::Hazard) {
+            if (gate < 0) {
+                gate = m.kind == Kind::GoodGate ? 1 : 0;
+            }
+            continue;
+        }
+        if (hazard >= 0) {
+            continue;
+        }
+        const float held = Overlap(m, runner, runner.rollHeight);
+        const float released = Overlap(m, runner, runner.runHeight);
+        if (held > 0.0f || released > 0.0f) {
+            // The height that reaches into it less: the one that misses it when one does.
+            hazard = held < released ? 1 : 0;
+        }
+    }
+    if (hazard >= 0) {
+        return hazard == 1;
+    }
+    if (gate >= 0) {
+        return gate == 1;
     }
     return current;
 }
@@ -127,7 +197,7 @@ void Pilot::Poll(long frame, std::vector<engine::InputEvent>& out) {
     if (player == nullptr || player->IsFinishLineReached()) {
         return;
     }
-    const bool want = policy == Policy::Careful && WantsHold(player->GetPositionZ(), holding);
+    const bool want = policy == Policy::Careful && WantsHold(Measure(*player), holding);
     if (want && !holding) {
         Press(out);
     } else if (!want && holding) {

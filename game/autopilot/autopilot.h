@@ -6,10 +6,15 @@
 #include "engine/input/input.h"
 #include "framework/entities/node.h"
 
+namespace Quoriel::Application::Entities {
+class Interactable;
+}  // namespace Quoriel::Application::Entities
+
 namespace Quoriel::Application::Autopilot {
 
 enum class Policy {
-    Careful,   // looks ahead: holds for good gates and under bars, lets go before the rest
+    Careful,   // looks ahead: holds or lets go to miss obstacles and lose gates, holds for good
+               // gates and lets go before bad ones
     Careless,  // never holds
 };
 
@@ -26,24 +31,48 @@ public:
     Policy GetPolicy() const { return policy; }
     bool IsHolding() const { return holding; }
 
-    // Whether the careful policy wants the finger down for a runner at `z` given what is ahead
-    // (`current` is what the finger does now).
-    bool WantsHold(float z, bool current) const;
+    // What the pilot knows of the runner in a frame: the stretch of track its body and candy
+    // cover, how far below and above its own height each of them reaches, the heights it goes
+    // to released (run) and held (roll), and its speed along the track.
+    struct Runner {
+        float back = 0.0f;
+        float front = 0.0f;
+        float bodyLow = 0.0f;
+        float bodyHigh = 0.0f;
+        float candyLow = 0.0f;
+        float candyHigh = 0.0f;
+        float runHeight = 0.0f;
+        float rollHeight = 0.0f;
+        float speed = 0.0f;
+    };
+
+    // Whether the careful policy wants the finger down for `runner` given what is ahead
+    // (`current` is what the finger does now). Something that ends the run comes first: the
+    // pilot takes the height that misses it, even when that means leaving a good gate early.
+    bool WantsHold(const Runner& runner, bool current) const;
 
 private:
-    enum class Kind { GoodGate, BadGate, LowWall, HighBar, LoseGate };
+    enum class Kind { GoodGate, BadGate, Hazard };
+    // An element along the track: its stretch of track and, for an obstacle or a lose gate,
+    // the heights it blocks.
     struct Mark {
-        float z;
+        float zMin;
+        float zMax;
+        float yMin;
+        float yMax;
         Kind kind;
     };
     void ReadLevel(Quoriel::Entities::Node& root);
+    // How far the runner at `height` reaches into the heights `m` blocks (0 when it misses).
+    static float Overlap(const Mark& m, const Runner& runner, float height);
     void Press(std::vector<engine::InputEvent>& out);
     void Release(std::vector<engine::InputEvent>& out);
 
     Policy policy;
     engine::InputSource* inner;
     engine::Weak<Quoriel::Entities::Node> level;
-    std::vector<Mark> marks;  // along the track, nearest first
+    std::vector<Mark> marks;                     // along the track, nearest first
+    std::vector<Entities::Interactable*> found;  // what ReadLevel finds, kept for its capacity
     bool holding = false;
     long stateFrames = 0;  // frames spent in the current flow state
     int lastState = -1;

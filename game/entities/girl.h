@@ -12,6 +12,13 @@ class Player;
 // Where the girl holds the candy, inside her model.
 class Hand : public Quoriel::Entities::Node {
     FLOSS_OBJECT(Hand, Quoriel::Entities::Node, "Quoriel.Application.Entities.Hand")
+
+public:
+    // Room for the candy it will hold, made with the level rather than at the catch.
+    void OnObjectCreated() override {
+        Node::OnObjectCreated();
+        GetTransform().ReserveChildren(GetTransform().ChildCount() + 1);
+    }
 };
 
 // The girl at the finish: she catches the candy, looks at it and shows whether she liked it.

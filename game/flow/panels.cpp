@@ -80,7 +80,8 @@ void Currency::OnStartShowing() {
 
 void Currency::OnCurrencyChanged() {
     if (Quoriel::Entities::Text* text = currencyText.Get()) {
-        text->SetData(std::vector<int>{Managers::CurrencyManager::Get()});
+        const int values[] = {Managers::CurrencyManager::Get()};
+        text->SetData(values);
     }
 }
 
@@ -144,10 +145,12 @@ void GameProgress::SetProgress(float progress, float lerp) {
 void GameProgress::OnStartShowing() {
     Panel::OnStartShowing();
     if (Quoriel::Entities::Text* text = levelNumber.Get()) {
-        text->SetData(std::vector<int>{GetLevelIndex()});
+        const int values[] = {GetLevelIndex()};
+        text->SetData(values);
     }
     if (Quoriel::Entities::Text* text = nextLevelNumber.Get()) {
-        text->SetData(std::vector<int>{GetLevelIndex() + 1});
+        const int values[] = {GetLevelIndex() + 1};
+        text->SetData(values);
     }
     SetProgress(LevelsManager::GetCurrentLevelProgress(), 1.0f);
 }

@@ -172,6 +172,25 @@ TEST_F(PoolsTest, ClearingAPoolSendsAudioNodesBelowBackToTheirPools) {
     EXPECT_EQ(PoolsManager::GetPool<Runner>().Count(), 0);
 }
 
+// A sound under a sound: disposing the outer one disposes the inner one on the way (a nested
+// pass over the same list), and every node below the runner goes back all the same.
+TEST_F(PoolsTest, DisposingSendsNestedAudioNodesBackToo) {
+    Runner& r = PoolsManager::CreateElement<Runner>();
+    SoundNode& outer = PoolsManager::CreateElement<SoundNode>();
+    SoundNode& inner = PoolsManager::CreateElement<SoundNode>();
+    SoundNode& beside = PoolsManager::CreateElement<SoundNode>();
+    outer.SetParent(&r, false);
+    inner.SetParent(&outer, false);
+    beside.SetParent(&r, false);
+    EXPECT_EQ(PoolsManager::GetPool<SoundNode>().Count(), 3);
+    r.Dispose();
+    EXPECT_FALSE(outer.IsCreated());
+    EXPECT_FALSE(inner.IsCreated());
+    EXPECT_FALSE(beside.IsCreated());
+    EXPECT_EQ(PoolsManager::GetPool<SoundNode>().Count(), 0);
+    EXPECT_EQ(PoolsManager::GetPool<Runner>().Count(), 0);
+}
+
 TEST_F(PoolsTest, RandomElementsComeFromEveryPoolOfTheClass) {
     engine::Random::InitState(7);
     EXPECT_EQ(PoolsManager::GetPools<Obstacle>().size(), 2u);

@@ -3,16 +3,26 @@
 // finish banner, and many levels in a row leave the pools as they were.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <tuple>
+#include <vector>
 
 #include "engine/anim/animation_system.h"
+#include "engine/audio/audio_system.h"
+#include "engine/particles/particle_types.h"
+#include "engine/physics/bullet_memory.h"
 #include "engine/physics/physics_world.h"
 #include "engine/prefs/preferences.h"
 #include "framework/managers/pools_manager.h"
 #include "framework/pool.h"
 #include "game/autopilot/autopilot.h"
+#include "game/entities/candy.h"
 #include "game/entities/current_level.h"
+#include "game/entities/interactables.h"
 #include "game/entities/player.h"
 #include "game/flow/panels.h"
 #include "game/game_fixture.h"
@@ -24,16 +34,27 @@ namespace {
 
 using Autopilot::Policy;
 
+// The level as the game plays it: the particles, the animation controllers and the sounds of the
+// prefabs are there and run.
 class AutopilotTest : public GameTest {
 protected:
+    static void SetUpTestSuite() {
+        engine::UsePooledBulletMemory();  // as the game does
+        engine::RegisterParticleTypes();
+        engine::RegisterAudioTypes();
+        engine::RegisterAnimationTypes();
+        GameTest::SetUpTestSuite();
+    }
     void SetUp() override {
         GameTest::SetUp();
         physics = std::make_unique<engine::PhysicsWorld>();
         engine::PlayerLoop::AddSystem(*physics);
         engine::PlayerLoop::AddSystem(engine::AnimationSystem::Instance());
+        engine::PlayerLoop::AddSystem(engine::AudioSystem::Instance());
     }
     void TearDown() override {
         GameTest::TearDown();
+        engine::PlayerLoop::RemoveSystem(engine::AudioSystem::Instance());
         engine::PlayerLoop::RemoveSystem(engine::AnimationSystem::Instance());
         engine::PlayerLoop::RemoveSystem(*physics);
         physics.reset();
@@ -62,10 +83,49 @@ protected:
 class EveryLevel : public AutopilotTest,
                    public ::testing::WithParamInterface<std::tuple<int, Policy>> {};
 
+// What the runner touches as it loses: the obstacles and lose gates whose colliders meet its body
+// or its candy ("obstacle", "lose gate"), or "" when it touches neither.
+std::string WhatEndedTheRun() {
+    Entities::Player* player = Managers::CharactersManager::GetPlayer();
+    Quoriel::Entities::Node* level = Entities::CurrentLevel::GetRoot();
+    if (player == nullptr || level == nullptr || player->GetCandy() == nullptr) {
+        return "";
+    }
+    const engine::Bounds parts[] = {player->Owner().GetComponent<engine::Collider>()->WorldBounds(),
+                                    player->GetCandy()->GetCapsuleCollider()->WorldBounds()};
+    std::vector<Entities::Interactable*> found;
+    level->Owner().GetComponentsInChildren(found, false);
+    for (Entities::Interactable* e : found) {
+        const bool lose = dynamic_cast<Entities::LoseTrigger*>(e) != nullptr;
+        if ((!lose && dynamic_cast<Entities::Obstacle*>(e) == nullptr) ||
+            e->GetCollider() == nullptr) {
+            continue;
+        }
+        engine::Bounds b = e->GetCollider()->WorldBounds();
+        b.extents += glm::vec3(0.1f);  // contacts begin a little before the boxes meet
+        for (const engine::Bounds& part : parts) {
+            if (b.Intersects(part)) {
+                return lose ? "lose gate" : "obstacle";
+            }
+        }
+    }
+    return "";
+}
+
+// The careful pilot wins every level without touching anything that ends the run. The careless
+// one never holds: the first high bar or high lose gate in its way ends its run (the low walls
+// and low lose gates it floats over), with the loss's event and the lose banner. From level 2
+// on a lose gate comes first, so these levels show that a lose gate ends the run.
 TEST_P(EveryLevel, IsWonByTheCarefulPilotAndLostByTheCarelessOne) {
     const auto [level, policy] = GetParam();
+    const char* const carelessEnd[] = {"obstacle", "lose gate", "lose gate", "lose gate",
+                                       "lose gate"};
     BootAt(level, policy);
+    std::vector<std::string> losses;
+    Event<>::Subscriber onLosed{[&losses] { losses.push_back(WhatEndedTheRun()); }};
+    Events::PlayerLosed += onLosed;
     PlayLevels(1);
+    Events::PlayerLosed -= onLosed;
     ASSERT_EQ(recorder->Records().size(), 1u) << "the level ended";
     const Autopilot::LevelRecord& r = recorder->Records().front();
     EXPECT_EQ(r.level, level);
@@ -73,9 +133,14 @@ TEST_P(EveryLevel, IsWonByTheCarefulPilotAndLostByTheCarelessOne) {
         EXPECT_TRUE(r.won);
         EXPECT_TRUE(r.outermostPositive);
         EXPECT_GT(r.layers, 3) << "it took the good gates";
-    } else {
-        EXPECT_FALSE(r.won) << "frames " << r.frames << ", layers " << r.layers;
+        EXPECT_TRUE(losses.empty());
+        return;
     }
+    EXPECT_FALSE(r.won) << "frames " << r.frames << ", layers " << r.layers;
+    EXPECT_EQ(losses, std::vector<std::string>{carelessEnd[level - 1]});
+    Run(1.0f);
+    EXPECT_TRUE(Find<Panels::FinishLose>()->IsCreated());
+    EXPECT_FALSE(Find<Panels::FinishWin>()->IsCreated());
 }
 
 INSTANTIATE_TEST_SUITE_P(AuthoredLevels, EveryLevel,
@@ -87,34 +152,67 @@ INSTANTIATE_TEST_SUITE_P(AuthoredLevels, EveryLevel,
                                                                                 : "Careless");
                          });
 
-// Once the menu has gone, until the runner is at the finish line, nothing is allocated on the
-// heap: gates, layers, bars, the camera and the pilot run from what the pools and the earlier
-// levels made. Five levels warm up what a pool makes on first use; the sixth is counted.
-TEST_F(AutopilotTest, APlayedLevelAllocatesNothingOnTheTrackUpToTheFinishLine) {
+// From the tap that leaves the menu, through the track, the finish line, the girl's catch and the
+// confetti, until the finish banner is up, nothing is allocated on the heap: everything runs from
+// what the pools and the earlier levels made. Five won levels and one lost one warm up what a pool
+// makes on first use; the next won and lost levels are counted. FLOSS_TRACE_ALLOCATIONS=N prints
+// the call stacks of the first N allocations of each menu frame (the last one is the tap's) and of
+// the level after it, each frame marked.
+TEST_F(AutopilotTest, APlayedLevelAllocatesNothingFromItsStartToTheFinishBanner) {
     BootAt(1, Policy::Careful);
+    auto* win = Find<Panels::FinishWin>();
+    auto* lose = Find<Panels::FinishLose>();
+    ASSERT_NE(win, nullptr);
+    ASSERT_NE(lose, nullptr);
     PlayLevels(5, 12000);
     ASSERT_EQ(recorder->Records().size(), 5u);
-    for (int i = 0; i < 1000 && !Controllers::GlobalStateMachine::IsGameState(); ++i) {
-        Frame();
-    }
-    ASSERT_TRUE(Controllers::GlobalStateMachine::IsGameState());
-    // The menu's screens and panels finish hiding first: their hide still allocates (a child
-    // list per disposed node, the hide sequence's callbacks), 8 allocations in all.
-    Run(1.5f);
-    glm::vec3 line{0.0f};
-    ASSERT_TRUE(Entities::CurrentLevel::GetFinishLinePosition(line));
-    const auto reached = [&line] {
-        Entities::Player* player = Managers::CharactersManager::GetPlayer();
-        return player != nullptr &&
-               (player->IsFinishLineReached() || player->GetPositionZ() > line.z - 6.0f);
-    };
-    const long allocations = engine::testing::AllocationsDuring([&] {
-        for (int i = 0; i < 4000 && !reached(); ++i) {
+    ASSERT_GT(engine::BulletBlocksFromSystem(), 0) << "Bullet's blocks are counted";
+    const char* trace = std::getenv("FLOSS_TRACE_ALLOCATIONS");
+    // Goes on from the banner to the next level's menu, then counts from the frame whose tap
+    // enters Game until the frame that shows `banner`.
+    const auto countedLevel = [&](Panels::FinishWin* banner, Panels::FinishLose* loseBanner) {
+        for (int i = 0; i < 600 && !Controllers::GlobalStateMachine::IsMenuState(); ++i) {
             Frame();
         }
-    });
-    ASSERT_TRUE(reached());
-    EXPECT_EQ(allocations, 0);
+        EXPECT_TRUE(Controllers::GlobalStateMachine::IsMenuState());
+        long allocations = 0;
+        long bulletBefore = 0;
+        for (int i = 0; i < 1000 && !Controllers::GlobalStateMachine::IsGameState(); ++i) {
+            bulletBefore = engine::BulletBlocksFromSystem();
+            if (trace != nullptr) {
+                std::fprintf(stderr, "== menu frame %d\n", i);
+                engine::testing::TraceNextAllocations(std::atoi(trace));
+            }
+            allocations = engine::testing::AllocationsDuring([&] { Frame(); });
+        }
+        EXPECT_TRUE(Controllers::GlobalStateMachine::IsGameState());
+        const auto shown = [&] {
+            return banner != nullptr ? banner->IsCreated() : loseBanner->IsCreated();
+        };
+        allocations += engine::testing::AllocationsDuring([&] {
+            for (int i = 0; i < 4000 && !shown(); ++i) {
+                if (trace != nullptr) {
+                    std::fprintf(stderr, "== level frame %d\n", i);
+                }
+                Frame();
+            }
+        });
+        EXPECT_TRUE(shown());
+        engine::testing::TraceNextAllocations(0);
+        // Bullet allocates outside operator new: its fresh blocks count too.
+        return allocations + engine::BulletBlocksFromSystem() - bulletBefore;
+    };
+    EXPECT_EQ(countedLevel(win, nullptr), 0) << "won";
+    ASSERT_EQ(recorder->Records().size(), 6u);
+    EXPECT_TRUE(recorder->Records().back().won);
+
+    auto careless = std::make_unique<Autopilot::Pilot>(Policy::Careless);
+    engine::PlayerLoop::SetInputSource(careless.get());
+    pilot = std::move(careless);
+    countedLevel(nullptr, lose);
+    EXPECT_EQ(countedLevel(nullptr, lose), 0) << "lost";
+    ASSERT_EQ(recorder->Records().size(), 8u);
+    EXPECT_FALSE(recorder->Records().back().won);
 }
 
 // The whole loop on real levels: a win stores the next number at once and shows the win banner
@@ -157,8 +255,25 @@ TEST_F(AutopilotTest, AWonLevelGoesOnAndALostOneComesAgain) {
     EXPECT_TRUE(Managers::LevelsManager::IsCurrentLevelRestarted());
 }
 
-TEST_F(AutopilotTest, FiftyLevelsInARowEndWithTheSamePoolSizes) {
+// Heap bytes in use as each level ended, in order.
+std::vector<long> bytesAtLevelEnd;
+void RecordBytes(const Autopilot::LevelRecord&) {
+    bytesAtLevelEnd.push_back(engine::testing::LiveBytes());
+}
+long PeakOf(std::vector<long>::const_iterator from, std::vector<long>::const_iterator to) {
+    return *std::max_element(from, to);
+}
+
+// The level switch makes no more than the pools' first growth needs: after 50 levels the pools
+// are as they were after the first, and once every level has been played (their templates
+// loaded, the pools at their largest) a round over the levels ends with the heap as large as the
+// same round did 50 levels before. The few hundred bytes allowed are what the numbers shown and
+// stored move; a leak of a mere 40 bytes a level shows.
+TEST_F(AutopilotTest, FiftyLevelsInARowEndWithTheSamePoolSizesAndMemory) {
     BootAt(1, Policy::Careful);
+    bytesAtLevelEnd.clear();
+    bytesAtLevelEnd.reserve(1024);
+    recorder->onRecord = RecordBytes;
     PlayLevels(1);
     ASSERT_EQ(recorder->Records().size(), 1u);
     const auto sizes = [] {
@@ -170,9 +285,19 @@ TEST_F(AutopilotTest, FiftyLevelsInARowEndWithTheSamePoolSizes) {
         return out;
     };
     const std::vector<size_t> after = sizes();
-    PlayLevels(50, 50 * 2200);
-    ASSERT_EQ(recorder->Records().size(), 50u);
+    const size_t round = Managers::LevelsManager::GetLevelDatas().size();
+    ASSERT_GT(round, 0u);
+    const size_t total = 2 * round + 50;
+    PlayLevels(total, static_cast<int>(total) * 2200);
+    ASSERT_EQ(recorder->Records().size(), total);
     EXPECT_EQ(sizes(), after);
+    ASSERT_EQ(bytesAtLevelEnd.size(), total);
+    const long before = PeakOf(bytesAtLevelEnd.begin() + static_cast<long>(round),
+                               bytesAtLevelEnd.begin() + static_cast<long>(2 * round));
+    const long last =
+        PeakOf(bytesAtLevelEnd.end() - static_cast<long>(round), bytesAtLevelEnd.end());
+    EXPECT_LE(last, before + 2048)
+        << "bytes in use, the second round " << before << ", 50 levels later " << last;
 }
 
 }  // namespace

@@ -12,6 +12,12 @@ extern std::atomic<bool> counting;
 extern std::atomic<long> allocations;
 // Allocations on the calling thread only.
 long ThreadAllocations();
+// Bytes held by what operator new handed out and was not deleted yet, on every thread.
+long LiveBytes();
+// Prints the call stack of the calling thread's next `count` counted allocations to stderr: a
+// tool for finding where a path allocates (frames show as binary(+offset) for addr2line). Off
+// unless a test turns it on.
+void TraceNextAllocations(int count);
 
 // Allocations the calling thread makes while `f` runs. Threads of libraries underneath (the GL
 // driver's workers, say) are not the code under test and are left out.

@@ -205,6 +205,13 @@ std::vector<Recipe> Recipes() {
              const float t = SmoothStep(0.46f, 0.54f, s) - SmoothStep(0.96f, 1.0f, s);
              return Mix({0.92f, 0.2f, 0.22f, 1}, {0.98f, 0.96f, 0.92f, 1}, t);
          }},
+        {"Textures/Obstacles/lose.stripes.png", 64, 64,
+         [](float u, float v) {
+             // Warning stripes, red on near black: the frame of a gate that ends the run.
+             const float s = std::fmod((u + v) * 4.0f, 1.0f);
+             const float t = SmoothStep(0.46f, 0.54f, s) - SmoothStep(0.96f, 1.0f, s);
+             return Mix({0.9f, 0.1f, 0.12f, 1}, {0.09f, 0.07f, 0.08f, 1}, t);
+         }},
         {"Textures/Toppings/sprinkles.png", 128, 128,
          [](float u, float v) {
              // Short dashes of five colours on transparent, one per cell of an 8 x 8 grid.

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 
 #include "engine/app/application.h"
@@ -175,6 +176,55 @@ TEST_F(SdlWindowTest, WindowEventsBecomeFocusPauseAndQuitNotifications) {
     EXPECT_EQ(frames, 0);
     EXPECT_TRUE(Application::IsQuitRequested());
     EXPECT_EQ(notes.seen.back(), "quit");
+}
+
+// Pushes `event` from SDL's timer thread after `ms`, as a window manager would while Run waits.
+void PushLater(Uint32 ms, SDL_Event event) {
+    static SDL_Event later;
+    later = event;
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_TIMER), 0) << SDL_GetError();
+    ASSERT_NE(SDL_AddTimer(
+                  ms,
+                  [](Uint32, void*) -> Uint32 {
+                      SDL_PushEvent(&later);
+                      return 0;
+                  },
+                  nullptr),
+              0)
+        << SDL_GetError();
+}
+
+// A window in the background plays no frames, and the time it spent there does not reach the
+// frame after it comes back; closing it while away still ends the run.
+TEST_F(SdlWindowTest, AWindowWithoutFocusStandsStillUntilItComesBack) {
+    auto& notes = scene().CreateObject("notes").AddComponent<Notes>();
+    std::vector<float> deltas;
+    const auto start = std::chrono::steady_clock::now();
+    const long ran = window_->Run(4, 0.0f, [&](long) {
+        deltas.push_back(Time::UnscaledDeltaTime());
+        if (deltas.size() == 2) {
+            Push(Window(SDL_WINDOWEVENT_FOCUS_LOST));
+            PushLater(300, Window(SDL_WINDOWEVENT_FOCUS_GAINED));
+        }
+        return true;
+    });
+    const float away =
+        std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(ran, 4);
+    EXPECT_EQ(notes.seen, (std::vector<std::string>{"blur", "focus"}));
+    EXPECT_GE(away, 0.3f) << "it waited for the focus";
+    ASSERT_EQ(deltas.size(), 4u);
+    EXPECT_LT(deltas[2], 0.1f) << "the time away is not played";
+
+    Push(Window(SDL_WINDOWEVENT_MINIMIZED));
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    PushLater(50, quit);
+    EXPECT_EQ(window_->Run(4, 1.0f / 60.0f), 0);
+    EXPECT_TRUE(Application::IsQuitRequested());
+    EXPECT_EQ(notes.seen.back(), "quit");
+    Push(Window(SDL_WINDOWEVENT_RESTORED));
+    window_->PumpEvents();
 }
 
 TEST_F(SdlWindowTest, RunPlaysFixedFramesAndCallsBackBeforeEachIsShown) {

@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "engine/core/log.h"
+#include "support/allocation_counter.h"
 
 namespace engine {
 namespace {
@@ -59,6 +60,82 @@ TEST_F(PreferencesTest, ValuesSurviveAReopenOnlyOnceSaved) {
     ASSERT_TRUE(Preferences::Save());
     Preferences::Open(path);
     EXPECT_FALSE(Preferences::HasKey("values.level"));
+}
+
+// The file is written by hand: every kind of value, escapes and multi-byte text included, reads
+// back as it was, and text that is not well-formed UTF-8 is refused as the reader would.
+TEST_F(PreferencesTest, EveryValueReadsBackAsWrittenAndSavingAgainAllocatesNothing) {
+    Preferences::Open(path);
+    const std::pair<const char*, float> floats[] = {
+        {"f.whole", 2.0f},
+        {"f.tenth", 0.1f},
+        {"f.tiny", 1e-7f},
+        {"f.huge", 3.0e38f},
+        {"f.negative", -12.5f},
+        {"f.zero", 0.0f},
+        {"f.min", std::numeric_limits<float>::denorm_min()},
+    };
+    const std::pair<const char*, int32_t> ints[] = {
+        {"i.min", std::numeric_limits<int32_t>::min()},
+        {"i.max", std::numeric_limits<int32_t>::max()},
+        {"i.zero", 0},
+    };
+    const std::pair<const char*, const char*> strings[] = {
+        {"s.escapes", "q\"b\\s/\b\f\n\r\t\x01\x1f\x7f"},
+        {"s.utf8", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8d\xac"},
+        {"s.empty", ""},
+        {"key \"quoted\"\n\xc3\xa9", "v"},
+    };
+    for (const auto& [key, value] : floats) {
+        Preferences::SetFloat(key, value);
+    }
+    for (const auto& [key, value] : ints) {
+        Preferences::SetInt(key, value);
+    }
+    for (const auto& [key, value] : strings) {
+        Preferences::SetString(key, value);
+    }
+    ASSERT_TRUE(Preferences::Save());
+    Preferences::Open(path);
+    for (const auto& [key, value] : floats) {
+        EXPECT_EQ(Preferences::GetFloat(key, -1.0f), value) << key;
+        EXPECT_EQ(Preferences::GetInt(key, -1), -1) << key << " stays a float";
+    }
+    for (const auto& [key, value] : ints) {
+        EXPECT_EQ(Preferences::GetInt(key, -1), value) << key;
+    }
+    for (const auto& [key, value] : strings) {
+        EXPECT_EQ(Preferences::GetString(key, "absent"), value) << key;
+    }
+
+    LogCapture log;
+    const char* refused[] = {
+        "\xc0\x80",          // overlong
+        "\xe0\x80\x80",      // overlong
+        "\xed\xa0\x80",      // surrogate
+        "\xf4\x90\x80\x80",  // past U+10FFFF
+        "\xe2\x82",          // cut short
+        "a\x80",             // a lone continuation byte
+        "\xf8\x88\x80\x80\x80",
+    };
+    for (const char* text : refused) {
+        Preferences::SetString("s.refused", text);
+        EXPECT_FALSE(Preferences::HasKey("s.refused")) << ::testing::PrintToString(text);
+    }
+    EXPECT_EQ(log.Lines().size(), std::size(refused));
+
+    // Once the store's buffers have grown, a save during play (a level just won) and the set
+    // before it allocate nothing.
+    ASSERT_TRUE(Preferences::Save());
+    const long allocations = engine::testing::AllocationsDuring([] {
+        Preferences::SetInt("i.zero", 7);
+        Preferences::SetFloat("f.zero", 0.25f);
+        EXPECT_TRUE(Preferences::Save());
+    });
+    EXPECT_EQ(allocations, 0);
+    Preferences::Open(path);
+    EXPECT_EQ(Preferences::GetInt("i.zero"), 7);
+    EXPECT_EQ(Preferences::GetFloat("f.zero"), 0.25f);
 }
 
 TEST_F(PreferencesTest, ACorruptStoreIsMovedAsideAndTheGameStartsFromDefaults) {

@@ -463,6 +463,31 @@ INSTANTIATE_TEST_SUITE_P(Backends, RenderAllocationTest, ::testing::Values(true,
 namespace engine {
 namespace {
 
+// Other code may draw in the same context between two frames and leave its own program and
+// switches behind (here: no program, a blend that keeps nothing, a depth test nothing passes,
+// every face culled); the next frame is drawn as if it had not.
+TEST_F(GlSceneTest, GlStateLeftBetweenFramesByOtherCodeDoesNotReachTheNextFrame) {
+    Ambient();
+    AddSun({40, -20, 0});
+    Camera& camera = MakeCamera({0, 0, -4}, {0, 0, 0});
+    camera.SetBackgroundColor(Color(0, 0, 1, 1));
+    MakeObject("box", Keep(Mesh::CreateBox()), MakeMaterial(Color(1, 0.5f, 0, 1)), {0, 0, 0},
+               {20, 30, 0});
+    const auto before = RenderToImage(camera, 32, 32);
+    using Switch = void (*)(unsigned);
+    using Pair = void (*)(unsigned, unsigned);
+    const auto gl = [](const char* name) { return SDL_GL_GetProcAddress(name); };
+    reinterpret_cast<Switch>(gl("glUseProgram"))(0);
+    reinterpret_cast<Switch>(gl("glEnable"))(0x0BE2);     // GL_BLEND
+    reinterpret_cast<Pair>(gl("glBlendFunc"))(0, 1);      // GL_ZERO, GL_ONE
+    reinterpret_cast<Switch>(gl("glDepthFunc"))(0x0200);  // GL_NEVER
+    reinterpret_cast<Switch>(gl("glCullFace"))(0x0408);   // GL_FRONT_AND_BACK
+    const auto after = RenderToImage(camera, 32, 32);
+    EXPECT_NE(before->GetPixel(16, 16), Color(0, 0, 1, 1)) << "the box is drawn";
+    EXPECT_TRUE(
+        std::equal(before->Pixels().begin(), before->Pixels().end(), after->Pixels().begin()));
+}
+
 // When the screen has the window's size the frame is drawn straight into the window (nothing to
 // copy); otherwise into a framebuffer of its own. Both give the same picture to read back.
 TEST_F(GlSceneTest, TheWindowAndAnOwnScreenBufferGiveTheSamePicture) {

@@ -114,6 +114,24 @@ TEST_F(RenderFrameTest, EqualDistancesDrawInTheOrderRenderersWereEnabled) {
     EXPECT_EQ(Drawn(recorder->passes[0].items), (Names{"first", "second", "third"}));
 }
 
+// Nested things share a centre: of opaque ones the outermost goes first (its nearest point is the
+// nearest), so the depth test hides the inner ones before they are shaded; blended ones keep the
+// order of their centres, then of enabling.
+TEST_F(RenderFrameTest, OfNestedOpaqueThingsTheOutermostDrawsFirst) {
+    MakeCamera("camera");
+    Material& opaque = MakeMaterial(2000);
+    Material& glass = MakeMaterial(3000);
+    for (const auto& [name, scale] :
+         {std::pair{"inner", 1.0f}, {"outer", 3.0f}, {"middle", 2.0f}}) {
+        MakeBox(name, {0, 0, 10}, opaque).GetTransform().SetLocalScale(glm::vec3(scale));
+    }
+    MakeBox("innerGlass", {0, 0, 6}, glass);
+    MakeBox("outerGlass", {0, 0, 6}, glass).GetTransform().SetLocalScale(glm::vec3(3.0f));
+    Render();
+    EXPECT_EQ(Drawn(recorder->passes[0].items),
+              (Names{"outer", "middle", "inner", "innerGlass", "outerGlass"}));
+}
+
 TEST_F(RenderFrameTest, LayersOutsideTheMaskAndObjectsOutsideTheViewAreSkipped) {
     Camera& camera = MakeCamera("camera");
     camera.SetCullingMask(~(1u << 5));
@@ -489,6 +507,34 @@ TEST_F(ShadowFlagsTest, TheBlobTierLaysOneQuadOnTheReceiverUnderEachCasterInReac
     Render();
     EXPECT_TRUE(Blobs(recorder->passes[0]).empty());
     EXPECT_FALSE(recorder->passes[0].hasShadowMap);
+}
+
+// Layers of one candy, a part inside its figure: what lies inside another caster's bounds is in
+// its shadow and lays no blob of its own; two casters with the same bounds lay one. A caster
+// reaching out of the other still lays its own.
+TEST_F(ShadowFlagsTest, ACasterInsideAnotherLaysNoBlobOfItsOwn) {
+    ShadowSettings::SetMode(ShadowMode::Blob);
+    Material& opaque = MakeMaterial(2000);
+    MakeBox("shell", {-2, 1.5f, 2}, opaque).GetTransform().SetLocalScale(glm::vec3(2.0f));
+    MakeBox("twin", {-2, 1.5f, 2}, opaque).GetTransform().SetLocalScale(glm::vec3(2.0f));
+    // Squashed a little out of step with the shell: wider by less than a twentieth, lower.
+    MakeBox("squashed", {-2, 1.5f, 2}, opaque).GetTransform().SetLocalScale({2.08f, 1.9f, 1.96f});
+    Render();
+    // They all hold low (a unit box at y 1 around the same x and z): one blob for the four.
+    std::vector<glm::vec3> blobs = Blobs(recorder->passes[0]);
+    ASSERT_EQ(blobs.size(), 3u) << "the shell's, glass's and only's";
+    std::vector<float> xs;
+    for (const glm::vec3& c : blobs) {
+        xs.push_back(c.x);
+    }
+    std::sort(xs.begin(), xs.end());
+    EXPECT_NEAR(xs[0], -3.0f, 1e-4f);
+    EXPECT_NEAR(xs[1], -2.0f, 1e-4f);
+    EXPECT_NEAR(xs[2], 2.0f, 1e-4f);
+
+    MakeBox("sticking out", {-2, 1.5f, 3.2f}, opaque);
+    Render();
+    EXPECT_EQ(Blobs(recorder->passes[0]).size(), 4u);
 }
 
 }  // namespace

@@ -34,9 +34,9 @@ TEST_P(UpdateAllocations, NonePerFrameAfterWarmUp) {
     static glm::vec3 position;
     static glm::quat rotation;
     int hits = 0;
-    // Too big for std::function's inline buffer: these callables live on the heap, as most
-    // game callbacks do, and are moved around while they run.
-    const std::array<double, 4> pad{1, 2, 3, 4};
+    // Too big for a callback's inline buffer: these callables live on the heap and are moved
+    // around while they run.
+    const std::array<double, 8> pad{1, 2, 3, 4};
     for (int i = 0; i < 100; ++i) {
         const auto type = static_cast<LoopType>(i % 3);
         const float seconds = 0.5f + 0.01f * static_cast<float>(i);
@@ -92,6 +92,48 @@ TEST_P(UpdateAllocations, NonePerFrameAfterWarmUp) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Recycling, UpdateAllocations, ::testing::Bool());
+
+// Making tweens and sequences during play, with callables of the size game code passes (a this,
+// weak handles, a start value), takes nothing from the heap once the slots exist.
+TEST_F(TweensTest, MakingATweenOrASequenceWithSmallCallablesAllocatesNothing) {
+    Thing target;
+    static glm::vec3 position;
+    int hits = 0;
+    const Weak<Thing> weak(target);
+    const glm::vec3 from(1, 2, 3);
+    const auto make = [&] {
+        Tweens::Value(
+            [weak, from](float v) { position = from * v + glm::vec3(weak.Get() ? 1.0f : 0.0f); },
+            0.0f, 1.0f, 0.5f)
+            .SetTarget(target)
+            .OnComplete([&hits, weak] { hits += weak.Get() != nullptr ? 1 : 0; });
+        Tweens::NewSequence()
+            .Append(
+                Tweens::To([] { return position; }, [](glm::vec3 p) { position = p; }, from, 0.2f))
+            .AppendCallback([&hits, weak, from] { hits += from.x > 0.0f && weak.Get() ? 1 : 0; })
+            .AppendInterval(0.1f)
+            .AppendCallback([&hits] { ++hits; })
+            .OnComplete([&hits] { ++hits; });
+    };
+    const float dt = 1.0f / 60.0f;
+    for (int round = 0; round < 3; ++round) {  // the slots and their step lists are made
+        make();
+        for (int frame = 0; frame < 60; ++frame) {
+            Tweens::Update(dt, dt);
+        }
+    }
+    allocations = 0;
+    counting = true;
+    for (int round = 0; round < 5; ++round) {
+        make();
+        for (int frame = 0; frame < 60; ++frame) {
+            Tweens::Update(dt, dt);
+        }
+    }
+    counting = false;
+    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_EQ(hits, 8 * 4);
+}
 
 }  // namespace
 }  // namespace engine::testing

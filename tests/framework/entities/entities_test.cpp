@@ -3,6 +3,7 @@
 #include "engine/core/layers.h"
 #include "engine/tween/tween_system.h"
 #include "engine/ui/rect_transform.h"
+#include "framework/entities/button.h"
 #include "framework/entities/node.h"
 #include "support/scene_fixture.h"
 
@@ -105,6 +106,52 @@ TEST_F(EntityTest, StopTweensSparesAButtonAnimationUnlessReset) {
     n.StopTweens(true, false);
     EXPECT_FALSE(again.IsActive());
     EXPECT_FALSE(press.IsActive()) << "reset kills every tween aimed at the entity";
+}
+
+// Sequences that have ended leave the list before it grows, so it stays as long as the most that
+// ran at once; stopping more sequences than a tweener keeps in place stops every one.
+TEST_F(EntityTest, EndedSequencesLeaveTheListAndStoppingManyStopsThemAll) {
+    Node& n = MakeNode();
+    for (int i = 0; i < 40; ++i) {
+        n.Sequence({n.Move(0.1f, static_cast<float>(i), 0, 0)});
+        Run(2);
+    }
+    EXPECT_LE(n.GetTweens().size(), 8u);
+    std::vector<engine::Sequence> running;
+    for (int i = 0; i < 20; ++i) {
+        running.push_back(n.Sequence({n.Scale(5.0f, 2.0f)}));
+    }
+    n.StopTweens(false, false);
+    for (const engine::Sequence& s : running) {
+        EXPECT_FALSE(s.IsActive());
+    }
+    EXPECT_TRUE(n.GetTweens().empty());
+}
+
+// A click runs the listeners there were when it began: one added or all removed meanwhile
+// change the next click only, and a click inside a click runs its own round.
+TEST_F(EntityTest, AButtonEventRunsTheListenersItStartedWith) {
+    ButtonEvent event;
+    std::vector<std::string> heard;
+    bool nested = false;
+    event.AddListener([&] {
+        heard.push_back("first");
+        if (!nested) {
+            nested = true;
+            event.Invoke();
+        }
+    });
+    event.AddListener([&] {
+        heard.push_back("second");
+        event.RemoveAllListeners();
+        event.AddListener([&] { heard.push_back("late"); });
+    });
+    event.Invoke();
+    EXPECT_EQ(heard, (std::vector<std::string>{"first", "first", "second", "second"}));
+    heard.clear();
+    event.Invoke();
+    EXPECT_EQ(heard, std::vector<std::string>{"late"});
+    EXPECT_EQ(event.Count(), 1u);
 }
 
 TEST_F(EntityTest, DeactivationStopsAMoveWhereItStands) {

@@ -1,0 +1,506 @@
+// The busiest frame of the busiest level at 720 x 1280, drawn offscreen by llvmpipe with two
+// threads in the tier the game picks for it (blob shadows): the game boots as flossrun does, the
+// autopilot plays the level once without drawing to find its busiest moment (the most draw items:
+// candy layers, gates, obstacles, particles and their blobs in view), plays it again up to there,
+// drawing and timing the played frames of the stretch before it, and then draws that moment over
+// and over: the whole frame, and the same frame with each pass timed between glFinish calls
+// (shadows, opaque, transparent, UI). GL timer queries are not used: llvmpipe does the vertex work
+// and binning on the calling thread, outside what a query around the draws would time.
+//
+//   bench_level [--level N] --benchmark_repetitions=5
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <unistd.h>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bench_support.h"
+#include "engine/app/sdl_window.h"
+#include "engine/core/scene_object.h"
+#include "engine/render/builtin_resources.h"
+#include "engine/render/camera.h"
+#include "engine/render/gl_backend.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/render_system.h"
+#include "engine/render/renderer.h"
+#include "engine/render/shader.h"
+#include "engine/render/shadows.h"
+#include "engine/render/texture.h"
+#include "game/entities/candy.h"
+#include "game/entities/player.h"
+#include "game/managers/characters_manager.h"
+#include "game_session.h"
+#include "raw_gl_scene.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kWidth = bench::kWidth;
+constexpr int kHeight = bench::kHeight;
+// The busiest level of the game's authored ones (the most elements and layers).
+constexpr int kBusiestLevel = 5;
+// Played frames timed on the way to the busiest moment.
+constexpr long kStretch = 90;
+// The software budget of the platform notes: a raw GL runner-like scene (200 lit objects with
+// fog, sky, 300 particles and UI, no shadow map) at this size with two llvmpipe threads, measured
+// on a quiet machine. The render benchmarks' bare-GL scene (200 lit objects with fog) is drawn
+// here too, interleaved with the game's frame, to show how fast the machine is at the moment.
+constexpr double kRawGlMs = 12.0;
+
+enum Part { kClear, kShadows, kOpaque, kTransparent, kUi, kPresent, kParts };
+constexpr const char* kPartNames[kParts] = {"clear_sky",   "shadows", "opaque",
+                                            "transparent", "ui",      "present"};
+
+double Since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The game's GL backend with a stopwatch around it. Off, it only passes the calls on; split, it
+// draws every camera pass as runs of the same kind (the clear and the sky, then the drawing order
+// cut where the kind changes, then the UI; an overlay camera's pass, the canvas, is all UI), each
+// between glFinish calls. Not drawing, it lets the render step collect and sort everything but
+// sends nothing to GL.
+class PassTimer final : public engine::RenderBackend {
+public:
+    explicit PassTimer(std::unique_ptr<engine::RenderBackend> inner) : inner_(std::move(inner)) {}
+
+    bool split = false;
+    bool drawing = true;
+    // With `split`: every draw item on its own, its time kept in `itemSeconds` under the same
+    // index as `itemNames`.
+    bool itemized = false;
+    std::vector<std::string> itemNames;
+    std::vector<double> itemSeconds;
+    double seconds[kParts] = {};
+    int passes = 0;  // camera passes of the last frame
+
+    void ClearTimes() { std::fill(std::begin(seconds), std::end(seconds), 0.0); }
+
+    const char* Name() const override { return inner_->Name(); }
+    bool HasGpu() const override { return inner_->HasGpu(); }
+    void SetWindowSize(int width, int height) override { inner_->SetWindowSize(width, height); }
+    void BeginFrame(int width, int height) override {
+        passes = 0;
+        if (drawing) {
+            inner_->BeginFrame(width, height);
+        }
+    }
+    void RenderPass(const engine::CameraPass& pass) override {
+        ++passes;
+        if (!drawing) {
+            return;
+        }
+        if (!split) {
+            inner_->RenderPass(pass);
+            return;
+        }
+        Split(pass);
+    }
+    void EndFrame() override {
+        if (!drawing) {
+            return;
+        }
+        if (!split) {
+            inner_->EndFrame();
+            return;
+        }
+        glFinish();
+        const Clock::time_point start = Clock::now();
+        inner_->EndFrame();
+        glFinish();
+        seconds[kPresent] += Since(start);
+    }
+    void ReadPixels(const engine::RenderTexture* source, int x, int y, int width, int height,
+                    uint8_t* rgba) override {
+        inner_->ReadPixels(source, x, y, width, height, rgba);
+    }
+    void ReleaseMesh(const engine::GpuHandle& handle) override { inner_->ReleaseMesh(handle); }
+    void ReleaseTexture(const engine::GpuHandle& handle) override {
+        inner_->ReleaseTexture(handle);
+    }
+
+private:
+    static Part KindOf(const engine::DrawItem& item) {
+        if (item.material == &engine::BuiltinResources::BlobShadowMaterial()) {
+            return kShadows;
+        }
+        return item.queue >= engine::RenderQueue::kTransparentQueueStart ? kTransparent : kOpaque;
+    }
+
+    void Timed(Part part, const engine::CameraPass& pass) {
+        const Clock::time_point start = Clock::now();
+        inner_->RenderPass(pass);
+        glFinish();
+        seconds[part] += Since(start);
+    }
+
+    void Split(const engine::CameraPass& pass) {
+        glFinish();  // what was drawn before belongs to the earlier pass
+        if (pass.shadowMap != nullptr) {
+            // A shadow map is drawn and sampled within one pass: it cannot be cut.
+            Timed(kShadows, pass);
+            return;
+        }
+        if (pass.view.camera != nullptr &&
+            pass.view.camera->RenderType() == engine::CameraRenderType::Overlay) {
+            Timed(kUi, pass);  // the UI camera: the canvas over the main camera's picture
+            return;
+        }
+        // The target, its clear, the sky and the upload of the frame's made-each-frame geometry.
+        engine::CameraPass first = pass;
+        first.items = {};
+        first.overlay = {};
+        Timed(kClear, first);
+        engine::CameraPass rest = pass;
+        rest.clearColor = false;
+        rest.clearDepth = false;
+        rest.skybox = nullptr;
+        rest.geometry = nullptr;  // uploaded with the first run
+        rest.overlay = {};
+        const std::span<const engine::DrawItem> items = pass.items;
+        size_t begin = 0;
+        while (begin < items.size()) {
+            const Part part = KindOf(items[begin]);
+            size_t end = begin + 1;
+            while (end < items.size() && KindOf(items[end]) == part) {
+                ++end;
+            }
+            if (itemized) {
+                for (size_t i = begin; i < end; ++i) {
+                    rest.items = items.subspan(i, 1);
+                    const double before = seconds[part];
+                    Timed(part, rest);
+                    Keep(Describe(items[i], part), seconds[part] - before);
+                }
+            } else {
+                rest.items = items.subspan(begin, end - begin);
+                Timed(part, rest);
+            }
+            begin = end;
+        }
+        if (!pass.overlay.empty()) {
+            rest.items = {};
+            rest.overlay = pass.overlay;
+            Timed(kUi, rest);
+        }
+    }
+
+    static std::string Describe(const engine::DrawItem& item, Part part) {
+        std::string name = kPartNames[part];
+        name += item.renderer != nullptr ? " " + item.renderer->Owner().Name() : " (blobs)";
+        name += " [" + (item.material != nullptr ? item.material->ShaderName() : "ui") +
+                ", queue " + std::to_string(item.queue) + ", " +
+                std::to_string(item.mesh != nullptr ? item.mesh->VertexCount()
+                                                    : static_cast<int>(item.indexCount)) +
+                (item.mesh != nullptr ? " vertices]" : " indices]");
+        return name;
+    }
+    void Keep(const std::string& name, double s) {
+        for (size_t i = 0; i < itemNames.size(); ++i) {
+            if (itemNames[i] == name) {
+                itemSeconds[i] += s;
+                return;
+            }
+        }
+        itemNames.push_back(name);
+        itemSeconds.push_back(s);
+    }
+
+    std::unique_ptr<engine::RenderBackend> inner_;
+};
+
+struct Bench {
+    std::unique_ptr<bench::GameSession> game;
+    std::unique_ptr<engine::SdlWindow> window;
+    PassTimer* timer = nullptr;  // owned by the render system
+    long busiestFrame = 0;       // from the level's start
+    int busiestItems = 0;
+    uint32_t busiestVertices = 0;
+    int layers = 0;
+    long levelFrames = 0;
+    std::vector<double> played;  // seconds per played frame of the stretch
+    bench::RawScene raw;
+};
+Bench b;
+
+void Draw() {
+    engine::RenderSystem::Instance().Render();
+    const Clock::time_point start = Clock::now();
+    b.window->Present();
+    glFinish();
+    if (b.timer->split) {
+        b.timer->seconds[kPresent] += Since(start);  // the screen's copy, if any, and the swap
+    }
+}
+
+void WholeFrame(benchmark::State& state) {
+    b.timer->split = false;
+    for (int i = 0; i < 3; ++i) {
+        Draw();
+    }
+    for (auto _ : state) {
+        Draw();
+    }
+    state.counters["draws"] = engine::RenderSystem::Instance().LastFrameStats().drawItems;
+}
+
+void FrameByPass(benchmark::State& state) {
+    b.timer->split = true;
+    Draw();
+    b.timer->ClearTimes();
+    for (auto _ : state) {
+        Draw();
+    }
+    const double n =
+        static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    for (int p = 0; p < kParts; ++p) {
+        state.counters[std::string(kPartNames[p]) + "_ms"] = b.timer->seconds[p] * 1000.0 / n;
+    }
+    b.timer->split = false;
+}
+
+void RawGlFrame(benchmark::State& state) {
+    for (int i = 0; i < 3; ++i) {
+        b.raw.Frame();
+        b.window->Present();
+    }
+    glFinish();
+    for (auto _ : state) {
+        b.raw.Frame();
+        b.window->Present();
+        glFinish();
+    }
+}
+
+bool Prepare(int level) {
+    b.game = std::make_unique<bench::GameSession>(
+        "/tmp/flossrun-bench-level-" + std::to_string(getpid()), level);
+    if (!b.game->Start()) {
+        std::fprintf(stderr, "bench_level: the game did not start (see the log)\n");
+        return false;
+    }
+    engine::WindowOptions options;
+    options.width = kWidth;
+    options.height = kHeight;
+    options.visible = false;
+    options.vsync = false;
+    std::string error;
+    b.window = engine::SdlWindow::Open(options, &error);
+    if (!b.window) {
+        std::fprintf(stderr, "bench_level: no GL context: %s\n", error.c_str());
+        return false;
+    }
+    auto timer = std::make_unique<PassTimer>(engine::CreateGlBackend(&error));
+    b.timer = timer.get();
+    engine::RenderSystem::SetBackend(std::move(timer));
+    b.timer->SetWindowSize(b.window->DrawableWidth(), b.window->DrawableHeight());
+    b.game->SetWindowInput(b.window.get());
+    b.raw.Build();
+
+    // Once through without drawing: where the level is busiest.
+    b.timer->drawing = false;
+    if (b.game->PlayToLevelStart() < 0) {
+        std::fprintf(stderr, "bench_level: level %d did not start\n", level);
+        return false;
+    }
+    long frame = 0;
+    while (b.game->LevelUnderWay() && frame < 20000) {
+        b.window->PumpEvents();
+        bench::GameSession::Frame();
+        ++frame;
+        const auto& stats = engine::RenderSystem::Instance().LastFrameStats();
+        if (stats.drawItems > b.busiestItems ||
+            (stats.drawItems == b.busiestItems && stats.dynamicVertices > b.busiestVertices)) {
+            b.busiestItems = stats.drawItems;
+            b.busiestVertices = stats.dynamicVertices;
+            b.busiestFrame = frame;
+        }
+    }
+    b.levelFrames = frame;
+    if (b.game->LevelUnderWay() || !b.game->LastLevelWon()) {
+        std::fprintf(stderr, "bench_level: the autopilot did not win level %d\n", level);
+        return false;
+    }
+
+    // Again, up to there: the stretch before it drawn and timed frame by frame, as played.
+    if (b.game->PlayToLevelStart() < 0) {
+        return false;
+    }
+    for (frame = 1; frame <= b.busiestFrame && b.game->LevelUnderWay(); ++frame) {
+        const bool timed = frame > b.busiestFrame - kStretch;
+        b.timer->drawing = frame > b.busiestFrame - kStretch - 10;  // ten to upload and warm up
+        b.window->PumpEvents();
+        const Clock::time_point start = Clock::now();
+        bench::GameSession::Frame();
+        if (b.timer->drawing) {
+            b.window->Present();
+            glFinish();
+        }
+        if (timed) {
+            b.played.push_back(Since(start));
+        }
+    }
+    b.timer->drawing = true;
+    if (auto* player = Quoriel::Application::Managers::CharactersManager::GetPlayer()) {
+        if (const auto* candy = player->GetCandy()) {
+            b.layers = candy->GetRollsCount();
+        }
+    }
+    return b.game->LevelUnderWay();
+}
+
+double Median(std::vector<double> v) {
+    if (v.empty()) {
+        return 0.0;
+    }
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+const char* TierName() {
+    switch (engine::ShadowSettings::Tier()) {
+        case engine::ShadowTier::Off:
+            return "off";
+        case engine::ShadowTier::Blob:
+            return "blob";
+        case engine::ShadowTier::Map:
+            return "shadow map";
+    }
+    return "?";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("LP_NUM_THREADS", "2", 0);
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    bench::FairArguments args(argc, argv, 5);
+    benchmark::Initialize(&args.argc(), args.argv());
+    int level = kBusiestLevel;
+    std::string screenshot;
+    bool items = false;
+    for (int i = 1; i < args.argc(); ++i) {
+        const std::string_view a = args.argv()[i];
+        if (a == "--level" && i + 1 < args.argc()) {
+            level = std::atoi(args.argv()[++i]);
+        } else if (a == "--screenshot" && i + 1 < args.argc()) {
+            screenshot = args.argv()[++i];
+        } else if (a == "--items") {
+            items = true;
+        } else {
+            std::fprintf(stderr,
+                         "bench_level: unknown argument '%s' (there are --level N, --screenshot "
+                         "FILE and --items)\n",
+                         args.argv()[i]);
+            return 2;
+        }
+    }
+    if (level < 1) {
+        std::fprintf(stderr, "bench_level: --level wants a level number of 1 or more\n");
+        return 2;
+    }
+    if (!Prepare(level)) {
+        return 1;
+    }
+    if (!screenshot.empty()) {
+        Draw();
+        engine::Texture2D image;
+        engine::RenderSystem::Instance().CaptureScreen(image);
+        if (!image.WritePNG(screenshot)) {
+            std::fprintf(stderr, "bench_level: cannot write %s\n", screenshot.c_str());
+            return 1;
+        }
+        std::printf("the busiest frame is in %s\n", screenshot.c_str());
+    }
+    if (items) {
+        // What each draw item costs on its own, over a few frames: where the time goes.
+        constexpr int kFrames = 5;
+        b.timer->split = true;
+        b.timer->itemized = true;
+        Draw();
+        b.timer->itemSeconds.assign(b.timer->itemSeconds.size(), 0.0);
+        for (int i = 0; i < kFrames; ++i) {
+            Draw();
+        }
+        b.timer->split = false;
+        b.timer->itemized = false;
+        std::vector<size_t> order(b.timer->itemNames.size());
+        for (size_t i = 0; i < order.size(); ++i) {
+            order[i] = i;
+        }
+        std::sort(order.begin(), order.end(), [](size_t x, size_t y) {
+            return b.timer->itemSeconds[x] > b.timer->itemSeconds[y];
+        });
+        std::printf("draw items of the busiest frame, the costliest first (ms per frame):\n");
+        for (size_t i : order) {
+            std::printf("%8.3f  %s\n", b.timer->itemSeconds[i] * 1000.0 / kFrames,
+                        b.timer->itemNames[i].c_str());
+        }
+    }
+    benchmark::RegisterBenchmark("BusiestFrame/Whole", WholeFrame)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("BusiestFrame/ByPass", FrameByPass)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("BareGl200Objects/Frame", RawGlFrame)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    bench::MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    const auto* whole = reporter.Find("BusiestFrame/Whole");
+    const auto* byPass = reporter.Find("BusiestFrame/ByPass");
+    const auto* raw = reporter.Find("BareGl200Objects/Frame");
+    std::printf(
+        "\nlevel %d (%ld frames), busiest at frame %ld: %d draw items, %u made-each-frame "
+        "vertices, %d candy layers; %d x %d, llvmpipe with LP_NUM_THREADS=%s, %s shadows, "
+        "%d camera passes\n",
+        level, b.levelFrames, b.busiestFrame, b.busiestItems, b.busiestVertices, b.layers, kWidth,
+        kHeight, std::getenv("LP_NUM_THREADS"), TierName(), b.timer->passes);
+    if (whole != nullptr) {
+        std::printf(
+            "busiest frame: %.2f ms (%.0f fps; goal < 16.7 ms); raw GL runner-like scene of the "
+            "platform notes (quiet machine): about %.0f ms\n",
+            whole->realTime, 1000.0 / whole->realTime, kRawGlMs);
+    }
+    if (whole != nullptr && raw != nullptr) {
+        std::printf(
+            "bare GL, 200 lit objects with fog, drawn now beside it: %.2f ms; busiest frame / "
+            "bare GL = %.2f (medians of interleaved repetitions)\n",
+            raw->realTime, whole->realTime / raw->realTime);
+    }
+    std::printf(
+        "played frames of the %ld before it (game step and drawing): median %.2f ms, slowest "
+        "%.2f ms\n",
+        static_cast<long>(b.played.size()), Median(b.played) * 1000.0,
+        b.played.empty() ? 0.0 : *std::max_element(b.played.begin(), b.played.end()) * 1000.0);
+    if (byPass != nullptr) {
+        double sum = 0.0;
+        std::printf("time by pass, each between glFinish calls:");
+        for (int p = 0; p < kParts; ++p) {
+            const auto found = byPass->counters.find(std::string(kPartNames[p]) + "_ms");
+            const double ms = found != byPass->counters.end() ? found->second : 0.0;
+            sum += ms;
+            std::printf(" %s %.2f ms;", kPartNames[p], ms);
+        }
+        std::printf(
+            " the rest (the render step's own work) %.2f ms; the cut frame %.2f ms (finishing "
+            "each pass costs what llvmpipe overlaps otherwise)\n",
+            byPass->realTime - sum, byPass->realTime);
+    }
+    b.window->Present();
+    b.window.reset();  // the backend goes while its context is current
+    b.game.reset();
+    return 0;
+}

@@ -1,0 +1,100 @@
+#include "game_session.h"
+
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "app/startup_table.h"
+#include "engine/app/application.h"
+#include "engine/app/player_loop.h"
+#include "engine/app/startup.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/routine.h"
+#include "engine/core/scene.h"
+#include "engine/prefs/preferences.h"
+#include "frame/events.h"
+#include "game/flow/state_machines.h"
+#include "game/managers/levels_manager.h"
+
+namespace bench {
+
+using Quoriel::Application::Managers::LevelsManager;
+
+GameSession::GameSession(std::string dataDir, int level)
+    : dataDir_(std::move(dataDir)),
+      level_(level),
+      pilot_(Quoriel::Application::Autopilot::Policy::Careful) {}
+
+GameSession::~GameSession() {
+    Quoriel::Events::LevelStarted -= {this, &GameSession::OnLevelStarted};
+    Quoriel::Events::LevelFinished -= {this, &GameSession::OnLevelFinished};
+    engine::PlayerLoop::SetInputSource(nullptr);
+    engine::Routines::Clear();
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir_, ec);
+}
+
+bool GameSession::Start() {
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir_, ec);
+    std::filesystem::create_directories(dataDir_, ec);
+    // What flossrun does before its first frame, in its order; the log keeps to warnings so the
+    // benchmark's table stays readable.
+    engine::Log::SetLevel(engine::LogLevel::Warning);
+    engine::Application::SetPersistentDataPath(dataDir_);
+    engine::Log::OpenFile((std::filesystem::path(dataDir_) / "flossrun.log").string());
+    engine::Preferences::CheckWritable();
+    engine::Preferences::SetInt(LevelsManager::levelStorageKey, level_);
+    engine::Random::InitState(1);
+    FlossRun::RegisterStartupHooks({});
+    if (!engine::Startup::Run(engine::StartupPhase::SubsystemRegistration) ||
+        !engine::Startup::Run(engine::StartupPhase::AfterCodeLoad)) {
+        return false;
+    }
+    Quoriel::Events::LevelStarted += {this, &GameSession::OnLevelStarted};
+    Quoriel::Events::LevelFinished += {this, &GameSession::OnLevelFinished};
+    engine::Scene::Load("Main", 0);
+    if (!engine::Startup::Run(engine::StartupPhase::AfterSceneLoad)) {
+        return false;
+    }
+    engine::PlayerLoop::SetInputSource(&pilot_);
+    return true;
+}
+
+void GameSession::Frame() {
+    engine::PlayerLoop::Tick(1.0f / 60.0f);
+}
+
+void GameSession::OnLevelStarted(int /*level*/) {
+    underWay_ = true;
+}
+
+void GameSession::OnLevelFinished(int /*level*/) {
+    underWay_ = false;
+    lastWon_ = LevelsManager::IsCurrentLevelSucceed();
+    ++finished_;
+    // The same level again after this one, won or lost (a win has just stored the next).
+    LevelsManager::SetCurrentLevelIndex(level_);
+}
+
+long GameSession::PlayToLevelStart(long limit) {
+    long frames = 0;
+    while (!underWay_ && frames < limit) {
+        Frame();
+        ++frames;
+    }
+    return underWay_ ? frames : -1;
+}
+
+long GameSession::PlayLevel(long limit) {
+    const long before = finished_;
+    long frames = 0;
+    while (finished_ == before && frames < limit) {
+        Frame();
+        ++frames;
+    }
+    return finished_ == before ? -1 : frames;
+}
+
+}  // namespace bench
