@@ -171,6 +171,9 @@ public:
                 btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
             trigger->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
                                        btCollisionObject::CF_NO_CONTACT_RESPONSE);
+            // Asleep, as the layer keeps its static colliders: Bullet's sweep over awake
+            // objects would otherwise update its bounds twice a step although it never moves.
+            trigger->setActivationState(ISLAND_SLEEPING);
             world_.addCollisionObject(trigger.get());
             triggers_.push_back(std::move(trigger));
         }

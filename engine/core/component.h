@@ -34,6 +34,8 @@ public:
     void SetEnabled(bool enabled);
     bool IsActiveAndEnabled() const;
     bool HasStarted() const { return started_; }
+    // Whether its class overrides any of the FrameHook bits in `hooks` (see type.h).
+    bool HasHooks(uint32_t hooks) const { return (frameHooks_ & hooks) != 0; }
 
     // Lookups relative to the owner (see SceneObject).
     template <class T>
@@ -78,7 +80,7 @@ private:
     bool started_ = false;  // OnFirstFrame has run
     bool startQueued_ = false;
     bool destroying_ = false;
-    uint32_t frameHooks_ = kAllFrameHooks;  // which per-frame hooks its class overrides
+    uint32_t frameHooks_ = kAllFrameHooks;  // which FrameHook hooks its class overrides
 };
 
 }  // namespace engine

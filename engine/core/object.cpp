@@ -58,6 +58,7 @@ Object::~Object() {
     slot.nextFree = t.firstFree;
     t.firstFree = id_.slot;
     --t.live;
+    ++destroyed_;
 }
 
 Object* Object::Resolve(ObjectId id) {

@@ -41,9 +41,13 @@ public:
     static bool IsAlive(ObjectId id) { return Resolve(id) != nullptr; }
     // Number of live objects, for leak checks in tests.
     static size_t LiveCount();
+    // Objects destroyed so far. Code that calls out with objects it looked up needs to look them
+    // up again only when this changed.
+    static uint64_t DestroyedCount() { return destroyed_; }
 
 private:
     ObjectId id_;
+    static inline uint64_t destroyed_ = 0;
 };
 
 template <class T>

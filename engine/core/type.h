@@ -10,14 +10,19 @@ namespace engine {
 
 class Object;
 class Component;
+class Collider;
+struct Collision;
 
-// The per-frame hooks a component class overrides. The scene calls a hook only on components
-// whose class has it, so the many components with nothing to do each frame cost nothing there.
+// The per-frame and per-contact hooks a component class overrides. The scene (and the physics
+// world, for contacts) calls a hook only on components whose class has it, so the many
+// components with nothing to do each frame or contact cost nothing there.
 enum FrameHook : uint32_t {
     kHookPhysicsStep = 1u << 0,
     kHookFrame = 1u << 1,
     kHookLateFrame = 1u << 2,
-    kAllFrameHooks = kHookPhysicsStep | kHookFrame | kHookLateFrame
+    kHookTrigger = 1u << 3,    // any of OnTriggerEntered, OnTriggerStaying, OnTriggerExited
+    kHookCollision = 1u << 4,  // either of OnCollisionEntered, OnCollisionExited
+    kAllFrameHooks = kHookPhysicsStep | kHookFrame | kHookLateFrame | kHookTrigger | kHookCollision
 };
 
 // Run-time type information for engine objects: C++ has no reflection, so every class that is
@@ -103,6 +108,28 @@ constexpr uint32_t Type::FrameHooksOf() {
         hooks |= kHookLateFrame;
     } else if constexpr (!std::is_same_v<decltype(&C::OnLateFrame), Hook>) {
         hooks |= kHookLateFrame;
+    }
+    using TriggerHook = void (Component::*)(Collider&);
+    if constexpr (!requires {
+                      &C::OnTriggerEntered;
+                      &C::OnTriggerStaying;
+                      &C::OnTriggerExited;
+                  }) {
+        hooks |= kHookTrigger;
+    } else if constexpr (!std::is_same_v<decltype(&C::OnTriggerEntered), TriggerHook> ||
+                         !std::is_same_v<decltype(&C::OnTriggerStaying), TriggerHook> ||
+                         !std::is_same_v<decltype(&C::OnTriggerExited), TriggerHook>) {
+        hooks |= kHookTrigger;
+    }
+    using CollisionHook = void (Component::*)(const Collision&);
+    if constexpr (!requires {
+                      &C::OnCollisionEntered;
+                      &C::OnCollisionExited;
+                  }) {
+        hooks |= kHookCollision;
+    } else if constexpr (!std::is_same_v<decltype(&C::OnCollisionEntered), CollisionHook> ||
+                         !std::is_same_v<decltype(&C::OnCollisionExited), CollisionHook>) {
+        hooks |= kHookCollision;
     }
     return hooks;
 }

@@ -76,9 +76,22 @@ void BulletWorld::FindContacts() {
     }
 }
 
+namespace {
+
+// Whether the record is all of its Bullet object's shape (its own object, or the single solid of
+// a body): then the object's broadphase bounds are its bounds, and its placement the object's.
+bool Whole(const ColliderRecord& r) {
+    return r.object != nullptr || r.body->direct;
+}
+
+}  // namespace
+
 btTransform BulletWorld::ShapeTransform(const ColliderRecord& r) const {
     if (r.object != nullptr) {
         return r.object->getWorldTransform();
+    }
+    if (r.body->direct) {
+        return r.body->body->getWorldTransform();
     }
     return r.body->body->getWorldTransform() * r.localTransform;
 }
@@ -134,9 +147,15 @@ void BulletWorld::AddTriggerContact(ColliderRecord& x, ColliderRecord& y) {
         x.collider == nullptr || y.collider == nullptr) {
         return;
     }
-    ExactBounds(x);
-    ExactBounds(y);
-    if (!TestAabbAgainstAabb2(x.aabbMin, x.aabbMax, y.aabbMin, y.aabbMax) || !Overlap(x, y)) {
+    // The objects' bounds met already; a part of a compound body is checked on its own bounds.
+    if (!Whole(x) || !Whole(y)) {
+        ExactBounds(x);
+        ExactBounds(y);
+        if (!TestAabbAgainstAabb2(x.aabbMin, x.aabbMax, y.aabbMin, y.aabbMax)) {
+            return;
+        }
+    }
+    if (!Overlap(x, y)) {
         return;
     }
     ColliderRecord& a = x.serial < y.serial ? x : y;
@@ -215,26 +234,49 @@ ColliderRecord* BulletWorld::ColliderAt(const btCollisionObject& object, int par
     return nullptr;
 }
 
+ColliderRecord* BulletWorld::WholeSolid(const btCollisionObject& object) {
+    if (ColliderRecord* r = Record(object)) {
+        return r->key.trigger ? nullptr : r;
+    }
+    if (Role(object) == ObjectRole::Body) {
+        const auto& b = *static_cast<const BodyRecord*>(object.getUserPointer());
+        return b.direct && !b.children.empty() ? b.children[0] : nullptr;
+    }
+    return nullptr;
+}
+
+bool BulletWorld::Meet(const ColliderRecord* x, const ColliderRecord* y) const {
+    return x != nullptr && y != nullptr && x != y && x->collider != nullptr &&
+           y->collider != nullptr && LayersCollide(x->layer, y->layer);
+}
+
 void BulletWorld::FindCollisionContacts() {
     const int count = dispatcher_.getNumManifolds();
+    manifoldPoints_ = 0;
     for (int i = 0; i < count; ++i) {
         const btPersistentManifold* m = dispatcher_.getManifoldByIndexInternal(i);
         const int points = m->getNumContacts();
         if (points == 0) {
             continue;
         }
+        manifoldPoints_ += points;
         const btCollisionObject& o0 = *m->getBody0();
         const btCollisionObject& o1 = *m->getBody1();
         if (!o0.hasContactResponse() || !o1.hasContactResponse()) {
             continue;
         }
+        // Whole shapes on both sides: the same two colliders for every point.
+        ColliderRecord* x0 = WholeSolid(o0);
+        ColliderRecord* y0 = WholeSolid(o1);
+        if (x0 != nullptr && y0 != nullptr && !Meet(x0, y0)) {
+            continue;
+        }
         Contact* current = nullptr;
         for (int j = 0; j < points; ++j) {
             const btManifoldPoint& p = m->getContactPoint(j);
-            ColliderRecord* x = SolidAt(o0, p.m_partId0, p.m_index0);
-            ColliderRecord* y = SolidAt(o1, p.m_partId1, p.m_index1);
-            if (x == nullptr || y == nullptr || x == y || x->collider == nullptr ||
-                y->collider == nullptr || !LayersCollide(x->layer, y->layer)) {
+            ColliderRecord* x = x0 != nullptr ? x0 : SolidAt(o0, p.m_partId0, p.m_index0);
+            ColliderRecord* y = y0 != nullptr ? y0 : SolidAt(o1, p.m_partId1, p.m_index1);
+            if ((x0 == nullptr || y0 == nullptr) && !Meet(x, y)) {
                 continue;
             }
             const bool swapped = y->serial < x->serial;
@@ -422,73 +464,122 @@ void BulletWorld::DispatchExit(const Contact& contact) {
     }
 }
 
+namespace {
+
+// One side of a contact as looked up for delivery: its collider, the other side's, and the
+// objects whose components hear of it. Valid until an object is destroyed.
+struct Receivers {
+    const Weak<Collider>* other = nullptr;
+    Collider* otherCollider = nullptr;
+    Weak<SceneObject> targets[2];
+    SceneObject* objects[2] = {nullptr, nullptr};
+    size_t count = 0;
+    uint64_t destroyed = 0;
+
+    // False when either collider is gone.
+    bool Find(const Weak<Collider>& self, const Weak<Collider>& otherSide,
+              const Weak<Rigidbody>& selfBody) {
+        destroyed = Object::DestroyedCount();
+        Collider* selfCollider = self.Get();
+        other = &otherSide;
+        otherCollider = otherSide.Get();
+        if (selfCollider == nullptr || otherCollider == nullptr) {
+            return false;
+        }
+        objects[0] = &selfCollider->Owner();
+        targets[0] = Weak<SceneObject>(objects[0]);
+        count = 1;
+        // The collider's object, and its body's when that sits on another object.
+        Rigidbody* body = selfBody.Id().IsNull() ? nullptr : selfBody.Get();
+        if (body != nullptr && &body->Owner() != objects[0]) {
+            objects[1] = &body->Owner();
+            targets[1] = Weak<SceneObject>(objects[1]);
+            count = 2;
+        }
+        return true;
+    }
+
+    // Calls `f(component, other)` for every active, enabled component of the objects whose class
+    // has one of the `hooks`.
+    template <class F>
+    void Each(uint32_t hooks, F&& f) {
+        for (size_t t = 0; t < count; ++t) {
+            for (size_t i = 0;; ++i) {
+                // Hooks may destroy anything: look everything up again after a destruction.
+                if (Object::DestroyedCount() != destroyed) {
+                    destroyed = Object::DestroyedCount();
+                    for (size_t k = 0; k < count; ++k) {
+                        objects[k] = targets[k].Get();
+                    }
+                    otherCollider = other->Get();
+                }
+                SceneObject* o = objects[t];
+                if (o == nullptr || otherCollider == nullptr || i >= o->ComponentCount()) {
+                    break;
+                }
+                Component* c = o->ComponentAt(i);
+                if (c != nullptr && c->HasHooks(hooks) && c->IsActiveAndEnabled()) {
+                    f(*c, *otherCollider);
+                }
+            }
+        }
+    }
+};
+
+}  // namespace
+
 void BulletWorld::DispatchSide(const Contact& contact, Hook hook, bool sideA) {
     const Weak<Collider>& self = sideA ? contact.colliderA : contact.colliderB;
     const Weak<Collider>& other = sideA ? contact.colliderB : contact.colliderA;
     const Weak<Rigidbody>& selfBody = sideA ? contact.bodyA : contact.bodyB;
     const Weak<Rigidbody>& otherBody = sideA ? contact.bodyB : contact.bodyA;
-    Collider* selfCollider = self.Get();
-    if (selfCollider == nullptr || other.Get() == nullptr) {
+    Receivers receivers;
+    if (!receivers.Find(self, other, selfBody)) {
         return;
+    }
+    switch (hook) {
+        case Hook::TriggerEnter:
+            receivers.Each(kHookTrigger, [](Component& c, Collider& o) {
+                Guard(c, "OnTriggerEntered", [&] { c.OnTriggerEntered(o); });
+            });
+            return;
+        case Hook::TriggerStay:
+            receivers.Each(kHookTrigger, [](Component& c, Collider& o) {
+                Guard(c, "OnTriggerStaying", [&] { c.OnTriggerStaying(o); });
+            });
+            return;
+        case Hook::TriggerExit:
+            receivers.Each(kHookTrigger, [](Component& c, Collider& o) {
+                Guard(c, "OnTriggerExited", [&] { c.OnTriggerExited(o); });
+            });
+            return;
+        case Hook::CollisionEnter:
+        case Hook::CollisionExit:
+            break;
     }
 
     Collision collision;
-    const bool isCollision = hook == Hook::CollisionEnter || hook == Hook::CollisionExit;
-    if (isCollision) {
-        const float sign = sideA ? 1.0f : -1.0f;
-        collision.relativeVelocity = ToGlm(contact.velocityBMinusA) * sign;
-        collision.impulse = ToGlm(contact.impulseOnA) * sign;
-        collision.contactCount = static_cast<size_t>(contact.pointCount);
-        for (size_t k = 0; k < collision.contactCount; ++k) {
-            const Contact::Point& p = contact.points[k];
-            collision.points[k].point = ToGlm(sideA ? p.onB : p.onA);
-            collision.points[k].normal = ToGlm(p.normalOnB) * sign;
-            collision.points[k].separation = p.distance;
+    const float sign = sideA ? 1.0f : -1.0f;
+    collision.relativeVelocity = ToGlm(contact.velocityBMinusA) * sign;
+    collision.impulse = ToGlm(contact.impulseOnA) * sign;
+    collision.contactCount = static_cast<size_t>(contact.pointCount);
+    for (size_t k = 0; k < collision.contactCount; ++k) {
+        const Contact::Point& p = contact.points[k];
+        collision.points[k].point = ToGlm(sideA ? p.onB : p.onA);
+        collision.points[k].normal = ToGlm(p.normalOnB) * sign;
+        collision.points[k].separation = p.distance;
+    }
+    const bool enter = hook == Hook::CollisionEnter;
+    receivers.Each(kHookCollision, [&](Component& c, Collider& o) {
+        collision.collider = &o;
+        collision.rigidbody = otherBody.Get();
+        collision.thisCollider = self.Get();
+        if (enter) {
+            Guard(c, "OnCollisionEntered", [&] { c.OnCollisionEntered(collision); });
+        } else {
+            Guard(c, "OnCollisionExited", [&] { c.OnCollisionExited(collision); });
         }
-    }
-
-    Weak<SceneObject> target(selfCollider->Owner());
-    Weak<SceneObject> bodyTarget;
-    if (Rigidbody* body = selfBody.Get();
-        body != nullptr && &body->Owner() != &selfCollider->Owner()) {
-        bodyTarget = Weak<SceneObject>(body->Owner());
-    }
-    for (const Weak<SceneObject>* object : {&target, &bodyTarget}) {
-        for (size_t i = 0;; ++i) {
-            // Hooks may destroy anything: look everything up again before each call.
-            SceneObject* o = object->Get();
-            Collider* otherCollider = other.Get();
-            if (o == nullptr || otherCollider == nullptr || i >= o->ComponentCount()) {
-                break;
-            }
-            Component* c = o->ComponentAt(i);
-            if (c == nullptr || !c->IsActiveAndEnabled()) {
-                continue;
-            }
-            switch (hook) {
-                case Hook::TriggerEnter:
-                    Guard(*c, "OnTriggerEntered", [&] { c->OnTriggerEntered(*otherCollider); });
-                    break;
-                case Hook::TriggerStay:
-                    Guard(*c, "OnTriggerStaying", [&] { c->OnTriggerStaying(*otherCollider); });
-                    break;
-                case Hook::TriggerExit:
-                    Guard(*c, "OnTriggerExited", [&] { c->OnTriggerExited(*otherCollider); });
-                    break;
-                case Hook::CollisionEnter:
-                case Hook::CollisionExit:
-                    collision.collider = otherCollider;
-                    collision.rigidbody = otherBody.Get();
-                    collision.thisCollider = self.Get();
-                    if (hook == Hook::CollisionEnter) {
-                        Guard(*c, "OnCollisionEntered", [&] { c->OnCollisionEntered(collision); });
-                    } else {
-                        Guard(*c, "OnCollisionExited", [&] { c->OnCollisionExited(collision); });
-                    }
-                    break;
-            }
-        }
-    }
+    });
 }
 
 }  // namespace engine::detail

@@ -60,25 +60,37 @@ void Walk(const Transform& start, const Transform* stop, Chain& out) {
     out.signature = signature;
 }
 
-// Walk, but reusing the record's last walk when no transform on the chain changed since.
-void WalkCached(const Transform& start, const Transform* stop, ColliderRecord::Walked& cache,
-                Chain& out) {
+// Whether no transform from `start` to the root changed after `at`.
+bool Unchanged(const Transform& start, uint64_t at) {
+    for (const Transform* t = &start; t != nullptr; t = t->Parent()) {
+        if (t->ChangeStamp() > at) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Walk into the record's cache, unless the last walk there still holds: no transform on the
+// chain changed since, the body's own transform (`stop`) aside when only its write-back
+// (position and rotation) moved it. Returns whether it kept the last walk.
+bool WalkCached(const Transform& start, const BodyRecord* body, ColliderRecord::Walked& cache) {
+    const Transform* stop = body != nullptr ? &body->rigidbody->GetTransform() : nullptr;
     if (cache.at != 0 && cache.stop == stop) {
         bool changed = false;
         for (const Transform* t = &start; t != nullptr; t = t->Parent()) {
-            if (t->ChangeStamp() > cache.at) {
+            const uint64_t stamp = t->ChangeStamp();
+            if (stamp > cache.at &&
+                !(t == stop && stamp == body->writtenStamp && body->writtenFrom <= cache.at)) {
                 changed = true;
                 break;
             }
         }
         if (!changed) {
-            out.world = cache.world;
-            out.relative = cache.relative;
-            out.reachedStop = cache.reachedStop;
-            out.signature = cache.signature;
-            return;
+            cache.at = Transform::ChangeClock();
+            return true;
         }
     }
+    Chain out;
     Walk(start, stop, out);
     cache.world = out.world;
     cache.relative = out.relative;
@@ -86,6 +98,7 @@ void WalkCached(const Transform& start, const Transform* stop, ColliderRecord::W
     cache.signature = out.signature;
     cache.stop = stop;
     cache.at = Transform::ChangeClock();
+    return false;
 }
 
 ObjectRole RoleOf(const btCollisionObject& object) {
@@ -716,8 +729,12 @@ void BulletWorld::SyncBody(BodyRecord& b) {
     if (!b.settingsApplied || !(settings == b.applied)) {
         ApplySettings(b, settings);
     }
+    if (b.placed && Unchanged(rb.GetTransform(), b.placedAt)) {
+        return;  // where the last sync or write-back left it
+    }
     Chain chain;
     Walk(rb.GetTransform(), nullptr, chain);
+    b.placedAt = Transform::ChangeClock();
     b.placement.scale = chain.world.scale;
     if (!b.placed || chain.world.position != b.placement.position ||
         chain.world.rotation != b.placement.rotation) {
@@ -789,8 +806,8 @@ void BulletWorld::SyncCollider(ColliderRecord& c) {
     Collider& collider = *c.collider;
     const Transform& transform = collider.GetTransform();
     const Transform* bodyTransform = c.body ? &c.body->rigidbody->GetTransform() : nullptr;
-    Chain chain;
-    WalkCached(transform, bodyTransform, c.walked, chain);
+    bool reused = WalkCached(transform, c.body, c.walked);
+    const ColliderRecord::Walked& chain = c.walked;
 
     // Which body holds it changes only when the chain or the set of bodies changes.
     if (chain.signature != c.chain || c.bodiesEpoch != bodiesEpoch_ ||
@@ -802,7 +819,7 @@ void BulletWorld::SyncCollider(ColliderRecord& c) {
             Unlink(c);
             c.body = body;
             bodyTransform = body ? &body->rigidbody->GetTransform() : nullptr;
-            WalkCached(transform, bodyTransform, c.walked, chain);
+            reused = WalkCached(transform, body, c.walked);
             c.placed = false;
         }
     }
@@ -825,9 +842,13 @@ void BulletWorld::SyncCollider(ColliderRecord& c) {
 
     bool moved = false;
     const glm::vec3& center = collider.Center();
+    // The same chain and centre: the placement found last time still holds.
+    const bool samePlace = reused && c.placed && center == c.center;
+    c.center = center;
     if (c.body != nullptr) {
-        const LocalFrame local =
-            BodyLocal(chain.relative, c.body->placement.scale, chain.world.scale, center);
+        const LocalFrame local = samePlace ? c.local
+                                           : BodyLocal(chain.relative, c.body->placement.scale,
+                                                       chain.world.scale, center);
         if (!c.placed || !(local == c.local)) {
             const bool identityChanged = local.IsIdentity() != c.local.IsIdentity();
             c.local = local;
@@ -853,7 +874,7 @@ void BulletWorld::SyncCollider(ColliderRecord& c) {
         if (resized && c.key.trigger) {
             c.body->triggersMoved = true;
         }
-    } else {
+    } else if (!samePlace) {
         const btTransform world = ShapeWorld(chain.world, center);
         if (!c.placed || !(world == c.world)) {
             c.world = world;
@@ -1040,32 +1061,34 @@ void BulletWorld::ApplyInputs(BodyRecord& b, float dt) {
             body.setAngularVelocity(ToBt(rb.angularVelocity_) * angularFactor);
             wake = true;
         }
-        const glm::vec3 zero(0.0f);
-        if (rb.pendingForce_ != zero) {
-            body.applyCentralForce(ToBt(rb.pendingForce_));
-            wake = true;
-        }
-        if (rb.pendingImpulse_ != zero) {
-            body.applyCentralImpulse(ToBt(rb.pendingImpulse_));
-            wake = true;
-        }
-        if (rb.pendingVelocityChange_ != zero) {
-            body.setLinearVelocity(body.getLinearVelocity() +
-                                   ToBt(rb.pendingVelocityChange_) * linearFactor);
-            wake = true;
-        }
-        if (rb.pendingTorque_ != zero) {
-            body.applyTorque(ToBt(rb.pendingTorque_));
-            wake = true;
-        }
-        if (rb.pendingAngularImpulse_ != zero) {
-            body.applyTorqueImpulse(ToBt(rb.pendingAngularImpulse_));
-            wake = true;
-        }
-        if (rb.pendingAngularVelocityChange_ != zero) {
-            body.setAngularVelocity(body.getAngularVelocity() +
-                                    ToBt(rb.pendingAngularVelocityChange_) * angularFactor);
-            wake = true;
+        if (rb.pushed_) {
+            const glm::vec3 zero(0.0f);
+            if (rb.pendingForce_ != zero) {
+                body.applyCentralForce(ToBt(rb.pendingForce_));
+                wake = true;
+            }
+            if (rb.pendingImpulse_ != zero) {
+                body.applyCentralImpulse(ToBt(rb.pendingImpulse_));
+                wake = true;
+            }
+            if (rb.pendingVelocityChange_ != zero) {
+                body.setLinearVelocity(body.getLinearVelocity() +
+                                       ToBt(rb.pendingVelocityChange_) * linearFactor);
+                wake = true;
+            }
+            if (rb.pendingTorque_ != zero) {
+                body.applyTorque(ToBt(rb.pendingTorque_));
+                wake = true;
+            }
+            if (rb.pendingAngularImpulse_ != zero) {
+                body.applyTorqueImpulse(ToBt(rb.pendingAngularImpulse_));
+                wake = true;
+            }
+            if (rb.pendingAngularVelocityChange_ != zero) {
+                body.setAngularVelocity(body.getAngularVelocity() +
+                                        ToBt(rb.pendingAngularVelocityChange_) * angularFactor);
+                wake = true;
+            }
         }
         if (wake) {
             body.activate(true);
@@ -1077,9 +1100,12 @@ void BulletWorld::ApplyInputs(BodyRecord& b, float dt) {
     rb.hasMovePosition_ = false;
     rb.hasMoveRotation_ = false;
     rb.wakeUp_ = false;
-    rb.pendingForce_ = rb.pendingImpulse_ = rb.pendingVelocityChange_ = glm::vec3(0.0f);
-    rb.pendingTorque_ = rb.pendingAngularImpulse_ = rb.pendingAngularVelocityChange_ =
-        glm::vec3(0.0f);
+    if (rb.pushed_) {
+        rb.pushed_ = false;
+        rb.pendingForce_ = rb.pendingImpulse_ = rb.pendingVelocityChange_ = glm::vec3(0.0f);
+        rb.pendingTorque_ = rb.pendingAngularImpulse_ = rb.pendingAngularVelocityChange_ =
+            glm::vec3(0.0f);
+    }
 }
 
 void BulletWorld::WriteBack(BodyRecord& b) {
@@ -1104,15 +1130,24 @@ void BulletWorld::WriteBack(BodyRecord& b) {
         return;
     }
     Transform& transform = rb.GetTransform();
+    b.writtenFrom = transform.ChangeStamp();
     if (moves) {
         transform.SetPosition(position);
     }
     if (turns) {
         transform.SetRotation(ToGlm(t.getRotation()));
     }
-    Chain chain;
-    Walk(transform, nullptr, chain);
-    b.placement = chain.world;
+    b.writtenStamp = transform.ChangeStamp();
+    if (transform.Parent() == nullptr) {
+        // What Walk composes for a root, without the arithmetic.
+        b.placement =
+            Placement{transform.LocalPosition(), transform.LocalRotation(), transform.LocalScale()};
+    } else {
+        Chain chain;
+        Walk(transform, nullptr, chain);
+        b.placement = chain.world;
+    }
+    b.placedAt = Transform::ChangeClock();
     b.triggersMoved = true;
 }
 
@@ -1133,6 +1168,43 @@ void BulletWorld::Step(float dt) {
     world_.updateAabbs();
     FindContacts();
     UpdateContacts();
+    KeepRoom();
+}
+
+namespace {
+
+// Grows a list that has less room than `need`, with headroom, so that a count creeping up step
+// by step reallocates only now and then.
+template <class List, class Count>
+void Room(List& list, Count need) {
+    if (list.capacity() < need) {
+        list.reserve(need + need / 2);
+    }
+}
+
+}  // namespace
+
+void StepSolver::Reserve(int bodies, int points) {
+    Room(m_tmpSolverBodyPool, bodies + 1);  // one more for the shared fixed body
+    Room(m_tmpSolverContactConstraintPool, points);
+    Room(m_tmpSolverContactFrictionConstraintPool, points);
+    // Two friction directions per point when the solver mode asks for them.
+    Room(m_orderTmpConstraintPool, 2 * points);
+    Room(m_orderFrictionConstraintPool, 2 * points);
+}
+
+void BulletWorld::KeepRoom() {
+    // Most bodies rest on something and most colliders touch one thing: a world starts with room
+    // for that much, and the lists follow the busiest step seen since.
+    const int bodies = static_cast<int>(bodies_.size());
+    solver_.Reserve(world_.getNumCollisionObjects(), std::max(manifoldPoints_, 2 * bodies));
+    const size_t need = std::max(contacts_.size(), colliders_.size());
+    Room(found_, need);
+    Room(contacts_, need);
+    Room(exits_, need);
+    Room(keys_, need);
+    Room(foundOrder_, need);
+    Room(contactOrder_, need);
 }
 
 // ---------------------------------------------------------------------------------------------

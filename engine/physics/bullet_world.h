@@ -74,7 +74,7 @@ struct ColliderRecord {
     Collider* collider = nullptr;
     uint64_t serial = 0;
     ShapeKey key{};
-    glm::vec3 center{0.0f};
+    glm::vec3 center{0.0f};                   // the collider's centre when last placed
     std::unique_ptr<btCollisionShape> shape;  // null: nothing to collide with (no mesh)
     std::unique_ptr<MeshData> mesh;           // for triangle meshes
     BuiltShape built = BuiltShape::None;
@@ -90,7 +90,9 @@ struct ColliderRecord {
     uint64_t chain = 0;  // signature of the parent chain
     uint64_t bodiesEpoch = 0;
     // The last walk of the parent chain, reused while no transform on it changed (most colliders
-    // are static and never move).
+    // are static and never move) or only its body's write-backs moved the body. In the second
+    // case `world` keeps an old position and rotation: a collider on a body uses only the part
+    // below the body and the scale.
     struct Walked {
         Placement world;
         Placement relative;
@@ -137,7 +139,12 @@ struct BodyRecord {
     bool placed = false;
     bool moving = false;  // moved by MovePosition/MoveRotation this step
     bool triggersMoved = false;
-    Placement placement;  // of the body's object at the last sync or write-back
+    Placement placement;    // of the body's object at the last sync or write-back
+    uint64_t placedAt = 0;  // the transforms' change clock when `placement` was composed
+    // The change stamps of the body's transform before and after the last write-back: a
+    // collider riding on the body knows from them that nothing but the step moved it.
+    uint64_t writtenFrom = 0;
+    uint64_t writtenStamp = 0;
     uint32_t layerBits = 0;
     uint32_t collidesWith = 0;
     btVector3 velocityBeforeStep{0, 0, 0};
@@ -178,6 +185,15 @@ struct Contact {
 };
 
 class BulletWorld;
+
+// Bullet's solver, with room kept ahead of need. Bullet sizes several of its work lists to
+// exactly one step's count, so every step with more bodies or contact points than any step
+// before it would allocate; Reserve grows them once, with headroom, outside the step.
+class StepSolver final : public btSequentialImpulseConstraintSolver {
+public:
+    // Room for this many bodies and contact points in one step.
+    void Reserve(int bodies, int points);
+};
 
 // Broadphase filter: bodies against what they may meet, same-body pairs out, layers.
 struct PairFilter final : btOverlapFilterCallback {
@@ -259,11 +275,18 @@ private:
     void FindTriggerContacts();
     void FindCollisionContacts();
     void UpdateContacts();
+    // Grows the per-step lists (and the solver's) ahead of the next step's need.
+    void KeepRoom();
     void AddTriggerContact(ColliderRecord& x, ColliderRecord& y);
     btTransform ShapeTransform(const ColliderRecord& record) const;
     void ExactBounds(ColliderRecord& record);
     bool Overlap(const ColliderRecord& x, const ColliderRecord& y);
     ColliderRecord* SolidAt(const btCollisionObject& object, int partId, int index) const;
+    // The solid collider that is all of the object's shape; null for parts of a compound body,
+    // triggers and objects without one.
+    static ColliderRecord* WholeSolid(const btCollisionObject& object);
+    // Whether a solid contact between the two is one to report.
+    bool Meet(const ColliderRecord* x, const ColliderRecord* y) const;
     void EndContactsOf(uint64_t serial, bool deliver);
     // Enter and stay of an established contact; stops when a hook ends it.
     void Dispatch(Contact& contact, Hook hook);
@@ -274,7 +297,7 @@ private:
     btDefaultCollisionConfiguration configuration_;
     btCollisionDispatcher dispatcher_;
     btDbvtBroadphase broadphase_;
-    btSequentialImpulseConstraintSolver solver_;
+    StepSolver solver_;
     btDiscreteDynamicsWorld world_;
     PairFilter filter_;
     btEmptyShape emptyShape_;
@@ -317,6 +340,7 @@ private:
     std::vector<uint32_t> contactOrder_;  // positions in contacts_ by key
     std::vector<OrderKey> keys_;
     std::vector<Contact> exits_;  // ended this step, by key
+    int manifoldPoints_ = 0;      // contact points of the last step's manifolds
     // Exits to deliver when a collider goes away, one list per nesting depth of hooks.
     std::vector<std::vector<Contact>> endedScratch_;
     int endDepth_ = 0;

@@ -26,6 +26,7 @@ void Rigidbody::SetAngularVelocity(const glm::vec3& angularVelocity) {
 }
 
 void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
+    pushed_ = true;
     switch (mode) {
         case ForceMode::Force:
             pendingForce_ += force;
@@ -43,6 +44,7 @@ void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
 }
 
 void Rigidbody::AddTorque(const glm::vec3& torque, ForceMode mode) {
+    pushed_ = true;
     switch (mode) {
         case ForceMode::Force:
             pendingTorque_ += torque;

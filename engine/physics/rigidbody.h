@@ -151,6 +151,7 @@ private:
     bool hasMovePosition_ = false;
     bool hasMoveRotation_ = false;
     bool wakeUp_ = false;
+    bool pushed_ = false;  // a force, torque or their kin is queued
     bool sleeping_ = false;
     bool registered_ = false;
     detail::BodyRecord* record_ = nullptr;

@@ -184,12 +184,22 @@ private:
 struct Idle : Component {
     FLOSS_OBJECT(Idle, Component, "Tests.Idle")
 };
+// One contact hook of each family, one of them private.
+class ContactListener : public Component {
+    FLOSS_OBJECT(ContactListener, Component, "Tests.ContactListener")
+public:
+    void OnCollisionExited(const Collision&) override {}
+
+private:
+    void OnTriggerStaying(Collider&) override {}
+};
 
 TEST_F(SceneHooksTest, FrameHooksReachEveryOverrideAndOnlyThose) {
     EXPECT_EQ(Idle::StaticType().FrameHooks(), 0u);
     EXPECT_EQ(PrivateLate::StaticType().FrameHooks(), uint32_t{kHookLateFrame});
     EXPECT_EQ(InheritsLate::StaticType().FrameHooks(), uint32_t{kHookLateFrame});
     EXPECT_EQ(Recorder::StaticType().FrameHooks(), uint32_t{kHookFrame | kHookLateFrame});
+    EXPECT_EQ(ContactListener::StaticType().FrameHooks(), uint32_t{kHookTrigger | kHookCollision});
 
     SceneObject& o = scene().CreateObject("o");
     o.AddComponent<Idle>();

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 #include "physics_fixture.h"
 #include "support/allocation_counter.h"
@@ -120,6 +121,44 @@ TEST_F(StepAllocationTest, SteadyStepsAllocateNothing) {
     const long made = allocations.load() - before;
 
     EXPECT_GT(ContactCounter::count, 500);  // a busy run, not an idle one
+    EXPECT_EQ(made, 0);
+}
+
+// Contacts rising above every earlier step's count, as when bodies bunch up on a busy floor:
+// each landing adds a contact the world has not had room for before. Balls hover just above the
+// ground (their bounds already meet it, so Bullet has the pairs) and drop one by one.
+TEST_F(StepAllocationTest, ContactsBeyondAnyEarlierStepAllocateNothing) {
+    SceneObject& ground = Object("ground", {0, -0.5f, 0});
+    ground.AddComponent<BoxCollider>().SetSize({60, 1, 60});
+    ground.AddComponent<ContactCounter>();
+    constexpr int kBalls = 24;
+    std::vector<Rigidbody*> balls;
+    for (int i = 0; i < kBalls; ++i) {
+        SceneObject& ball = Object("ball", {-18.0f + 1.5f * static_cast<float>(i), 0.53f, 0});
+        ball.AddComponent<SphereCollider>();
+        auto& body = ball.AddComponent<Rigidbody>();
+        body.SetUseGravity(false);
+        ball.AddComponent<ContactCounter>();
+        balls.push_back(&body);
+    }
+    world->SetGravity({0, -9.81f, 0});
+    scene().RunFirstFrames();
+    for (int i = 0; i < 30; ++i) {
+        Step();
+    }
+    ContactCounter::count = 0;
+    const long before = allocations.load();
+    for (int i = 0; i < 4 * kBalls + 20; ++i) {
+        if (i % 4 == 0 && i / 4 < kBalls) {
+            Rigidbody& ball = *balls[static_cast<size_t>(i / 4)];
+            ball.SetUseGravity(true);
+            ball.WakeUp();
+        }
+        Step();
+    }
+    const long made = allocations.load() - before;
+
+    EXPECT_EQ(ContactCounter::count, 2 * kBalls);  // every ball landed, both sides told
     EXPECT_EQ(made, 0);
 }
 

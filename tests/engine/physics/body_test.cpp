@@ -357,6 +357,78 @@ TEST_F(RaycastTest, NamesTheChildColliderOfACompoundBody) {
     EXPECT_FALSE(world->Raycast({2, 0, 0}, {0, 0, 1}, hit, 100, ~(1u << 5)));
 }
 
+// A body the steps keep moving reuses its colliders' placements between steps; an edit by game
+// code in between must still reach the shape.
+struct MovingEdit {
+    const char* name;
+    void (*edit)(SceneObject& body, SceneObject& part, SphereCollider& sphere);
+    float top;  // height of the sphere's top above the body afterwards
+};
+
+void PrintTo(const MovingEdit& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class MovingEditTest : public BodyTest, public ::testing::WithParamInterface<MovingEdit> {};
+
+TEST_P(MovingEditTest, ReachesTheShapeOfABodyInMotion) {
+    SceneObject& body = Object("body");
+    Rigidbody& rb = Body(body);
+    SceneObject& part = Object("part", {0, 0, 0}, &body.GetTransform());
+    auto& sphere = part.AddComponent<SphereCollider>();
+    SceneObject& solo = Object("solo", {5, 0, 0});
+    Rigidbody& soloBody = Body(solo);
+    auto& soloSphere = solo.AddComponent<SphereCollider>();
+    scene().RunFirstFrames();
+    rb.SetVelocity({0, 0, 3});
+    soloBody.SetVelocity({0, 0, 3});
+    Steps(10);
+    GetParam().edit(body, part, sphere);
+    GetParam().edit(solo, solo, soloSphere);
+
+    for (SceneObject* o : {&body, &solo}) {
+        const glm::vec3 at = o->GetTransform().Position();
+        ASSERT_GT(at.z, 0.4f) << "the steps moved it";
+        RaycastHit hit;
+        ASSERT_TRUE(world->Raycast(at + glm::vec3(0, 10, 0), {0, -1, 0}, hit)) << o->Name();
+        EXPECT_NEAR(hit.distance, 10.0f - GetParam().top, 1e-3f) << o->Name();
+    }
+}
+
+const MovingEdit kMovingEdits[] = {
+    {"NoEdit", [](SceneObject&, SceneObject&, SphereCollider&) {}, 0.5f},
+    {"BodyScaled",
+     [](SceneObject& body, SceneObject&, SphereCollider&) {
+         body.GetTransform().SetLocalScale({2, 2, 2});
+     },
+     1.0f},
+    {"CentreMoved",
+     [](SceneObject&, SceneObject&, SphereCollider& s) {
+         s.SetCenter({0, 1, 0});
+     },
+     1.5f},
+    {"RadiusChanged", [](SceneObject&, SceneObject&, SphereCollider& s) { s.SetRadius(2); }, 2.0f},
+};
+
+INSTANTIATE_TEST_SUITE_P(Edits, MovingEditTest, ::testing::ValuesIn(kMovingEdits),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BodyTest, ChildColliderMovedByGameCodeFollowsOnABodyInMotion) {
+    SceneObject& body = Object("body");
+    Rigidbody& rb = Body(body);
+    SceneObject& part = Object("part", {0, 0, 0}, &body.GetTransform());
+    part.AddComponent<SphereCollider>();
+    scene().RunFirstFrames();
+    rb.SetVelocity({0, 0, 3});
+    Steps(10);
+    part.GetTransform().SetLocalPosition({0, 2, 0});
+
+    const glm::vec3 at = body.GetTransform().Position();
+    RaycastHit hit;
+    ASSERT_TRUE(world->Raycast(at + glm::vec3(0, 10, 0), {0, -1, 0}, hit));
+    EXPECT_NEAR(hit.distance, 7.5f, 1e-3f);
+}
+
 TEST_F(BodyTest, WorldBoundsFollowShapeAndPlacement) {
     SceneObject& o = Object("o", {1, 2, 3});
     o.GetTransform().SetLocalScale({2, 2, 2});
