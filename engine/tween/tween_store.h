@@ -194,12 +194,36 @@ struct Step {
     Callback callback;
 };
 
+// What a sequence frame needs while it stays inside one float step, gathered once when such a
+// frame is first checked: the absolute position it must stay below and the step's tween's values.
+// Any set-up or control operation on the sequence or its tweens drops it (Store::Changed).
+struct Express {
+    bool ready = false;
+    bool checkTargets = false;
+    bool backward = false;  // the step's tween is in a yoyo loop running back
+    Ease ease = Ease::Linear;
+    float overshoot = 0.0f;
+    float period = 0.0f;
+    float from = 0.0f;
+    float change = 0.0f;
+    float increment = 0.0f;  // whole changes further on (incremental loops)
+    double end = 0.0;        // the sequence position the frame must stay below
+    double base = 0.0;       // where the sequence's current loop starts
+    double stepStart = 0.0;
+    double tweenDelay = 0.0;
+    double tweenLoopStart = 0.0;  // where the tween's current loop starts in its own time
+    double tweenInvDuration = 0.0;
+    TweenSlot* tween = nullptr;
+    const std::function<void(float)>* setter = nullptr;
+};
+
 struct SequenceSlot : Core {
     SequenceSlot() {
         kind = Kind::Sequence;
         extra = &tail;
     }
 
+    Express express;
     std::vector<Step> steps;  // sorted by start; equal starts keep insertion order
     double lastInsert = 0.0;  // where Join places the next step
     uint32_t cursor = 0;      // the tween step the playhead was last inside, as a hint
@@ -324,6 +348,16 @@ public:
         return core.target.IsNull() || Object::Resolve(core.target) != nullptr;
     }
 
+    // Called by every set-up and control operation on `core`: what its sequence gathered ahead
+    // for its frames may no longer hold.
+    void Changed(Core& core) {
+        if (core.kind == Kind::Sequence) {
+            static_cast<SequenceSlot&>(core).express.ready = false;
+        } else if (core.nested) {
+            sequences[core.parent].express.ready = false;
+        }
+    }
+
     void Warn(std::string_view message) const;
     void Error(std::string_view message) const;
 
@@ -349,6 +383,8 @@ private:
     // The common frame of a running tween, taken without the general path; false: not common.
     bool MoveWithinLoop(TweenSlot& tween, double dt);
     bool MoveWithinStep(SequenceSlot& sequence, double dt);
+    bool MoveExpress(SequenceSlot& sequence, double dt);
+    void Gather(SequenceSlot& sequence, TweenSlot& tween, int64_t increment, double base);
     void RunPending(Core& core);
     void Advance(Core& core, double dt);
     void CompleteNow(Core& core);
@@ -400,6 +436,7 @@ int Store::ForEach(Match&& match, Op&& op) {
             continue;
         }
         ++count;
+        Changed(core);
         op(core);
     }
     return count;

@@ -17,6 +17,8 @@ namespace {
 // Positions this close to the end count as the end, so that frame times which do not add up
 // exactly (sixty times 1/60) still finish a tween on the frame that reaches it.
 constexpr double kEndEpsilon = 1e-6;
+// How far short of a boundary gathered sequence frames stop, relative to the position.
+constexpr double kExpressMargin = 1e-9;
 
 struct LoopPoint {
     int64_t loop = 0;
@@ -260,6 +262,7 @@ void Store::Guard(Core& c, F&& body) {
 }
 
 void Store::Kill(Core& c, bool complete) {
+    Changed(c);
     if (c.nested) {
         Warn("Tweens: a tween inside a sequence is killed with its sequence; Kill ignored");
         return;
@@ -286,6 +289,7 @@ void Store::Kill(Core& c, bool complete) {
 }
 
 void Store::Complete(Core& c) {
+    Changed(c);
     if (c.nested) {
         Warn("Tweens: a tween inside a sequence completes with its sequence; Complete ignored");
         return;
@@ -301,6 +305,7 @@ void Store::Complete(Core& c) {
 }
 
 void Store::Restart(Core& c) {
+    Changed(c);
     if (c.nested) {
         Warn("Tweens: a tween inside a sequence restarts with its sequence; Restart ignored");
         return;
@@ -363,9 +368,21 @@ void Store::Update(UpdateType type, float scaledDeltaTime, float unscaledDeltaTi
             if (!(dt > 0.0)) {
                 dt = 0.0;
             }
-            if (c.kind == Kind::Tween ? MoveWithinLoop(static_cast<TweenSlot&>(c), dt)
-                                      : MoveWithinStep(static_cast<SequenceSlot&>(c), dt)) {
-                continue;
+            if (c.kind == Kind::Tween) {
+                if (MoveWithinLoop(static_cast<TweenSlot&>(c), dt)) {
+                    continue;
+                }
+            } else {
+                auto& s = static_cast<SequenceSlot&>(c);
+                if (s.express.ready) {
+                    if (MoveExpress(s, dt)) {
+                        continue;
+                    }
+                    s.express.ready = false;
+                }
+                if (MoveWithinStep(s, dt)) {
+                    continue;
+                }
             }
             UpdateOne(c, dt);
         }
@@ -465,11 +482,78 @@ bool Store::MoveWithinStep(SequenceSlot& s, double dt) {
             IsTargetAlive(t)) {
             t.position = x;
             t.complete = false;
+            // Gathered first, so that a setter which changes the sequence drops it again.
+            Gather(s, t, increment, base);
             Render(t, LoopPoint{t.completedLoops, f, false}, increment);
             return;
         }
         RenderNested(s, t, local, increment, true);
     });
+    return true;
+}
+
+// Gathers what the following frames of this step need, once the checks above have held: they
+// stay valid until the position reaches `end`, the first point where one of them could fail, or
+// until an operation on the sequence or its tweens drops them.
+void Store::Gather(SequenceSlot& s, TweenSlot& t, int64_t increment, double base) {
+    Express& x = s.express;
+    const auto* setter = std::get_if<std::function<void(float)>>(&t.setter);
+    if (t.valueKind != ValueKind::Float ||
+        (t.mode != TweenMode::Value && t.mode != TweenMode::To) || setter == nullptr || !*setter ||
+        s.state != SlotState::Alive) {
+        return;
+    }
+    const double tweenStart = base + s.hotStart + t.delay;
+    const double loopStart = t.duration * static_cast<double>(t.completedLoops);
+    double end = std::min(base + s.hotTo, base + s.duration);
+    end = std::min(end, tweenStart + loopStart + t.duration);
+    if (s.loops > 0) {
+        end = std::min(end, s.duration * static_cast<double>(s.loops) - kEndEpsilon);
+    }
+    if (t.loops > 0) {
+        end = std::min(end, tweenStart + t.duration * static_cast<double>(t.loops) - kEndEpsilon);
+    }
+    // Frames within rounding distance of `end` take the checked path, which decides exactly.
+    x.end = end - kExpressMargin * std::max(1.0, std::abs(end));
+    x.base = base;
+    x.stepStart = s.hotStart;
+    x.tweenDelay = t.delay;
+    x.tweenLoopStart = loopStart;
+    x.tweenInvDuration = t.invDuration;
+    x.backward = t.loopType == LoopType::Yoyo && (t.completedLoops & 1) != 0;
+    x.ease = t.ease;
+    x.overshoot = t.overshoot;
+    x.period = t.period;
+    x.from = t.from.x;
+    x.change = t.change.x;
+    x.increment = static_cast<float>(increment +
+                                     (t.loopType == LoopType::Incremental ? t.completedLoops : 0));
+    x.checkTargets = !s.target.IsNull() || !t.target.IsNull();
+    x.tween = &t;
+    x.setter = setter;
+    x.ready = true;
+}
+
+// A frame inside a gathered step: the same arithmetic as MoveWithinStep, without its checks.
+bool Store::MoveExpress(SequenceSlot& s, double dt) {
+    const Express& x = s.express;
+    const double position = s.position + dt;
+    if (!(dt > 0.0) || !(position < x.end)) {
+        return false;
+    }
+    TweenSlot& t = *x.tween;
+    if (x.checkTargets && !(IsTargetAlive(s) && IsTargetAlive(t))) {
+        return false;
+    }
+    s.position = position;
+    const double local = (position - x.base) - x.stepStart;
+    const double at = local - x.tweenDelay;
+    const double f = (at - x.tweenLoopStart) * x.tweenInvDuration;
+    t.position = at;
+    const double u = x.backward ? 1.0 - f : f;
+    const float e = Evaluate(x.ease, static_cast<float>(u), x.overshoot, x.period);
+    const float value = x.from + x.change * (x.increment + e);
+    Guard(s, [&] { (*x.setter)(value); });
     return true;
 }
 
