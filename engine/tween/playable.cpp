@@ -85,10 +85,11 @@ float PlayableHandle::Elapsed(bool includeLoops) const {
     if (c == nullptr) {
         return 0.0f;
     }
+    const double position = Store::Get().Position(*c);
     if (includeLoops || c->duration <= 0.0) {
-        return static_cast<float>(c->position);
+        return static_cast<float>(position);
     }
-    const double inLoop = c->position - c->duration * static_cast<double>(c->completedLoops);
+    const double inLoop = position - c->duration * static_cast<double>(c->completedLoops);
     return static_cast<float>(c->complete ? c->duration : std::max(inLoop, 0.0));
 }
 

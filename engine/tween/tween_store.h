@@ -215,6 +215,12 @@ struct Express {
     double tweenInvDuration = 0.0;
     TweenSlot* tween = nullptr;
     const std::function<void(float)>* setter = nullptr;
+
+    // The tween's position when the sequence is at `position`; the same arithmetic as a checked
+    // frame, so both give the same values.
+    double TweenPosition(double position) const {
+        return ((position - base) - stepStart) - tweenDelay;
+    }
 };
 
 struct SequenceSlot : Core {
@@ -352,10 +358,28 @@ public:
     // for its frames may no longer hold.
     void Changed(Core& core) {
         if (core.kind == Kind::Sequence) {
-            static_cast<SequenceSlot&>(core).express.ready = false;
+            DropExpress(static_cast<SequenceSlot&>(core));
         } else if (core.nested) {
-            sequences[core.parent].express.ready = false;
+            DropExpress(sequences[core.parent]);
         }
+    }
+    // Gathered frames leave the step's tween's position to be worked out from the sequence's:
+    // this writes it back and drops what was gathered.
+    static void DropExpress(SequenceSlot& s) {
+        if (s.express.ready) {
+            s.express.tween->position = s.express.TweenPosition(s.position);
+            s.express.ready = false;
+        }
+    }
+    // Time played by `core` since its delay ended, all loops.
+    double Position(const Core& core) {
+        if (core.nested) {
+            const SequenceSlot& s = sequences[core.parent];
+            if (s.express.ready && s.express.tween == &core) {
+                return s.express.TweenPosition(s.position);
+            }
+        }
+        return core.position;
     }
 
     void Warn(std::string_view message) const;

@@ -238,8 +238,10 @@ bool Store::OnThrow(Core& c, const char* what) {
     return true;
 }
 
+// Inlined: it wraps the body of every frame path, and a call around each would cost more than
+// the few stores it does when nothing throws.
 template <class F>
-void Store::Guard(Core& c, F&& body) {
+[[gnu::always_inline]] inline void Store::Guard(Core& c, F&& body) {
     Busy busy(*this);
     c.running = true;
     try {
@@ -378,7 +380,7 @@ void Store::Update(UpdateType type, float scaledDeltaTime, float unscaledDeltaTi
                     if (MoveExpress(s, dt)) {
                         continue;
                     }
-                    s.express.ready = false;
+                    DropExpress(s);
                 }
                 if (MoveWithinStep(s, dt)) {
                     continue;
@@ -534,22 +536,19 @@ void Store::Gather(SequenceSlot& s, TweenSlot& t, int64_t increment, double base
     x.ready = true;
 }
 
-// A frame inside a gathered step: the same arithmetic as MoveWithinStep, without its checks.
-bool Store::MoveExpress(SequenceSlot& s, double dt) {
+// A frame inside a gathered step: the same arithmetic as MoveWithinStep, without its checks. The
+// tween's own position is left to Position and DropExpress.
+[[gnu::always_inline]] inline bool Store::MoveExpress(SequenceSlot& s, double dt) {
     const Express& x = s.express;
     const double position = s.position + dt;
     if (!(dt > 0.0) || !(position < x.end)) {
         return false;
     }
-    TweenSlot& t = *x.tween;
-    if (x.checkTargets && !(IsTargetAlive(s) && IsTargetAlive(t))) {
+    if (x.checkTargets && !(IsTargetAlive(s) && IsTargetAlive(*x.tween))) {
         return false;
     }
     s.position = position;
-    const double local = (position - x.base) - x.stepStart;
-    const double at = local - x.tweenDelay;
-    const double f = (at - x.tweenLoopStart) * x.tweenInvDuration;
-    t.position = at;
+    const double f = (x.TweenPosition(position) - x.tweenLoopStart) * x.tweenInvDuration;
     const double u = x.backward ? 1.0 - f : f;
     const float e = Evaluate(x.ease, static_cast<float>(u), x.overshoot, x.period);
     const float value = x.from + x.change * (x.increment + e);
@@ -700,10 +699,18 @@ bool Store::Segment(SequenceSlot& s, double a, double b, bool includeFrom, int64
     }
     if (b >= a) {
         // Steps are sorted by start: skip those that ended before `a`, stop at the first that
-        // starts after `b`.
-        auto it = std::lower_bound(s.steps.begin(), s.steps.end(), a,
-                                   [](const Step& step, double t) { return step.reach < t; });
-        for (size_t j = static_cast<size_t>(it - s.steps.begin()); j < s.steps.size(); ++j) {
+        // starts after `b`. Playing forwards, the first is nearly always the step the playhead
+        // was in; the search runs only when it is not.
+        const size_t n = s.steps.size();
+        size_t first = s.cursor;
+        if (!(first < n && s.steps[first].reach >= a &&
+              (first == 0 || s.steps[first - 1].reach < a))) {
+            first = static_cast<size_t>(
+                std::lower_bound(s.steps.begin(), s.steps.end(), a,
+                                 [](const Step& step, double t) { return step.reach < t; }) -
+                s.steps.begin());
+        }
+        for (size_t j = first; j < n; ++j) {
             Step& step = s.steps[j];
             if (step.start > b) {
                 break;
