@@ -195,32 +195,23 @@ struct Step {
 };
 
 // What a sequence frame needs while it stays inside one float step, gathered once when such a
-// frame is first checked: the absolute position it must stay below and the step's tween's values.
-// Any set-up or control operation on the sequence or its tweens drops it (Store::Changed).
-struct Express {
-    bool ready = false;
-    bool checkTargets = false;
-    bool backward = false;  // the step's tween is in a yoyo loop running back
-    Ease ease = Ease::Linear;
-    float overshoot = 0.0f;
-    float period = 0.0f;
+// frame is first checked: the position it must stay below and the step's tween's values. Any
+// set-up or control operation on the sequence or its tweens drops it (Store::Changed). One cache
+// line, read with the first line of the slot and the setter.
+struct alignas(64) Express {
+    double end = 0.0;     // the sequence position the frame must stay below
+    double origin = 0.0;  // the sequence position where the tween's current loop starts
+    double invDuration = 0.0;
+    const std::function<void(float)>* setter = nullptr;
     float from = 0.0f;
     float change = 0.0f;
     float increment = 0.0f;  // whole changes further on (incremental loops)
-    double end = 0.0;        // the sequence position the frame must stay below
-    double base = 0.0;       // where the sequence's current loop starts
-    double stepStart = 0.0;
-    double tweenDelay = 0.0;
-    double tweenLoopStart = 0.0;  // where the tween's current loop starts in its own time
-    double tweenInvDuration = 0.0;
-    TweenSlot* tween = nullptr;
-    const std::function<void(float)>* setter = nullptr;
-
-    // The tween's position when the sequence is at `position`; the same arithmetic as a checked
-    // frame, so both give the same values.
-    double TweenPosition(double position) const {
-        return ((position - base) - stepStart) - tweenDelay;
-    }
+    float overshoot = 0.0f;
+    float period = 0.0f;
+    Ease ease = Ease::Linear;
+    bool ready = false;
+    bool checkTargets = false;
+    bool backward = false;  // the tween is in a yoyo loop running back
 };
 
 struct SequenceSlot : Core {
@@ -365,21 +356,27 @@ public:
     }
     // Gathered frames leave the step's tween's position to be worked out from the sequence's:
     // this writes it back and drops what was gathered.
-    static void DropExpress(SequenceSlot& s) {
+    void DropExpress(SequenceSlot& s) {
         if (s.express.ready) {
-            s.express.tween->position = s.express.TweenPosition(s.position);
+            TweenSlot& t = tweens[s.hotTween];
+            t.position = ExpressTweenPosition(s, t);
             s.express.ready = false;
         }
     }
     // Time played by `core` since its delay ended, all loops.
     double Position(const Core& core) {
         if (core.nested) {
-            const SequenceSlot& s = sequences[core.parent];
-            if (s.express.ready && s.express.tween == &core) {
-                return s.express.TweenPosition(s.position);
+            SequenceSlot& s = sequences[core.parent];
+            if (s.express.ready && &tweens[s.hotTween] == &core) {
+                return ExpressTweenPosition(s, tweens[s.hotTween]);
             }
         }
         return core.position;
+    }
+    // The step's tween's position during gathered frames, worked out as a checked frame would.
+    static double ExpressTweenPosition(const SequenceSlot& s, const TweenSlot& t) {
+        const double base = s.duration * static_cast<double>(s.completedLoops);
+        return ((s.position - base) - s.hotStart) - t.delay;
     }
 
     void Warn(std::string_view message) const;
@@ -408,6 +405,7 @@ private:
     bool MoveWithinLoop(TweenSlot& tween, double dt);
     bool MoveWithinStep(SequenceSlot& sequence, double dt);
     bool MoveExpress(SequenceSlot& sequence, double dt);
+    void Prepare(SequenceSlot& sequence);
     void Gather(SequenceSlot& sequence, TweenSlot& tween, int64_t increment, double base);
     void RunPending(Core& core);
     void Advance(Core& core, double dt);

@@ -380,11 +380,15 @@ void Store::Update(UpdateType type, float scaledDeltaTime, float unscaledDeltaTi
                     if (MoveExpress(s, dt)) {
                         continue;
                     }
+                    // Past what was gathered: most often a step ends here, which only the
+                    // general path handles.
                     DropExpress(s);
-                }
-                if (MoveWithinStep(s, dt)) {
+                } else if (MoveWithinStep(s, dt)) {
                     continue;
                 }
+                UpdateOne(s, dt);
+                Prepare(s);
+                continue;
             }
             UpdateOne(c, dt);
         }
@@ -517,42 +521,64 @@ void Store::Gather(SequenceSlot& s, TweenSlot& t, int64_t increment, double base
     }
     // Frames within rounding distance of `end` take the checked path, which decides exactly.
     x.end = end - kExpressMargin * std::max(1.0, std::abs(end));
-    x.base = base;
-    x.stepStart = s.hotStart;
-    x.tweenDelay = t.delay;
-    x.tweenLoopStart = loopStart;
-    x.tweenInvDuration = t.invDuration;
-    x.backward = t.loopType == LoopType::Yoyo && (t.completedLoops & 1) != 0;
-    x.ease = t.ease;
-    x.overshoot = t.overshoot;
-    x.period = t.period;
+    x.origin = tweenStart + loopStart;
+    x.invDuration = t.invDuration;
+    x.setter = setter;
     x.from = t.from.x;
     x.change = t.change.x;
     x.increment = static_cast<float>(increment +
                                      (t.loopType == LoopType::Incremental ? t.completedLoops : 0));
+    x.overshoot = t.overshoot;
+    x.period = t.period;
+    x.ease = t.ease;
     x.checkTargets = !s.target.IsNull() || !t.target.IsNull();
-    x.tween = &t;
-    x.setter = setter;
+    x.backward = t.loopType == LoopType::Yoyo && (t.completedLoops & 1) != 0;
     x.ready = true;
 }
 
-// A frame inside a gathered step: the same arithmetic as MoveWithinStep, without its checks. The
-// tween's own position is left to Position and DropExpress.
+// After a general frame: when the sequence now stands inside one float step that nothing else
+// touches, gathers what its next frames need, so that they skip the checks too.
+void Store::Prepare(SequenceSlot& s) {
+    if (s.state != SlotState::Alive || s.paused || s.complete || s.running || !s.started ||
+        s.callbacks != 0 || s.includeStart || s.delayElapsed < s.delay || s.loops == 0 ||
+        !(s.duration > 0.0) || s.ease != Ease::Linear || s.loopType == LoopType::Yoyo) {
+        return;
+    }
+    if (s.hotStep != s.cursor) {
+        FindHotWindow(s);
+    }
+    const double base = s.duration * static_cast<double>(s.completedLoops);
+    const double a = s.position - base;
+    if (!(a >= s.hotFrom && a < s.hotTo)) {
+        return;
+    }
+    TweenSlot& t = tweens[s.hotTween];
+    if (!t.started || t.complete || t.callbacks != 0 || t.loops == 0 || !(t.duration > 0.0) ||
+        !((a - s.hotStart) - t.delay >= t.duration * static_cast<double>(t.completedLoops)) ||
+        !IsTargetAlive(s) || !IsTargetAlive(t)) {
+        return;
+    }
+    Gather(s, t, s.loopType == LoopType::Incremental ? s.completedLoops : 0, base);
+}
+
+// A frame inside a gathered step: what MoveWithinStep would do, without its checks. The tween's
+// own position is left to Position and DropExpress.
 [[gnu::always_inline]] inline bool Store::MoveExpress(SequenceSlot& s, double dt) {
     const Express& x = s.express;
     const double position = s.position + dt;
     if (!(dt > 0.0) || !(position < x.end)) {
         return false;
     }
-    if (x.checkTargets && !(IsTargetAlive(s) && IsTargetAlive(*x.tween))) {
+    if (x.checkTargets && !(IsTargetAlive(s) && IsTargetAlive(tweens[s.hotTween]))) {
         return false;
     }
     s.position = position;
-    const double f = (x.TweenPosition(position) - x.tweenLoopStart) * x.tweenInvDuration;
+    const double f = (position - x.origin) * x.invDuration;
     const double u = x.backward ? 1.0 - f : f;
     const float e = Evaluate(x.ease, static_cast<float>(u), x.overshoot, x.period);
     const float value = x.from + x.change * (x.increment + e);
-    Guard(s, [&] { (*x.setter)(value); });
+    const std::function<void(float)>& setter = *x.setter;
+    Guard(s, [&] { setter(value); });
     return true;
 }
 
