@@ -398,8 +398,13 @@ private:
     void ReleaseCallables(Core& core);
     void GrowIfFull(Kind kind);
 
+    // Runs `body`, which may call callbacks of `core`: the store stays busy meanwhile, and
+    // Shield defers the completes, kills and restarts asked for until it returns and handles
+    // what it throws.
     template <class F>
     void Guard(Core& core, F&& body);
+    template <class F>
+    void Shield(Core& core, F&& body);
     void UpdateOne(Core& core, double dt);
     // The common frame of a running tween, taken without the general path; false: not common.
     bool MoveWithinLoop(TweenSlot& tween, double dt);

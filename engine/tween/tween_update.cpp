@@ -243,6 +243,11 @@ bool Store::OnThrow(Core& c, const char* what) {
 template <class F>
 [[gnu::always_inline]] inline void Store::Guard(Core& c, F&& body) {
     Busy busy(*this);
+    Shield(c, std::forward<F>(body));
+}
+
+template <class F>
+[[gnu::always_inline]] inline void Store::Shield(Core& c, F&& body) {
     c.running = true;
     try {
         body();
@@ -400,7 +405,8 @@ void Store::Update(UpdateType type, float scaledDeltaTime, float unscaledDeltaTi
 
 // Most frames of most tweens only move the value: the tween has started, its delay is over, it
 // stays inside the loop it is in and no callback is due. Those frames write the value straight
-// away; anything else (a start, a loop end, a callback, a target to check) takes UpdateOne.
+// away; anything else (a start, a loop end, a callback, a target to check) takes UpdateOne. The
+// frame paths run only from Update, which keeps the store busy: they need only the shield.
 bool Store::MoveWithinLoop(TweenSlot& t, double dt) {
     if (!t.started || t.callbacks != 0 || t.delayElapsed < t.delay || t.loops == 0 ||
         !(t.duration > 0.0) || !IsTargetAlive(t)) {
@@ -415,7 +421,7 @@ bool Store::MoveWithinLoop(TweenSlot& t, double dt) {
     }
     t.position = position;
     const LoopPoint p{t.completedLoops, f, false};
-    Guard(t, [&] { Render(t, p, 0); });
+    Shield(t, [&] { Render(t, p, 0); });
     return true;
 }
 
@@ -476,7 +482,7 @@ bool Store::MoveWithinStep(SequenceSlot& s, double dt) {
     const int64_t increment = s.loopType == LoopType::Incremental ? s.completedLoops : 0;
     TweenSlot& t = tweens[s.hotTween];
     const double local = b - s.hotStart;
-    Guard(s, [&] {
+    Shield(s, [&] {
         // The step's tween itself mostly stays inside its loop too: then only its value moves.
         const double x = local - t.delay;
         const double f =
@@ -578,7 +584,7 @@ void Store::Prepare(SequenceSlot& s) {
     const float e = Evaluate(x.ease, static_cast<float>(u), x.overshoot, x.period);
     const float value = x.from + x.change * (x.increment + e);
     const std::function<void(float)>& setter = *x.setter;
-    Guard(s, [&] { setter(value); });
+    Shield(s, [&] { setter(value); });
     return true;
 }
 
