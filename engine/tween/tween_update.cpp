@@ -360,6 +360,8 @@ void Store::Update(UpdateType type, float scaledDeltaTime, float unscaledDeltaTi
     {
         Busy busy(*this);
         const double scale = timeScale;
+        const double scaled = static_cast<double>(scaledDeltaTime) * scale;
+        const double unscaled = static_cast<double>(unscaledDeltaTime) * scale;
         // Tweens made by callbacks during this update are appended behind `n` and start with the
         // next update; the list never reallocates under the loop because it is indexed.
         const size_t n = active_.size();
@@ -369,9 +371,7 @@ void Store::Update(UpdateType type, float scaledDeltaTime, float unscaledDeltaTi
                 c.updateType != type) {
                 continue;
             }
-            double dt =
-                static_cast<double>(c.ignoreTimeScale ? unscaledDeltaTime : scaledDeltaTime) *
-                scale * c.timeScale;
+            double dt = (c.ignoreTimeScale ? unscaled : scaled) * c.timeScale;
             if (!(dt > 0.0)) {
                 dt = 0.0;
             }
