@@ -138,7 +138,7 @@ uint32_t Store::NewTween() {
     t.from = t.to = t.change = t.last = glm::vec4(0.0f);
     t.setter = std::monostate{};
     t.getter = std::monostate{};
-    active_.push_back({Kind::Tween, index});
+    active_.push_back({Kind::Tween, index, &t});
     return index;
 }
 
@@ -153,7 +153,7 @@ uint32_t Store::NewSequence() {
     s.cursor = 0;
     s.hotStep = SequenceSlot::kNoStep;
     s.express.ready = false;
-    active_.push_back({Kind::Sequence, index});
+    active_.push_back({Kind::Sequence, index, &s});
     return index;
 }
 

@@ -237,9 +237,12 @@ struct SequenceSlot : Core {
     static constexpr uint32_t kNoStep = 0xffffffffu;
 };
 
+// One live top-level tween or sequence. Slots never move, so the entry keeps the slot's address
+// beside its index: the update reaches the slot without walking the pool's chunks.
 struct ActiveEntry {
     Kind kind;
     uint32_t index;
+    Core* core;
 };
 
 // Fixed-size chunks keep slot addresses stable while the pool grows, so the update can hold a
@@ -311,12 +314,7 @@ public:
     Core* Find(Kind kind, uint32_t index, uint32_t generation);
     TweenSlot* FindTween(uint32_t index, uint32_t generation);
     SequenceSlot* FindSequence(uint32_t index, uint32_t generation);
-    Core& At(ActiveEntry entry) {
-        if (entry.kind == Kind::Tween) {
-            return tweens[entry.index];
-        }
-        return sequences[entry.index];
-    }
+    Core& At(ActiveEntry entry) { return *entry.core; }
 
     // Control of one tween or sequence; each refuses nested tweens, which their sequence drives.
     void Kill(Core& core, bool complete);
