@@ -18,6 +18,16 @@ Core* Resolve(detail::Kind kind, uint32_t index, uint32_t generation) {
     return Store::Get().Find(kind, index, generation);
 }
 
+// The same for an operation that changes the tween: frames gathered ahead are checked again.
+Core* ResolveToChange(detail::Kind kind, uint32_t index, uint32_t generation) {
+    Store& store = Store::Get();
+    Core* c = store.Find(kind, index, generation);
+    if (c != nullptr) {
+        store.Changed(*c);
+    }
+    return c;
+}
+
 // Timing of a nested tween is laid out in its sequence already; changing it would break that.
 bool RefuseNested(const Core& c, const char* what) {
     if (c.nested) {
@@ -75,10 +85,11 @@ float PlayableHandle::Elapsed(bool includeLoops) const {
     if (c == nullptr) {
         return 0.0f;
     }
+    const double position = Store::Get().Position(*c);
     if (includeLoops || c->duration <= 0.0) {
-        return static_cast<float>(c->position);
+        return static_cast<float>(position);
     }
-    const double inLoop = c->position - c->duration * static_cast<double>(c->completedLoops);
+    const double inLoop = position - c->duration * static_cast<double>(c->completedLoops);
     return static_cast<float>(c->complete ? c->duration : std::max(inLoop, 0.0));
 }
 
@@ -120,27 +131,27 @@ void PlayableHandle::Kill(bool complete) const {
 }
 
 void PlayableHandle::SetIdImpl(int id) const {
-    if (Core* c = Resolve(kind_, index_, generation_)) {
+    if (Core* c = ResolveToChange(kind_, index_, generation_)) {
         c->idKind = detail::IdKind::Int;
         c->intId = id;
     }
 }
 
 void PlayableHandle::SetIdImpl(std::string_view id) const {
-    if (Core* c = Resolve(kind_, index_, generation_)) {
+    if (Core* c = ResolveToChange(kind_, index_, generation_)) {
         c->idKind = detail::IdKind::String;
         c->extra->stringId.assign(id);
     }
 }
 
 void PlayableHandle::SetTargetImpl(ObjectId target) const {
-    if (Core* c = Resolve(kind_, index_, generation_)) {
+    if (Core* c = ResolveToChange(kind_, index_, generation_)) {
         c->target = target;
     }
 }
 
 void PlayableHandle::SetLoopsImpl(int loops, const LoopType* type) const {
-    Core* c = Resolve(kind_, index_, generation_);
+    Core* c = ResolveToChange(kind_, index_, generation_);
     if (c == nullptr || RefuseNested(*c, "loops")) {
         return;
     }
@@ -149,7 +160,7 @@ void PlayableHandle::SetLoopsImpl(int loops, const LoopType* type) const {
 }
 
 void PlayableHandle::SetEaseImpl(Ease ease, float overshootOrAmplitude, float period) const {
-    if (Core* c = Resolve(kind_, index_, generation_)) {
+    if (Core* c = ResolveToChange(kind_, index_, generation_)) {
         c->ease = ease;
         c->overshoot = overshootOrAmplitude;
         c->period = period;
@@ -157,7 +168,7 @@ void PlayableHandle::SetEaseImpl(Ease ease, float overshootOrAmplitude, float pe
 }
 
 void PlayableHandle::SetDelayImpl(float seconds) const {
-    Core* c = Resolve(kind_, index_, generation_);
+    Core* c = ResolveToChange(kind_, index_, generation_);
     if (c == nullptr || RefuseNested(*c, "delay")) {
         return;
     }
@@ -167,7 +178,7 @@ void PlayableHandle::SetDelayImpl(float seconds) const {
 }
 
 void PlayableHandle::SetTimeScaleImpl(float scale) const {
-    Core* c = Resolve(kind_, index_, generation_);
+    Core* c = ResolveToChange(kind_, index_, generation_);
     if (c == nullptr || RefuseNested(*c, "sequence's time scale")) {
         return;
     }
@@ -175,7 +186,7 @@ void PlayableHandle::SetTimeScaleImpl(float scale) const {
 }
 
 void PlayableHandle::SetUpdateImpl(const UpdateType* type, bool ignoreTimeScale) const {
-    Core* c = Resolve(kind_, index_, generation_);
+    Core* c = ResolveToChange(kind_, index_, generation_);
     if (c == nullptr || RefuseNested(*c, "sequence's update")) {
         return;
     }
@@ -186,13 +197,13 @@ void PlayableHandle::SetUpdateImpl(const UpdateType* type, bool ignoreTimeScale)
 }
 
 void PlayableHandle::SetAutoKillImpl(bool autoKill) const {
-    if (Core* c = Resolve(kind_, index_, generation_)) {
+    if (Core* c = ResolveToChange(kind_, index_, generation_)) {
         c->autoKill = autoKill;
     }
 }
 
 void PlayableHandle::SetCallbackImpl(Slot slot, Callback callback) const {
-    Core* c = Resolve(kind_, index_, generation_);
+    Core* c = ResolveToChange(kind_, index_, generation_);
     if (c == nullptr) {
         return;
     }
@@ -231,6 +242,7 @@ void PlayableHandle::RestartImpl() const {
 
 Tween Tween::SetRelative(bool relative) const {
     if (detail::TweenSlot* t = Store::Get().FindTween(index_, generation_)) {
+        Store::Get().Changed(*t);
         t->relative = relative;
     }
     return *this;

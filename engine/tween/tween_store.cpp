@@ -138,7 +138,7 @@ uint32_t Store::NewTween() {
     t.from = t.to = t.change = t.last = glm::vec4(0.0f);
     t.setter = std::monostate{};
     t.getter = std::monostate{};
-    active_.push_back({Kind::Tween, index});
+    active_.push_back({Kind::Tween, index, &t});
     return index;
 }
 
@@ -152,7 +152,8 @@ uint32_t Store::NewSequence() {
     s.lastInsert = 0.0;
     s.cursor = 0;
     s.hotStep = SequenceSlot::kNoStep;
-    active_.push_back({Kind::Sequence, index});
+    s.express.ready = false;
+    active_.push_back({Kind::Sequence, index, &s});
     return index;
 }
 
@@ -183,6 +184,7 @@ void Store::KillNow(Core& c, bool fireOnKill) {
     if (c.state != SlotState::Alive) {
         return;
     }
+    Changed(c);
     c.state = SlotState::Dead;
     c.generation = c.generation + 1 == 0 ? 1 : c.generation + 1;
     ++dead_;
@@ -201,6 +203,7 @@ void Store::KillNow(Core& c, bool fireOnKill) {
 }
 
 void Store::Pause(Core& c) {
+    Changed(c);
     if (c.nested) {
         Warn("Tweens: a tween inside a sequence pauses with its sequence; Pause ignored");
         return;
@@ -209,6 +212,7 @@ void Store::Pause(Core& c) {
 }
 
 void Store::Play(Core& c) {
+    Changed(c);
     if (c.nested) {
         Warn("Tweens: a tween inside a sequence plays with its sequence; Play ignored");
         return;

@@ -195,6 +195,26 @@ struct Step {
     Callback callback;
 };
 
+// What a sequence frame needs while it stays inside one float step, gathered once when such a
+// frame is first checked: the position it must stay below and the step's tween's values. Any
+// set-up or control operation on the sequence or its tweens drops it (Store::Changed). One cache
+// line, read with the first line of the slot and the setter.
+struct alignas(64) Express {
+    double end = 0.0;     // the sequence position the frame must stay below
+    double origin = 0.0;  // the sequence position where the tween's current loop starts
+    double invDuration = 0.0;
+    const InlineFunction<void(float)>* setter = nullptr;
+    float from = 0.0f;
+    float change = 0.0f;
+    float increment = 0.0f;  // whole changes further on (incremental loops)
+    float overshoot = 0.0f;
+    float period = 0.0f;
+    Ease ease = Ease::Linear;
+    bool ready = false;
+    bool checkTargets = false;
+    bool backward = false;  // the tween is in a yoyo loop running back
+};
+
 struct SequenceSlot : Core {
     // Room for the steps of a usual sequence from the start: building one during play does not
     // allocate (a longer one grows its slot once, and the slot keeps it).
@@ -205,6 +225,7 @@ struct SequenceSlot : Core {
         steps.reserve(kReservedSteps);
     }
 
+    Express express;
     std::vector<Step> steps;  // sorted by start; equal starts keep insertion order
     double lastInsert = 0.0;  // where Join places the next step
     uint32_t cursor = 0;      // the tween step the playhead was last inside, as a hint
@@ -221,9 +242,12 @@ struct SequenceSlot : Core {
     static constexpr uint32_t kNoStep = 0xffffffffu;
 };
 
+// One live top-level tween or sequence. Slots never move, so the entry keeps the slot's address
+// beside its index: the update reaches the slot without walking the pool's chunks.
 struct ActiveEntry {
     Kind kind;
     uint32_t index;
+    Core* core;
 };
 
 // Fixed-size chunks keep slot addresses stable while the pool grows, so the update can hold a
@@ -295,12 +319,7 @@ public:
     Core* Find(Kind kind, uint32_t index, uint32_t generation);
     TweenSlot* FindTween(uint32_t index, uint32_t generation);
     SequenceSlot* FindSequence(uint32_t index, uint32_t generation);
-    Core& At(ActiveEntry entry) {
-        if (entry.kind == Kind::Tween) {
-            return tweens[entry.index];
-        }
-        return sequences[entry.index];
-    }
+    Core& At(ActiveEntry entry) { return *entry.core; }
 
     // Control of one tween or sequence; each refuses nested tweens, which their sequence drives.
     void Kill(Core& core, bool complete);
@@ -329,6 +348,40 @@ public:
         return core.target.IsNull() || Object::Resolve(core.target) != nullptr;
     }
 
+    // Called by every set-up and control operation on `core`: what its sequence gathered ahead
+    // for its frames may no longer hold.
+    void Changed(Core& core) {
+        if (core.kind == Kind::Sequence) {
+            DropExpress(static_cast<SequenceSlot&>(core));
+        } else if (core.nested) {
+            DropExpress(sequences[core.parent]);
+        }
+    }
+    // Gathered frames leave the step's tween's position to be worked out from the sequence's:
+    // this writes it back and drops what was gathered.
+    void DropExpress(SequenceSlot& s) {
+        if (s.express.ready) {
+            TweenSlot& t = tweens[s.hotTween];
+            t.position = ExpressTweenPosition(s, t);
+            s.express.ready = false;
+        }
+    }
+    // Time played by `core` since its delay ended, all loops.
+    double Position(const Core& core) {
+        if (core.nested) {
+            SequenceSlot& s = sequences[core.parent];
+            if (s.express.ready && &tweens[s.hotTween] == &core) {
+                return ExpressTweenPosition(s, tweens[s.hotTween]);
+            }
+        }
+        return core.position;
+    }
+    // The step's tween's position during gathered frames, worked out as a checked frame would.
+    static double ExpressTweenPosition(const SequenceSlot& s, const TweenSlot& t) {
+        const double base = s.duration * static_cast<double>(s.completedLoops);
+        return ((s.position - base) - s.hotStart) - t.delay;
+    }
+
     void Warn(std::string_view message) const;
     void Error(std::string_view message) const;
 
@@ -348,12 +401,20 @@ private:
     void ReleaseCallables(Core& core);
     void GrowIfFull(Kind kind);
 
+    // Runs `body`, which may call callbacks of `core`: the store stays busy meanwhile, and
+    // Shield defers the completes, kills and restarts asked for until it returns and handles
+    // what it throws.
     template <class F>
     void Guard(Core& core, F&& body);
+    template <class F>
+    void Shield(Core& core, F&& body);
     void UpdateOne(Core& core, double dt);
     // The common frame of a running tween, taken without the general path; false: not common.
     bool MoveWithinLoop(TweenSlot& tween, double dt);
     bool MoveWithinStep(SequenceSlot& sequence, double dt);
+    bool MoveExpress(SequenceSlot& sequence, double dt);
+    void Prepare(SequenceSlot& sequence);
+    void Gather(SequenceSlot& sequence, TweenSlot& tween, int64_t increment, double base);
     void RunPending(Core& core);
     void Advance(Core& core, double dt);
     void CompleteNow(Core& core);
@@ -405,6 +466,7 @@ int Store::ForEach(Match&& match, Op&& op) {
             continue;
         }
         ++count;
+        Changed(core);
         op(core);
     }
     return count;

@@ -17,6 +17,8 @@ namespace {
 // Positions this close to the end count as the end, so that frame times which do not add up
 // exactly (sixty times 1/60) still finish a tween on the frame that reaches it.
 constexpr double kEndEpsilon = 1e-6;
+// How far short of a boundary gathered sequence frames stop, relative to the position.
+constexpr double kExpressMargin = 1e-9;
 
 struct LoopPoint {
     int64_t loop = 0;
@@ -236,9 +238,16 @@ bool Store::OnThrow(Core& c, const char* what) {
     return true;
 }
 
+// Inlined: it wraps the body of every frame path, and a call around each would cost more than
+// the few stores it does when nothing throws.
 template <class F>
-void Store::Guard(Core& c, F&& body) {
+[[gnu::always_inline]] inline void Store::Guard(Core& c, F&& body) {
     Busy busy(*this);
+    Shield(c, std::forward<F>(body));
+}
+
+template <class F>
+[[gnu::always_inline]] inline void Store::Shield(Core& c, F&& body) {
     c.running = true;
     try {
         body();
@@ -260,6 +269,7 @@ void Store::Guard(Core& c, F&& body) {
 }
 
 void Store::Kill(Core& c, bool complete) {
+    Changed(c);
     if (c.nested) {
         Warn("Tweens: a tween inside a sequence is killed with its sequence; Kill ignored");
         return;
@@ -286,6 +296,7 @@ void Store::Kill(Core& c, bool complete) {
 }
 
 void Store::Complete(Core& c) {
+    Changed(c);
     if (c.nested) {
         Warn("Tweens: a tween inside a sequence completes with its sequence; Complete ignored");
         return;
@@ -301,6 +312,7 @@ void Store::Complete(Core& c) {
 }
 
 void Store::Restart(Core& c) {
+    Changed(c);
     if (c.nested) {
         Warn("Tweens: a tween inside a sequence restarts with its sequence; Restart ignored");
         return;
@@ -348,6 +360,8 @@ void Store::Update(UpdateType type, float scaledDeltaTime, float unscaledDeltaTi
     {
         Busy busy(*this);
         const double scale = timeScale;
+        const double scaled = static_cast<double>(scaledDeltaTime) * scale;
+        const double unscaled = static_cast<double>(unscaledDeltaTime) * scale;
         // Tweens made by callbacks during this update are appended behind `n` and start with the
         // next update; the list never reallocates under the loop because it is indexed.
         const size_t n = active_.size();
@@ -357,14 +371,28 @@ void Store::Update(UpdateType type, float scaledDeltaTime, float unscaledDeltaTi
                 c.updateType != type) {
                 continue;
             }
-            double dt =
-                static_cast<double>(c.ignoreTimeScale ? unscaledDeltaTime : scaledDeltaTime) *
-                scale * c.timeScale;
+            double dt = (c.ignoreTimeScale ? unscaled : scaled) * c.timeScale;
             if (!(dt > 0.0)) {
                 dt = 0.0;
             }
-            if (c.kind == Kind::Tween ? MoveWithinLoop(static_cast<TweenSlot&>(c), dt)
-                                      : MoveWithinStep(static_cast<SequenceSlot&>(c), dt)) {
+            if (c.kind == Kind::Tween) {
+                if (MoveWithinLoop(static_cast<TweenSlot&>(c), dt)) {
+                    continue;
+                }
+            } else {
+                auto& s = static_cast<SequenceSlot&>(c);
+                if (s.express.ready) {
+                    if (MoveExpress(s, dt)) {
+                        continue;
+                    }
+                    // Past what was gathered: most often a step ends here, which only the
+                    // general path handles.
+                    DropExpress(s);
+                } else if (MoveWithinStep(s, dt)) {
+                    continue;
+                }
+                UpdateOne(s, dt);
+                Prepare(s);
                 continue;
             }
             UpdateOne(c, dt);
@@ -377,7 +405,8 @@ void Store::Update(UpdateType type, float scaledDeltaTime, float unscaledDeltaTi
 
 // Most frames of most tweens only move the value: the tween has started, its delay is over, it
 // stays inside the loop it is in and no callback is due. Those frames write the value straight
-// away; anything else (a start, a loop end, a callback, a target to check) takes UpdateOne.
+// away; anything else (a start, a loop end, a callback, a target to check) takes UpdateOne. The
+// frame paths run only from Update, which keeps the store busy: they need only the shield.
 bool Store::MoveWithinLoop(TweenSlot& t, double dt) {
     if (!t.started || t.callbacks != 0 || t.delayElapsed < t.delay || t.loops == 0 ||
         !(t.duration > 0.0) || !IsTargetAlive(t)) {
@@ -392,7 +421,7 @@ bool Store::MoveWithinLoop(TweenSlot& t, double dt) {
     }
     t.position = position;
     const LoopPoint p{t.completedLoops, f, false};
-    Guard(t, [&] { Render(t, p, 0); });
+    Shield(t, [&] { Render(t, p, 0); });
     return true;
 }
 
@@ -453,7 +482,7 @@ bool Store::MoveWithinStep(SequenceSlot& s, double dt) {
     const int64_t increment = s.loopType == LoopType::Incremental ? s.completedLoops : 0;
     TweenSlot& t = tweens[s.hotTween];
     const double local = b - s.hotStart;
-    Guard(s, [&] {
+    Shield(s, [&] {
         // The step's tween itself mostly stays inside its loop too: then only its value moves.
         const double x = local - t.delay;
         const double f =
@@ -465,11 +494,97 @@ bool Store::MoveWithinStep(SequenceSlot& s, double dt) {
             IsTargetAlive(t)) {
             t.position = x;
             t.complete = false;
+            // Gathered first, so that a setter which changes the sequence drops it again.
+            Gather(s, t, increment, base);
             Render(t, LoopPoint{t.completedLoops, f, false}, increment);
             return;
         }
         RenderNested(s, t, local, increment, true);
     });
+    return true;
+}
+
+// Gathers what the following frames of this step need, once the checks above have held: they
+// stay valid until the position reaches `end`, the first point where one of them could fail, or
+// until an operation on the sequence or its tweens drops them.
+void Store::Gather(SequenceSlot& s, TweenSlot& t, int64_t increment, double base) {
+    Express& x = s.express;
+    const auto* setter = std::get_if<InlineFunction<void(float)>>(&t.setter);
+    if (t.valueKind != ValueKind::Float ||
+        (t.mode != TweenMode::Value && t.mode != TweenMode::To) || setter == nullptr || !*setter ||
+        s.state != SlotState::Alive) {
+        return;
+    }
+    const double tweenStart = base + s.hotStart + t.delay;
+    const double loopStart = t.duration * static_cast<double>(t.completedLoops);
+    double end = std::min(base + s.hotTo, base + s.duration);
+    end = std::min(end, tweenStart + loopStart + t.duration);
+    if (s.loops > 0) {
+        end = std::min(end, s.duration * static_cast<double>(s.loops) - kEndEpsilon);
+    }
+    if (t.loops > 0) {
+        end = std::min(end, tweenStart + t.duration * static_cast<double>(t.loops) - kEndEpsilon);
+    }
+    // Frames within rounding distance of `end` take the checked path, which decides exactly.
+    x.end = end - kExpressMargin * std::max(1.0, std::abs(end));
+    x.origin = tweenStart + loopStart;
+    x.invDuration = t.invDuration;
+    x.setter = setter;
+    x.from = t.from.x;
+    x.change = t.change.x;
+    x.increment = static_cast<float>(increment +
+                                     (t.loopType == LoopType::Incremental ? t.completedLoops : 0));
+    x.overshoot = t.overshoot;
+    x.period = t.period;
+    x.ease = t.ease;
+    x.checkTargets = !s.target.IsNull() || !t.target.IsNull();
+    x.backward = t.loopType == LoopType::Yoyo && (t.completedLoops & 1) != 0;
+    x.ready = true;
+}
+
+// After a general frame: when the sequence now stands inside one float step that nothing else
+// touches, gathers what its next frames need, so that they skip the checks too.
+void Store::Prepare(SequenceSlot& s) {
+    if (s.state != SlotState::Alive || s.paused || s.complete || s.running || !s.started ||
+        s.callbacks != 0 || s.includeStart || s.delayElapsed < s.delay || s.loops == 0 ||
+        !(s.duration > 0.0) || s.ease != Ease::Linear || s.loopType == LoopType::Yoyo) {
+        return;
+    }
+    if (s.hotStep != s.cursor) {
+        FindHotWindow(s);
+    }
+    const double base = s.duration * static_cast<double>(s.completedLoops);
+    const double a = s.position - base;
+    if (!(a >= s.hotFrom && a < s.hotTo)) {
+        return;
+    }
+    TweenSlot& t = tweens[s.hotTween];
+    if (!t.started || t.complete || t.callbacks != 0 || t.loops == 0 || !(t.duration > 0.0) ||
+        !((a - s.hotStart) - t.delay >= t.duration * static_cast<double>(t.completedLoops)) ||
+        !IsTargetAlive(s) || !IsTargetAlive(t)) {
+        return;
+    }
+    Gather(s, t, s.loopType == LoopType::Incremental ? s.completedLoops : 0, base);
+}
+
+// A frame inside a gathered step: what MoveWithinStep would do, without its checks. The tween's
+// own position is left to Position and DropExpress.
+[[gnu::always_inline]] inline bool Store::MoveExpress(SequenceSlot& s, double dt) {
+    const Express& x = s.express;
+    const double position = s.position + dt;
+    if (!(dt > 0.0) || !(position < x.end)) {
+        return false;
+    }
+    if (x.checkTargets && !(IsTargetAlive(s) && IsTargetAlive(tweens[s.hotTween]))) {
+        return false;
+    }
+    s.position = position;
+    const double f = (position - x.origin) * x.invDuration;
+    const double u = x.backward ? 1.0 - f : f;
+    const float e = Evaluate(x.ease, static_cast<float>(u), x.overshoot, x.period);
+    const float value = x.from + x.change * (x.increment + e);
+    const InlineFunction<void(float)>& setter = *x.setter;
+    Shield(s, [&] { setter(value); });
     return true;
 }
 
@@ -616,10 +731,18 @@ bool Store::Segment(SequenceSlot& s, double a, double b, bool includeFrom, int64
     }
     if (b >= a) {
         // Steps are sorted by start: skip those that ended before `a`, stop at the first that
-        // starts after `b`.
-        auto it = std::lower_bound(s.steps.begin(), s.steps.end(), a,
-                                   [](const Step& step, double t) { return step.reach < t; });
-        for (size_t j = static_cast<size_t>(it - s.steps.begin()); j < s.steps.size(); ++j) {
+        // starts after `b`. Playing forwards, the first is nearly always the step the playhead
+        // was in; the search runs only when it is not.
+        const size_t n = s.steps.size();
+        size_t first = s.cursor;
+        if (!(first < n && s.steps[first].reach >= a &&
+              (first == 0 || s.steps[first - 1].reach < a))) {
+            first = static_cast<size_t>(
+                std::lower_bound(s.steps.begin(), s.steps.end(), a,
+                                 [](const Step& step, double t) { return step.reach < t; }) -
+                s.steps.begin());
+        }
+        for (size_t j = first; j < n; ++j) {
             Step& step = s.steps[j];
             if (step.start > b) {
                 break;

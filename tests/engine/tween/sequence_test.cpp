@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "engine/core/object.h"
@@ -434,6 +435,49 @@ TEST_F(SequenceTest, SmallAndLargeFramesShowTheSameValues) {
         EXPECT_EQ(small.calls, large.calls);
     }
     EXPECT_EQ(small.calls, 3);
+}
+
+// Frames inside one step run from values gathered when the step began; any change made to the
+// sequence or to that step's tween in the middle of the step must show on the very next frame.
+TEST_F(SequenceTest, ChangesInTheMiddleOfAStepShowOnTheNextFrame) {
+    struct Case {
+        const char* name;
+        std::function<void(Sequence, Tween)> change;
+        float value;  // after one more frame of 0.1 s, from 0.5 s into the first step
+        int calls;
+    };
+    int calls = 0;
+    const Case cases[] = {
+        {"nothing", [](Sequence, Tween) {}, 6.0f, 0},
+        {"the tween's ease", [](Sequence, Tween t) { t.SetEase(Ease::InQuad); }, 3.6f, 0},
+        {"the tween's update callback",
+         [&calls](Sequence, Tween t) { t.OnUpdate([&calls] { ++calls; }); }, 6.0f, 1},
+        {"the sequence's update callback",
+         [&calls](Sequence s, Tween) { s.OnUpdate([&calls] { ++calls; }); }, 6.0f, 1},
+        {"the sequence's time scale", [](Sequence s, Tween) { s.SetTimeScale(2.0f); }, 7.0f, 0},
+        {"a pause", [](Sequence s, Tween) { s.Pause(); }, 5.0f, 0},
+        {"a pause of all", [](Sequence, Tween) { Tweens::PauseAll(); }, 5.0f, 0},
+        {"a restart", [](Sequence s, Tween) { s.Restart(); }, 1.0f, 0},
+        {"a complete", [](Sequence s, Tween) { s.Complete(); }, 20.0f, 0},
+        {"a kill", [](Sequence s, Tween) { s.Kill(); }, 5.0f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tweens::Clear();
+        calls = 0;
+        value = -1.0f;
+        Tween first = Ten();
+        Sequence s = Tweens::NewSequence().Append(first).Append(
+            Tweens::Value([this](float v) { value = v; }, 10.0f, 20.0f, 1.0f));
+        Step(0.1f, 5);
+        ASSERT_NEAR(value, 5.0f, 1e-4f);
+        // The step's tween tells its own time too, while its frames run from gathered values.
+        EXPECT_NEAR(first.Elapsed(), 0.5f, 1e-4f);
+        c.change(s, first);
+        Step(0.1f);
+        EXPECT_NEAR(value, c.value, 1e-4f);
+        EXPECT_EQ(calls, c.calls);
+    }
 }
 
 }  // namespace
