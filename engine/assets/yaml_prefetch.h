@@ -15,12 +15,12 @@ namespace engine {
 namespace YamlPrefetch {
 
 struct Parsed {
-    bool read = false;       // the file could be read
-    bool parsed = false;     // and is valid YAML: `document` holds it
+    bool read = false;    // the file could be read
+    bool parsed = false;  // and is valid YAML: `document` holds it
     std::string text;
     YAML::Node document;
-    std::string error;       // the parser's message when not parsed
-    int errorLine = 0;       // 1-based
+    std::string error;  // the parser's message when not parsed
+    int errorLine = 0;  // 1-based
 };
 
 // Reads and parses `file` now: the work of one worker, also done by the main thread itself when

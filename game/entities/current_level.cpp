@@ -34,7 +34,11 @@ bool CurrentLevel::GetFinishLinePosition(glm::vec3& position) {
     if (root == nullptr) {
         return false;
     }
-    auto* line = root->Owner().GetComponentInChildren<FinishLineTrigger>(true);
+    FinishLineTrigger* line = finishLine.Get();
+    if (line == nullptr) {
+        line = root->Owner().GetComponentInChildren<FinishLineTrigger>(true);
+        finishLine = line;
+    }
     if (line == nullptr) {
         return false;
     }

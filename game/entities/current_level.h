@@ -8,13 +8,17 @@
 namespace Quoriel::Application::Entities {
 
 class ResourceTrigger;
+class FinishLineTrigger;
 
 // What the gameplay reads from the level in play: its root (set by whoever builds the level),
 // and its started, finished and succeeded flags (answered by the levels manager once it hooks
 // them; false until then).
 class CurrentLevel {
 public:
-    static void SetRoot(Quoriel::Entities::Node* root) { levelRoot = root; }
+    static void SetRoot(Quoriel::Entities::Node* root) {
+        levelRoot = root;
+        finishLine = nullptr;
+    }
     static Quoriel::Entities::Node* GetRoot() { return levelRoot.Get(); }
 
     // A random positive gate of the level, the first gate in hierarchy order left out; none
@@ -34,6 +38,9 @@ public:
 
 private:
     static inline engine::Weak<Quoriel::Entities::Node> levelRoot{};
+    // Found once per level: the runner's progress asks for it every frame, and the search walks
+    // the whole level.
+    static inline engine::Weak<FinishLineTrigger> finishLine{};
 };
 
 }  // namespace Quoriel::Application::Entities
