@@ -86,20 +86,9 @@ bool Normalise(std::string_view in, std::string& out, std::string& error) {
     return true;
 }
 
-bool ReadFile(const fs::path& file, std::string& text) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        return false;
-    }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    text = std::move(buffer).str();
-    return !in.bad();
-}
-
 Asset* LoadText(Resources::LoadRequest& request) {
     std::string text;
-    if (!ReadFile(request.File(), text)) {
+    if (!YamlPrefetch::ReadText(request.File(), text)) {
         Log::Error("{}: the file cannot be read", request.SourceFile());
         return nullptr;
     }
@@ -358,17 +347,12 @@ bool RootMayHave(const fs::path& file, const Type& componentType) {
 
 std::vector<Asset*> Resources::LoadTemplatesWithRoot(std::string_view folder,
                                                      const Type& componentType) {
-    const fs::path& root = GetStore().root;
     std::vector<Asset*> found =
-        LoadAll(folder, TemplateAsset::StaticType(), [&](const std::string& path) {
-            std::error_code ec;
-            for (const char* extension : {".yaml", ".yml"}) {
-                if (const fs::path file = root / (path + extension);
-                    fs::is_regular_file(file, ec)) {
-                    return RootMayHave(file, componentType);
-                }
-            }
-            return true;  // another kind of file: its loader decides
+        LoadAll(folder, TemplateAsset::StaticType(), [&](const fs::path& file) {
+            const fs::path extension = file.extension();
+            // Another kind of file: its loader decides.
+            return (extension != ".yaml" && extension != ".yml") ||
+                   RootMayHave(file, componentType);
         });
     found.erase(std::remove_if(found.begin(), found.end(),
                                [&](Asset* asset) {
@@ -384,24 +368,29 @@ std::vector<Asset*> Resources::LoadAll(std::string_view folder, const Type& type
     return LoadAll(folder, type, nullptr);
 }
 
-std::vector<Asset*> Resources::LoadAll(std::string_view folder, const Type& type,
-                                       const std::function<bool(const std::string&)>& wanted) {
-    std::vector<Asset*> out;
+namespace {
+
+// The files under `folder` that one of the loaders `keep` accepts makes, by resource path (sorted);
+// where files of several kinds share a path, the one whose loader comes first. False (and said
+// unless `quiet`) when the folder is refused or missing.
+bool ListFolder(std::string_view folder, const std::function<bool(const LoaderEntry&)>& keep,
+                bool quiet, std::map<std::string, fs::path>& out) {
     std::string normal;
     std::string error;
     if (!Normalise(folder, normal, error)) {
         Log::Error("{}", Capitalised(error));
-        return out;
+        return false;
     }
     Store& s = GetStore();
     const fs::path dir = normal.empty() ? s.root : s.root / normal;
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) {
-        Log::Warning("Resource folder '{}' not found", normal);
-        return out;
+        if (!quiet) {
+            Log::Warning("Resource folder '{}' not found", normal);
+        }
+        return false;
     }
-    // Resource paths of every file that may hold a T; the set sorts them.
-    std::set<std::string> paths;
+    std::map<std::string, const LoaderEntry*> by;
     for (auto it = fs::recursive_directory_iterator(
              dir, fs::directory_options::skip_permission_denied, ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
@@ -415,21 +404,41 @@ std::vector<Asset*> Resources::LoadAll(std::string_view folder, const Type& type
         }
         extension.erase(0, 1);
         const LoaderEntry* loader = FindLoader(s, extension);
-        if (loader == nullptr || !CanProduce(*loader->produces, type)) {
+        if (loader == nullptr || !keep(*loader)) {
             continue;
         }
         std::string relative = file.lexically_relative(s.root).generic_string();
         relative.resize(relative.size() - extension.size() - 1);
-        paths.insert(std::move(relative));
+        auto [at, added] = by.emplace(relative, loader);
+        if (added || loader < at->second) {  // the loaders' order decides, as LoadFile does
+            at->second = loader;
+            out[relative] = file;
+        }
     }
     if (ec) {
         Log::Error("Cannot list resource folder '{}': {}", normal, ec.message());
     }
-    for (const std::string& path : paths) {
+    return true;
+}
+
+}  // namespace
+
+std::vector<Asset*> Resources::LoadAll(std::string_view folder, const Type& type,
+                                       const std::function<bool(const fs::path&)>& wanted) {
+    std::vector<Asset*> out;
+    std::map<std::string, fs::path> files;
+    if (!ListFolder(
+            folder, [&](const LoaderEntry& e) { return CanProduce(*e.produces, type); }, false,
+            files)) {
+        return out;
+    }
+    Store& s = GetStore();
+    std::string error;
+    for (const auto& [path, file] : files) {
         Asset* asset = nullptr;
         if (auto it = s.assets.find(path); it != s.assets.end()) {
             asset = it->second.get();
-        } else if (!wanted || wanted(path)) {
+        } else if (!wanted || wanted(file)) {
             asset = LoadFile(path, error);
         }
         if (asset != nullptr && asset->GetType().IsDerivedFrom(type)) {
@@ -457,28 +466,15 @@ void Resources::Unload(std::string_view path) {
 }
 
 void Resources::Prefetch(const std::vector<std::string>& folders) {
-    Store& s = GetStore();
     std::vector<fs::path> files;
     for (const std::string& folder : folders) {
-        std::string normal;
-        std::string error;
-        if (!Normalise(folder, normal, error)) {
-            Log::Error("{}", Capitalised(error));
-            continue;
-        }
-        const fs::path dir = normal.empty() ? s.root : s.root / normal;
-        std::set<std::string> paths;  // sorted, the order LoadAll asks for them in
-        std::error_code ec;
-        for (auto it = fs::recursive_directory_iterator(
-                 dir, fs::directory_options::skip_permission_denied, ec);
-             !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-            const std::string extension = it->path().extension().string();
-            if ((extension == ".yaml" || extension == ".yml") && it->is_regular_file(ec)) {
-                paths.insert(it->path().lexically_relative(s.root).generic_string());
-            }
-        }
-        for (const std::string& path : paths) {
-            files.push_back(s.root / path);
+        std::map<std::string, fs::path> listed;
+        ListFolder(
+            folder,
+            [](const LoaderEntry& e) { return e.extension == "yaml" || e.extension == "yml"; },
+            true, listed);
+        for (auto& [path, file] : listed) {
+            files.push_back(std::move(file));
         }
     }
     const unsigned cores = std::thread::hardware_concurrency();

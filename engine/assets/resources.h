@@ -109,9 +109,11 @@ public:
     static void RegisterLoader(std::string extension, const Type& produces, Loader loader);
 
 private:
-    // LoadAll, building only the files not yet loaded for which `wanted` (when given) is true.
-    static std::vector<Asset*> LoadAll(std::string_view folder, const Type& type,
-                                       const std::function<bool(const std::string&)>& wanted);
+    // LoadAll, building only the files not yet loaded for which `wanted` (given the file, when
+    // given) is true.
+    static std::vector<Asset*> LoadAll(
+        std::string_view folder, const Type& type,
+        const std::function<bool(const std::filesystem::path&)>& wanted);
 };
 
 }  // namespace engine

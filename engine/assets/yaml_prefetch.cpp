@@ -70,19 +70,23 @@ Workers& GetWorkers() {
 
 }  // namespace
 
-Parsed ReadAndParse(const fs::path& file) {
-    Parsed out;
+bool ReadText(const fs::path& file, std::string& text) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        return out;
+        return false;
     }
     std::ostringstream buffer;
     buffer << in.rdbuf();
-    if (in.bad()) {
+    text = std::move(buffer).str();
+    return !in.bad();
+}
+
+Parsed ReadAndParse(const fs::path& file) {
+    Parsed out;
+    if (!ReadText(file, out.text)) {
         return out;
     }
     out.read = true;
-    out.text = std::move(buffer).str();
     try {
         out.document = YAML::Load(out.text);
         out.parsed = true;

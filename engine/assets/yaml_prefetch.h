@@ -23,6 +23,8 @@ struct Parsed {
     int errorLine = 0;  // 1-based
 };
 
+// The whole file as it is on disk; false when it cannot be read.
+bool ReadText(const std::filesystem::path& file, std::string& text);
 // Reads and parses `file` now: the work of one worker, also done by the main thread itself when
 // it gets to a file first.
 Parsed ReadAndParse(const std::filesystem::path& file);
