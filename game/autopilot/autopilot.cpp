@@ -75,7 +75,6 @@ Pilot::Pilot(Policy policy, engine::InputSource* inner) : policy(policy), inner(
 
 void Pilot::ReadLevel(Quoriel::Entities::Node& root) {
     marks.clear();
-    found.clear();  // keeps its capacity from the levels before
     root.Owner().GetComponentsInChildren(found, false);
     for (Entities::Interactable* e : found) {
         engine::Collider* collider = e->GetCollider();
@@ -93,6 +92,7 @@ void Pilot::ReadLevel(Quoriel::Entities::Node& root) {
         }
         marks.push_back(mark);
     }
+    found.clear();  // no scene pointers kept past the read; the capacity stays
     std::sort(marks.begin(), marks.end(),
               [](const Mark& a, const Mark& b) { return a.zMin < b.zMin; });
     level = &root;

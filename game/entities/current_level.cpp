@@ -35,9 +35,10 @@ bool CurrentLevel::GetFinishLinePosition(glm::vec3& position) {
         return false;
     }
     FinishLineTrigger* line = finishLine.Get();
-    if (line == nullptr) {
+    if (line == nullptr && !finishLineSearched) {
         line = root->Owner().GetComponentInChildren<FinishLineTrigger>(true);
         finishLine = line;
+        finishLineSearched = true;
     }
     if (line == nullptr) {
         return false;

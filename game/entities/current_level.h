@@ -18,6 +18,7 @@ public:
     static void SetRoot(Quoriel::Entities::Node* root) {
         levelRoot = root;
         finishLine = nullptr;
+        finishLineSearched = false;
     }
     static Quoriel::Entities::Node* GetRoot() { return levelRoot.Get(); }
 
@@ -41,6 +42,7 @@ private:
     // Found once per level: the runner's progress asks for it every frame, and the search walks
     // the whole level.
     static inline engine::Weak<FinishLineTrigger> finishLine{};
+    static inline bool finishLineSearched = false;  // a level without one is not searched again
 };
 
 }  // namespace Quoriel::Application::Entities

@@ -57,17 +57,6 @@ Hand* Girl::GetHand() {
 
 namespace {
 
-// From a to b along the shorter arc, in degrees.
-float LerpAngle(float a, float b, float t) {
-    float delta = std::fmod(b - a, 360.0f);
-    if (delta > 180.0f) {
-        delta -= 360.0f;
-    } else if (delta < -180.0f) {
-        delta += 360.0f;
-    }
-    return a + delta * t;
-}
-
 // Where the candy's centre sits from the hand, in radii of the candy.
 constexpr float kHoldForward = 0.8f;
 constexpr float kHoldUp = 0.6f;
@@ -177,9 +166,10 @@ void PlayFinishSequence(Player& player) {
             .Value(turnTime, 0.0f, 1.0f,
                    [weakContainer, rotateFrom, rotateTo](float v) {
                        if (Quoriel::Entities::Node* c = weakContainer.Get()) {
-                           c->SetRotation(glm::vec3(LerpAngle(rotateFrom.x, rotateTo.x, v),
-                                                    LerpAngle(rotateFrom.y, rotateTo.y, v),
-                                                    LerpAngle(rotateFrom.z, rotateTo.z, v)));
+                           c->SetRotation(glm::vec3(
+                               Quoriel::Entities::Base::LerpAngle(rotateFrom.x, rotateTo.x, v),
+                               Quoriel::Entities::Base::LerpAngle(rotateFrom.y, rotateTo.y, v),
+                               Quoriel::Entities::Base::LerpAngle(rotateFrom.z, rotateTo.z, v)));
                        }
                    })
             .SetEase(engine::Ease::InOutSine),
