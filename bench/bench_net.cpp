@@ -8,8 +8,8 @@
 // BM_Poll/ours and BM_Poll/curl: the cost of one frame's network step while requests wait for
 // their answers (the server holds them): Http::Poll with 5 requests in flight, next to the same
 // step written directly on a curl multi handle holding 5 waiting transfers of its own
-// (curl_multi_perform and reading its messages). Run interleaved with repetitions:
-//   bench_net --benchmark_enable_random_interleaving=true --benchmark_repetitions=5
+// (curl_multi_perform and reading its messages). Repetitions run interleaved unless the command
+// line says otherwise (bench_support.h); the ratio printed at the end is between the medians.
 // and compare the medians.
 
 #include <benchmark/benchmark.h>
@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_support.h"
 #include "engine/app/player_loop.h"
 #include "engine/net/http.h"
 #include "support/https_server.h"
@@ -61,17 +62,20 @@ struct Bench {
     }
 };
 
-Bench* bench = nullptr;
+Bench* current = nullptr;
 
 void BM_BurstOf100(benchmark::State& state) {
     double frames = 0;
     double longest = 0;
     double over = 0;
     for (auto _ : state) {
-        int completed = 0;
+        // The count outlives the iteration: answers still in flight after a timed-out burst
+        // arrive in a later poll.
+        static int completed = 0;
+        completed = 0;
         for (int i = 0; i < 100; ++i) {
-            engine::Http::Send("GET", bench->Url("/item/" + std::to_string(i)), bench->options,
-                               [&](engine::HttpResponse& r) { completed += r.received ? 1 : 0; });
+            engine::Http::Send("GET", current->Url("/item/" + std::to_string(i)), current->options,
+                               [](engine::HttpResponse& r) { completed += r.received ? 1 : 0; });
         }
         auto next = Clock::now();
         const auto deadline = next + std::chrono::seconds(10);
@@ -107,9 +111,9 @@ BENCHMARK(BM_Poll_ours);
 void BM_Poll_curl(benchmark::State& state) {
     for (auto _ : state) {
         int running = 0;
-        curl_multi_perform(bench->rawMulti, &running);
+        curl_multi_perform(current->rawMulti, &running);
         int left = 0;
-        while (CURLMsg* m = curl_multi_info_read(bench->rawMulti, &left)) {
+        while (CURLMsg* m = curl_multi_info_read(current->rawMulti, &left)) {
             benchmark::DoNotOptimize(m);
         }
     }
@@ -148,9 +152,13 @@ void HoldRequests(Bench& b) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    bench::FairArguments args(argc, argv, 5);
+    benchmark::Initialize(&args.argc(), args.argv());
+    if (benchmark::ReportUnrecognizedArguments(args.argc(), args.argv())) {
+        return 1;
+    }
     Bench b;
-    bench = &b;
+    current = &b;
     b.dir = fs::temp_directory_path() / ("floss-bench-net-" + std::to_string(::getpid()));
     b.certificates = std::make_unique<floss_test::TestCertificates>(
         b.dir, std::vector<std::string>{"bench.localhost", "hold.localhost"});
@@ -176,8 +184,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_net: the server did not receive the held requests\n");
         return 1;
     }
-    benchmark::RunSpecifiedBenchmarks();
+    bench::MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    if (const double ratio = reporter.Ratio("BM_Poll_ours", "BM_Poll_curl"); ratio > 0) {
+        std::printf(
+            "\nnetwork step with 5 requests waiting, ours / bare curl multi: %.2f (medians of "
+            "interleaved repetitions)\n",
+            ratio);
+    }
 
     {
         std::lock_guard lock(b.mutex);

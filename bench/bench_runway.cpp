@@ -3,13 +3,15 @@
 // row of gates. Every lap the runner starts over (outside the timing) so that both sides keep
 // measuring the same stretch of track.
 //
-//   bench_runway --benchmark_enable_random_interleaving=true --benchmark_repetitions=7
+// Repetitions run interleaved unless the command line says otherwise (bench_support.h); the
+// ratio printed at the end is taken between the medians.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <memory>
 
+#include "bench_support.h"
 #include "engine/anim/animation_system.h"
 #include "engine/app/player_loop.h"
 #include "engine/assets/resources.h"
@@ -154,4 +156,23 @@ BENCHMARK(BM_PhysicsStepAlone)->MinTime(0.5);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    bench::FairArguments args(argc, argv);
+    benchmark::Initialize(&args.argc(), args.argv());
+    if (benchmark::ReportUnrecognizedArguments(args.argc(), args.argv())) {
+        return 1;
+    }
+    bench::MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    const auto* frame = reporter.Find("BM_RunwayFrame");
+    const auto* step = reporter.Find("BM_PhysicsStepAlone");
+    if (frame != nullptr && step != nullptr && step->realTime > 0) {
+        const auto found = frame->counters.find("realtime_x");
+        std::printf(
+            "\nrunway frame / bare physics step: %.2f (goal <= 3; medians of interleaved "
+            "repetitions); the frame runs at %.0f x real time (goal >= 200 x)\n",
+            frame->realTime / step->realTime, found == frame->counters.end() ? 0.0 : found->second);
+    }
+    return 0;
+}
