@@ -410,13 +410,13 @@ int main(int argc, char** argv) {
         };
         // Screenshots are reproducible: every frame lasts the headless frame time.
         const float frameTime = screenshot ? 1.0f / 60.0f : 0.0f;
+        if (options.runway.enabled) {
+            window->SetInput(&FlossRun::Runway::Input(window.get()));
+        } else if (options.autoplay) {
+            pilot.SetInner(window.get());
+            window->SetInput(&pilot);
+        }
         frames = window->Run(options.frames, frameTime, [&](long frame) {
-            if (options.runway.enabled) {
-                engine::PlayerLoop::SetInputSource(&FlossRun::Runway::Input(window.get()));
-            } else if (options.autoplay) {
-                pilot.SetInner(window.get());
-                engine::PlayerLoop::SetInputSource(&pilot);
-            }
             if (screenshot && frame >= options.frames) {
                 engine::Texture2D image;
                 engine::RenderSystem::Instance().CaptureScreen(image);

@@ -15,12 +15,12 @@ Pool::Pool(Node& reference) : reference(reference) {
 
 void Pool::CreateStartElements() {
     const int start = GetReference().GetPoolStartElementsCount();
+    // Making the copies ahead of time and handing them out allocate no lists either.
+    elements.reserve(static_cast<size_t>(start));
+    activeElements.reserve(static_cast<size_t>(start));
     for (int i = 0; i < start; ++i) {
         CreateElement();
     }
-    // Handing out the copies made ahead of time allocates nothing either.
-    elements.reserve(static_cast<size_t>(start));
-    activeElements.reserve(static_cast<size_t>(start));
 }
 
 Node& Pool::GetReference() const {

@@ -263,7 +263,7 @@ void SdlWindow::Present() {
 long SdlWindow::Run(long frames, float fixedFrameTime,
                     const std::function<bool(long)>& afterFrame) {
     using Clock = std::chrono::steady_clock;
-    PlayerLoop::SetInputSource(this);
+    PlayerLoop::SetInputSource(input_ != nullptr ? input_ : this);
     long done = 0;
     Clock::time_point last = Clock::now();
     Clock::time_point next = last;

@@ -40,6 +40,9 @@ public:
     // returning false stops. Returns the frames run.
     long Run(long frames, float fixedFrameTime = 0.0f,
              const std::function<bool(long)>& afterFrame = {});
+    // What Run reads the frames' input from (the window itself when null); a source that wraps
+    // the window (a script, an autopilot) is set here once, before Run.
+    void SetInput(InputSource* input) { input_ = input; }
     // Called once, right after the first frame is shown: what can wait until the player sees
     // something (the sound device, say) starts here.
     std::function<void()> onFirstFrameShown;
@@ -70,6 +73,7 @@ private:
     float pixelScaleX_ = 1.0f;
     float pixelScaleY_ = 1.0f;
     std::vector<InputEvent> pending_;
+    InputSource* input_ = nullptr;
     bool focusLost_ = false;
     bool hidden_ = false;
 };
