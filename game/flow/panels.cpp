@@ -60,26 +60,19 @@ void Currency::VisitFields(engine::FieldVisitor& v) {
 
 void Currency::Subscribe() {
     Panel::Subscribe();
-    if (!currencySubscribed_) {
-        currencySubscribed_ = true;
-        Events::CurrencyChanged += {this, &Currency::OnCurrencyChanged};
+    if (!currencyChanged_.IsConnected()) {
+        currencyChanged_ = Events::CurrencyChanged.Connect({this, &Currency::OnCurrencyChanged});
     }
 }
 
 void Currency::Unsubscribe() {
     Panel::Unsubscribe();
-    if (currencySubscribed_) {
-        currencySubscribed_ = false;
-        Events::CurrencyChanged -= {this, &Currency::OnCurrencyChanged};
-    }
+    currencyChanged_.Disconnect();
 }
 
 void Currency::OnDestroyed() {
     Panel::OnDestroyed();
-    if (currencySubscribed_) {
-        currencySubscribed_ = false;
-        Events::CurrencyChanged -= {this, &Currency::OnCurrencyChanged};
-    }
+    currencyChanged_.Disconnect();
 }
 
 void Currency::OnStartShowing() {
@@ -172,26 +165,19 @@ void GameProgress::OnLateFrame() {
 
 void PanelDebug::Subscribe() {
     Panel::Subscribe();
-    if (!developSubscribed_) {
-        developSubscribed_ = true;
-        Events::DevelopDisabled += {this, &PanelDebug::OnDevelopDisabled};
+    if (!developDisabled_.IsConnected()) {
+        developDisabled_ = Events::DevelopDisabled.Connect({this, &PanelDebug::OnDevelopDisabled});
     }
 }
 
 void PanelDebug::Unsubscribe() {
     Panel::Unsubscribe();
-    if (developSubscribed_) {
-        developSubscribed_ = false;
-        Events::DevelopDisabled -= {this, &PanelDebug::OnDevelopDisabled};
-    }
+    developDisabled_.Disconnect();
 }
 
 void PanelDebug::OnDestroyed() {
     Panel::OnDestroyed();
-    if (developSubscribed_) {
-        developSubscribed_ = false;
-        Events::DevelopDisabled -= {this, &PanelDebug::OnDevelopDisabled};
-    }
+    developDisabled_.Disconnect();
 }
 
 bool PanelDebug::IsShowAvailable() const {
@@ -252,26 +238,20 @@ void Remote::OnObjectCreated() {
 
 void Remote::Subscribe() {
     Panel::Subscribe();
-    if (!remoteSubscribed_) {
-        remoteSubscribed_ = true;
-        Events::RemoteParametersReceived += {this, &Remote::OnRemoteParametersReceived};
+    if (!remoteParameters_.IsConnected()) {
+        remoteParameters_ =
+            Events::RemoteParametersReceived.Connect({this, &Remote::OnRemoteParametersReceived});
     }
 }
 
 void Remote::Unsubscribe() {
     Panel::Unsubscribe();
-    if (remoteSubscribed_) {
-        remoteSubscribed_ = false;
-        Events::RemoteParametersReceived -= {this, &Remote::OnRemoteParametersReceived};
-    }
+    remoteParameters_.Disconnect();
 }
 
 void Remote::OnDestroyed() {
     Panel::OnDestroyed();
-    if (remoteSubscribed_) {
-        remoteSubscribed_ = false;
-        Events::RemoteParametersReceived -= {this, &Remote::OnRemoteParametersReceived};
-    }
+    remoteParameters_.Disconnect();
 }
 
 namespace {

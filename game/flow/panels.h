@@ -6,6 +6,7 @@
 
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
+#include "frame/connection.h"
 #include "frame/panel.h"
 #include "framework/entities/text.h"
 #include "services/facades.h"
@@ -50,7 +51,7 @@ public:
     void VisitFields(engine::FieldVisitor& v) override;
 
 private:
-    bool currencySubscribed_ = false;
+    Connection currencyChanged_;
 };
 
 // The lose banner: the image shrinks onto the screen while it appears, then the label fades in.
@@ -112,7 +113,7 @@ protected:
     PanelDebug() = default;
 
 private:
-    bool developSubscribed_ = false;
+    Connection developDisabled_;
 };
 
 // Buttons that end the level as won ("win") or lost ("lose").
@@ -155,7 +156,7 @@ public:
                                     const std::string& message) = &Alert::Show;
 
 private:
-    bool remoteSubscribed_ = false;
+    Connection remoteParameters_;
 };
 
 // The tap to start: a press on its button starts the level, and a finger that stays down goes

@@ -41,26 +41,20 @@ void Preloader::OnStep(float progress, const std::string& name) {
 
 void Preloader::Subscribe() {
     Screen::Subscribe();
-    if (!startedSubscribed_) {
-        startedSubscribed_ = true;
-        Events::ApplicationStarted += {this, &Preloader::OnApplicationStarted};
+    if (!applicationStarted_.IsConnected()) {
+        applicationStarted_ =
+            Events::ApplicationStarted.Connect({this, &Preloader::OnApplicationStarted});
     }
 }
 
 void Preloader::Unsubscribe() {
     Screen::Unsubscribe();
-    if (startedSubscribed_) {
-        startedSubscribed_ = false;
-        Events::ApplicationStarted -= {this, &Preloader::OnApplicationStarted};
-    }
+    applicationStarted_.Disconnect();
 }
 
 void Preloader::OnDestroyed() {
     Screen::OnDestroyed();
-    if (startedSubscribed_) {
-        startedSubscribed_ = false;
-        Events::ApplicationStarted -= {this, &Preloader::OnApplicationStarted};
-    }
+    applicationStarted_.Disconnect();
 }
 
 void Preloader::OnApplicationStarted() {

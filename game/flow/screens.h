@@ -1,5 +1,6 @@
 #pragma once
 
+#include "frame/connection.h"
 #include "frame/director.h"
 #include "frame/presentation.h"
 #include "framework/entities/text.h"
@@ -40,7 +41,7 @@ private:
     void OnStep(float progress, const std::string& name);
 
     static inline Directors::InitStepDelegate stepObserver{};
-    bool startedSubscribed_ = false;
+    Connection applicationStarted_;
 };
 
 class Menu : public Screen {
