@@ -5,9 +5,9 @@
 
 namespace Quoriel {
 
-std::optional<Pending<std::string>> Prompt::Show(const std::string& title,
-                                                 const std::string& message,
-                                                 const std::string& placeholder) {
+std::optional<engine::Pending<std::string>> Prompt::Show(const std::string& title,
+                                                         const std::string& message,
+                                                         const std::string& placeholder) {
     Managers::DependenciesManager::ValidateDependency(
         Managers::DependenciesManager::Kind::NativePlugin, show);
     responded = false;

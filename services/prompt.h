@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/pending.h"
 #include "framework/hook.h"
-#include "services/pending.h"
 
 namespace Quoriel {
 
@@ -13,17 +13,17 @@ namespace Quoriel {
 // "OnPromptResponse" native message.
 class Prompt {
 public:
-    static inline Hook<Pending<std::string>(const std::string& title, const std::string& message,
-                                            const std::string& placeholder)>
+    static inline Hook<engine::Pending<std::string>(
+        const std::string& title, const std::string& message, const std::string& placeholder)>
         show{};
 
     static inline bool responded = false;
     static inline std::string response;
 
     // Clears the last answer, then asks; none when there is no prompt service.
-    static std::optional<Pending<std::string>> Show(const std::string& title,
-                                                    const std::string& message,
-                                                    const std::string& placeholder);
+    static std::optional<engine::Pending<std::string>> Show(const std::string& title,
+                                                            const std::string& message,
+                                                            const std::string& placeholder);
     static bool IsResponded() { return responded; }
     static void SetResponded(bool value) { responded = value; }
     static const std::string& GetResponse() { return response; }

@@ -144,18 +144,19 @@ JavaClass& _Prompt::Android::Class() {
 
 namespace {
 
-engine::Routine AwaitPromptAnswer(Pending<std::string> result) {
+engine::Routine AwaitPromptAnswer(engine::Pending<std::string> result) {
     while (!Prompt::IsResponded()) {
         co_await engine::WaitSecondsRealtime{0.1f};
     }
-    result.Complete(Prompt::GetResponse());
+    result.Resolve(Prompt::GetResponse());
 }
 
 }  // namespace
 
-Pending<std::string> _Prompt::Android::Show(const std::string& title, const std::string& message,
-                                            const std::string& placeholder) {
-    Pending<std::string> result;
+engine::Pending<std::string> _Prompt::Android::Show(const std::string& title,
+                                                    const std::string& message,
+                                                    const std::string& placeholder) {
+    engine::Pending<std::string> result;
     try {
         Class().CallStatic("Show", {title, message, placeholder});
     } catch (...) {

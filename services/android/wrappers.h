@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/pending.h"
 #include "framework/device/device.h"
-#include "services/pending.h"
 
 namespace engine::android {
 class JavaClass;
@@ -77,8 +77,9 @@ public:
     public:
         static engine::android::JavaClass& Class();
         // Pending until the plug-in's answer arrives; there is no time-out.
-        static Pending<std::string> Show(const std::string& title, const std::string& message,
-                                         const std::string& placeholder);
+        static engine::Pending<std::string> Show(const std::string& title,
+                                                 const std::string& message,
+                                                 const std::string& placeholder);
     };
     static void Android_RuntimeInitialize();
     static void AddDependenciesMethods();

@@ -127,7 +127,7 @@ TEST_F(FacadesTest, APictureThatIsNoTextureFailsWithTheConverterMessage) {
 
 TEST_F(FacadesTest, PromptShowClearsTheEarlierAnswer) {
     Prompt::show.Replace([](const std::string&, const std::string&, const std::string&) {
-        return Pending<std::string>();
+        return engine::Pending<std::string>();
     });
     Prompt::SetResponse("old");
     auto pending = Prompt::Show("Name", "Your name?", "Floss");

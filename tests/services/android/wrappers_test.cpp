@@ -149,20 +149,20 @@ TEST_F(AndroidWrappersTest, APromptCompletesWithTheAnswerOrStaysPending) {
     prompt.CallStatic("setAnswer", {std::string("Floss \xF0\x9F\x8D\xAD")});
     auto answered = Prompt::Show("Name", "Who are you?", "player");
     ASSERT_TRUE(answered.has_value());
-    EXPECT_FALSE(answered->IsCompleted());
+    EXPECT_FALSE(answered->IsDone());
     engine::NativeMessages::Deliver();
     for (int i = 0; i < 10; ++i) {
         Frame(0.05f);
     }
-    ASSERT_TRUE(answered->IsCompleted());
-    EXPECT_EQ(answered->Result(), "Floss \xF0\x9F\x8D\xAD");
+    ASSERT_TRUE(answered->IsDone());
+    EXPECT_EQ(answered->Get(), "Floss \xF0\x9F\x8D\xAD");
 
     prompt.CallStatic("setAnswer", {std::string()});
     auto unanswered = Prompt::Show("Name", "Again?", "");
     for (int i = 0; i < 100; ++i) {
         Frame(0.05f);
     }
-    EXPECT_FALSE(unanswered->IsCompleted()) << "an earlier answer does not complete a new prompt";
+    EXPECT_FALSE(unanswered->IsDone()) << "an earlier answer does not complete a new prompt";
     EXPECT_EQ(Journal(), "Prompt.Show(Name|Who are you?|player)\nPrompt.Show(Name|Again?|)\n");
 }
 
