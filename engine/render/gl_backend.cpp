@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/mat3x3.hpp>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "engine/render/material.h"
 #include "engine/render/material_property_block.h"
 #include "engine/render/mesh.h"
+#include "engine/render/render_scale.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/renderer.h"
 #include "engine/render/shader.h"
@@ -101,7 +104,6 @@ struct Program {
     GLint cameraPosition = -1;
     GLint shadowMap = -1;
     GLint shadowMatrix = -1;
-    GLint shadowOn = -1;
     GLint shadowStrength = -1;
     GLint shadowTexel = -1;
     std::vector<MaterialUniform> uniforms;
@@ -112,7 +114,23 @@ struct Program {
     int lastMode = -1;
     int lastFog = -1;
     int lastHasTexture = -1;
-    int lastShadowOn = -1;
+    bool failed = false;  // a variant that did not build is not tried again
+};
+
+// Feature bits of a material program's variant, and the defines that build each.
+constexpr unsigned kBaseMap = 1;
+constexpr unsigned kMainTex = 2;
+constexpr unsigned kAllTextures = kBaseMap | kMainTex;
+constexpr unsigned kShadowMap = 4;
+constexpr const char* kDefines[8] = {
+    "",
+    "#define BASE_MAP\n",
+    "#define MAIN_TEX\n",
+    "#define BASE_MAP\n#define MAIN_TEX\n",
+    "#define SHADOW_MAP\n",
+    "#define SHADOW_MAP\n#define BASE_MAP\n",
+    "#define SHADOW_MAP\n#define MAIN_TEX\n",
+    "#define SHADOW_MAP\n#define BASE_MAP\n#define MAIN_TEX\n",
 };
 
 struct RenderState {
@@ -169,7 +187,7 @@ public:
 
 private:
     bool Build(Program& p, ProgramKind kind, const char* vertex, const char* fragment,
-               std::string* error);
+               std::string* error, const char* defines = "");
     void AddUniform(Program& p, const char* name, ShaderPropertyType type, glm::vec4 fallback,
                     int unit = -1);
     ProgramKind KindOf(const Material& material);
@@ -198,11 +216,21 @@ private:
     void DrawShadowMap(const ShadowMapPass& shadow);
 
     uint32_t owner_;
-    Program lit_;
+    // The variants of the material programs, by feature bits (kBaseMap, kMainTex, kShadowMap):
+    // a draw samples only the textures its material sets and the shadow map only while one is
+    // drawn, since a software rasteriser runs both sides of a branch on a uniform for every
+    // pixel and fetches even a 1x1 white texture at full price. The variant with every texture
+    // is built at start (and stands in for one that fails to build); the others when first used.
+    Program& Variant(ProgramKind kind, unsigned features);
+    unsigned TexturesOf(const DrawItem& item, const Material& material) const;
+    Program lit_[8];
+    Program sprite_[4];
+    Program fluff_[4];
     Program skybox_;
-    Program sprite_;
-    Program fluff_;
     Program depth_;
+    Program upscale_;
+    GLuint quadVao_ = 0;
+    GLuint quadVbo_ = 0;
     GLuint shadowFbo_ = 0;
     GLuint shadowTexture_ = 0;
     int shadowSize_ = 0;
@@ -229,6 +257,22 @@ private:
     GLuint screenDepth_ = 0;
     int screenWidth_ = 0;
     int screenHeight_ = 0;
+    // Below a render scale of 1 the scaled passes (the world) draw into this smaller buffer,
+    // stretched over the screen before the first full-size pass of the screen draws and at the
+    // end of the frame.
+    void EnsureScene(int width, int height);
+    // The scene buffer onto the screen; full-size passes then start from a clear depth.
+    void ShowScene();
+    // What the screen shows back into the scene buffer, for a scaled pass after a shown scene.
+    void TakeBackScene();
+    float renderScale_ = 1.0f;
+    GLuint sceneFbo_ = 0;
+    GLuint sceneColor_ = 0;
+    GLuint sceneDepth_ = 0;
+    int sceneWidth_ = 0;
+    int sceneHeight_ = 0;
+    bool scenePending_ = false;  // drawn into this frame and not shown yet
+    bool sceneShown_ = false;    // shown this frame, with full-size passes drawn over it
 
     std::vector<MeshEntry> meshes_{MeshEntry{}};  // id 0 unused
     std::vector<uint32_t> freeMeshes_;
@@ -247,6 +291,7 @@ private:
     GLuint boundVao_ = kUnknown;
 
     int idMainTex_ = Shader::PropertyToID("_MainTex");
+    int idBaseMap_ = Shader::PropertyToID("_BaseMap");
     int idSrcBlend_ = Shader::PropertyToID("_SrcBlend");
     int idDstBlend_ = Shader::PropertyToID("_DstBlend");
     int idZWrite_ = Shader::PropertyToID("_ZWrite");
@@ -290,14 +335,15 @@ bool FrameErrorCheckDue() {
 }
 #endif
 
-GLuint Compile(GLenum type, const char* body, std::string* error) {
+// `defines` (lines of "#define NAME") pick a variant of the body.
+GLuint Compile(GLenum type, const char* defines, const char* body, std::string* error) {
     // One source for both dialects: desktop GL 3.3 core, or GLES 3.0 with default precisions.
     const char* header = IsDesktopGl()
                              ? "#version 330 core\n"
                              : "#version 300 es\nprecision highp float;\nprecision highp int;\n";
-    const char* sources[] = {header, body};
+    const char* sources[] = {header, defines, body};
     const GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 2, sources, nullptr);
+    glShaderSource(shader, 3, sources, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -314,9 +360,9 @@ GLuint Compile(GLenum type, const char* body, std::string* error) {
 }
 
 bool GlBackend::Build(Program& p, ProgramKind kind, const char* vertex, const char* fragment,
-                      std::string* error) {
-    const GLuint vs = Compile(GL_VERTEX_SHADER, vertex, error);
-    const GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, fragment, error) : 0;
+                      std::string* error, const char* defines) {
+    const GLuint vs = Compile(GL_VERTEX_SHADER, defines, vertex, error);
+    const GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, defines, fragment, error) : 0;
     if (!vs || !fs) {
         if (vs) {
             glDeleteShader(vs);
@@ -357,7 +403,6 @@ bool GlBackend::Build(Program& p, ProgramKind kind, const char* vertex, const ch
     p.cameraPosition = at("u_cameraPosition");
     p.shadowMap = at("u_shadowMap");
     p.shadowMatrix = at("u_shadowMatrix");
-    p.shadowOn = at("u_shadowOn");
     p.shadowStrength = at("u_shadowStrength");
     p.shadowTexel = at("u_shadowTexel");
 
@@ -401,20 +446,24 @@ bool GlBackend::Init(std::string* error) {
         }
         return false;
     }
-    if (!Build(lit_, ProgramKind::Lit, gl_shaders::kLitVertex, gl_shaders::kLitFragment, error) ||
+    if (!Build(lit_[kAllTextures], ProgramKind::Lit, gl_shaders::kLitVertex,
+               gl_shaders::kLitFragment, error, kDefines[kAllTextures]) ||
         !Build(skybox_, ProgramKind::Skybox, gl_shaders::kSkyboxVertex, gl_shaders::kSkyboxFragment,
                error) ||
-        !Build(sprite_, ProgramKind::Sprite, gl_shaders::kSpriteVertex, gl_shaders::kSpriteFragment,
-               error) ||
-        !Build(fluff_, ProgramKind::Fluff, gl_shaders::kFluffVertex, gl_shaders::kFluffFragment,
-               error) ||
+        !Build(sprite_[kAllTextures], ProgramKind::Sprite, gl_shaders::kSpriteVertex,
+               gl_shaders::kSpriteFragment, error, kDefines[kAllTextures]) ||
+        !Build(fluff_[kAllTextures], ProgramKind::Fluff, gl_shaders::kFluffVertex,
+               gl_shaders::kFluffFragment, error, kDefines[kAllTextures]) ||
         !Build(depth_, ProgramKind::Sprite, gl_shaders::kShadowDepthVertex,
-               gl_shaders::kShadowDepthFragment, error)) {
+               gl_shaders::kShadowDepthFragment, error) ||
+        !Build(upscale_, ProgramKind::Sprite, gl_shaders::kUpscaleVertex,
+               gl_shaders::kUpscaleFragment, error)) {
         return false;
     }
     // The renderer's name picks the shadow tier when the settings leave it to the machine.
     if (const GLubyte* renderer = glGetString(GL_RENDERER)) {
         ShadowSettings::SetRendererName(reinterpret_cast<const char*>(renderer));
+        RenderScale::SetRendererName(reinterpret_cast<const char*>(renderer));
     }
     glGenTextures(1, &white_);
     glBindTexture(GL_TEXTURE_2D, white_);
@@ -422,6 +471,20 @@ bool GlBackend::Init(std::string* error) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    // The quad that stretches the scene buffer over the screen (a filtered blit is drawn as one
+    // by a software rasteriser anyway, at the same cost).
+    glUseProgram(upscale_.id);
+    glUniform1i(glGetUniformLocation(upscale_.id, "u_scene"), 0);
+    glUseProgram(0);
+    const float quad[] = {-1, -1, 0, 1, -1, 0, -1, 1, 0, 1, 1, 0};
+    glGenVertexArrays(1, &quadVao_);
+    glGenBuffers(1, &quadVbo_);
+    glBindVertexArray(quadVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
 
     // One triangle covering the screen, for the sky.
     const float sky[] = {-1, -1, 0, 3, -1, 0, -1, 3, 0};
@@ -496,14 +559,24 @@ GlBackend::~GlBackend() {
     if (shadowTexture_) {
         glDeleteTextures(1, &shadowTexture_);
     }
-    for (const Program* p : {&lit_, &skybox_, &sprite_, &fluff_, &depth_}) {
+    for (const Program* p : {&skybox_, &depth_, &upscale_}) {
         if (p->id) {
             glDeleteProgram(p->id);
+        }
+    }
+    for (const std::span<Program> variants :
+         {std::span<Program>(lit_), std::span<Program>(sprite_), std::span<Program>(fluff_)}) {
+        for (const Program& p : variants) {
+            if (p.id) {
+                glDeleteProgram(p.id);
+            }
         }
     }
     glDeleteTextures(1, &white_);
     glDeleteVertexArrays(1, &skyVao_);
     glDeleteBuffers(1, &skyVbo_);
+    glDeleteVertexArrays(1, &quadVao_);
+    glDeleteBuffers(1, &quadVbo_);
     glDeleteVertexArrays(1, &dynVao_);
     glDeleteBuffers(1, &dynVbo_);
     glDeleteBuffers(1, &dynEbo_);
@@ -512,6 +585,68 @@ GlBackend::~GlBackend() {
         glDeleteTextures(1, &screenColor_);
         glDeleteRenderbuffers(1, &screenDepth_);
     }
+    if (sceneFbo_) {
+        glDeleteFramebuffers(1, &sceneFbo_);
+        glDeleteTextures(1, &sceneColor_);
+        glDeleteRenderbuffers(1, &sceneDepth_);
+    }
+}
+
+void GlBackend::EnsureScene(int width, int height) {
+    if (sceneFbo_ && width == sceneWidth_ && height == sceneHeight_) {
+        return;
+    }
+    if (!sceneFbo_) {
+        glGenFramebuffers(1, &sceneFbo_);
+        glGenTextures(1, &sceneColor_);
+        glGenRenderbuffers(1, &sceneDepth_);
+    }
+    sceneWidth_ = width;
+    sceneHeight_ = height;
+    ForgetBindings();
+    glBindTexture(GL_TEXTURE_2D, sceneColor_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor_, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              sceneDepth_);
+    currentTarget_ = nullptr;
+}
+
+void GlBackend::ShowScene() {
+    glBindFramebuffer(GL_FRAMEBUFFER, ScreenFramebuffer());
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, screenWidth_, screenHeight_);
+    RenderState plain;
+    plain.depthTest = false;
+    plain.depthWrite = false;
+    plain.cull = 0;
+    ApplyState(plain);
+    glUseProgram(upscale_.id);
+    currentProgram_ = upscale_.id;
+    BindTexture(0, sceneColor_);
+    BindVertexArray(quadVao_);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    // The world's depth stays in the scene buffer.
+    glDepthMask(GL_TRUE);
+    state_.depthWrite = true;
+    glClear(GL_DEPTH_BUFFER_BIT);
+    currentTarget_ = nullptr;
+    scenePending_ = false;
+    sceneShown_ = true;
+}
+
+void GlBackend::TakeBackScene() {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, ScreenFramebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sceneFbo_);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, screenWidth_, screenHeight_, 0, 0, sceneWidth_, sceneHeight_,
+                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    sceneShown_ = false;
 }
 
 void GlBackend::EnsureScreen(int width, int height) {
@@ -562,9 +697,15 @@ void GlBackend::BeginFrame(int screenWidth, int screenHeight) {
     } else {
         EnsureScreen(screenWidth, screenHeight);
     }
+    renderScale_ = RenderScale::Value();
+    scenePending_ = false;
+    sceneShown_ = false;
 }
 
 void GlBackend::EndFrame() {
+    if (scenePending_) {
+        ShowScene();
+    }
     if (!direct_) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, screenFbo_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -981,6 +1122,70 @@ void GlBackend::SetMaterialUniforms(Program& p, const DrawItem& item, const Mate
     }
 }
 
+unsigned GlBackend::TexturesOf(const DrawItem& item, const Material& material) const {
+    const PropertySheet* sheets[4] = {
+        item.slotBlock ? &item.slotBlock->Sheet() : nullptr,
+        item.rendererBlock ? &item.rendererBlock->Sheet() : nullptr,
+        &material.Properties(),
+        &Shader::Globals(),
+    };
+    auto set = [&](int property) {
+        for (const PropertySheet* sheet : sheets) {
+            if (sheet != nullptr) {
+                if (const PropertySheet::Entry* found = sheet->Find(property)) {
+                    return found->type == ShaderPropertyType::Texture &&
+                           found->texture.Get() != nullptr;
+                }
+            }
+        }
+        return false;
+    };
+    unsigned features = 0;
+    if (set(idBaseMap_)) {
+        features |= kBaseMap;
+    }
+    if (item.mainTexture != nullptr || set(idMainTex_)) {
+        features |= kMainTex;
+    }
+    return features;
+}
+
+Program& GlBackend::Variant(ProgramKind kind, unsigned features) {
+    std::span<Program> variants = kind == ProgramKind::Sprite  ? std::span<Program>(sprite_)
+                                  : kind == ProgramKind::Fluff ? std::span<Program>(fluff_)
+                                                               : std::span<Program>(lit_);
+    if (kind != ProgramKind::Lit) {
+        features &= kAllTextures;  // only lit programs sample the shadow map
+    }
+    Program& p = variants[features];
+    if (p.id) {
+        return p;
+    }
+    Program& fallback = variants[kAllTextures];
+    if (p.failed) {
+        return fallback;
+    }
+    const char* vertex = kind == ProgramKind::Sprite  ? gl_shaders::kSpriteVertex
+                         : kind == ProgramKind::Fluff ? gl_shaders::kFluffVertex
+                                                      : gl_shaders::kLitVertex;
+    const char* fragment = kind == ProgramKind::Sprite  ? gl_shaders::kSpriteFragment
+                           : kind == ProgramKind::Fluff ? gl_shaders::kFluffFragment
+                                                        : gl_shaders::kLitFragment;
+    std::string error;
+    if (!Build(p, kind, vertex, fragment, &error, kDefines[features])) {
+        // Reported once; the draws go on with the start-up variant.
+        Log::Error("Renderer: a shader variant ({}) does not build: {}", kDefines[features], error);
+        if (p.id) {
+            glDeleteProgram(p.id);
+        }
+        p = Program{};
+        p.failed = true;
+        return fallback;
+    }
+    currentProgram_ = 0;  // building leaves no program in use
+    return p;
+}
+
 void GlBackend::DrawSkybox(const Material& material, const CameraPass& pass) {
     Program& p = skybox_;
     if (p.id != currentProgram_) {
@@ -1007,13 +1212,12 @@ void GlBackend::DrawItemNow(const DrawItem& item, const CameraPass& pass, bool o
     const Material& material =
         item.material != nullptr ? *item.material : BuiltinResources::UiMaterial();
     const ProgramKind kind = overlay ? ProgramKind::Sprite : KindOf(material);
-    Program& p = kind == ProgramKind::Sprite   ? sprite_
-                 : kind == ProgramKind::Skybox ? skybox_
-                 : kind == ProgramKind::Fluff  ? fluff_
-                                               : lit_;
     if (kind == ProgramKind::Skybox) {
         return;  // skybox materials draw only as the sky
     }
+    const bool shadowed = kind == ProgramKind::Lit && shadowActive_ && item.renderer != nullptr &&
+                          item.renderer->ReceiveShadows();
+    Program& p = Variant(kind, TexturesOf(item, material) | (shadowed ? kShadowMap : 0u));
     const MeshEntry* mesh = nullptr;
     if (item.mesh != nullptr) {
         mesh = MeshFor(*item.mesh);
@@ -1067,13 +1271,7 @@ void GlBackend::DrawItemNow(const DrawItem& item, const CameraPass& pass, bool o
             glUniform1i(p.fog, fog);
             p.lastFog = fog;
         }
-        const int shadowOn =
-            shadowActive_ && item.renderer != nullptr && item.renderer->ReceiveShadows() ? 1 : 0;
-        if (shadowOn != p.lastShadowOn) {
-            glUniform1i(p.shadowOn, shadowOn);
-            p.lastShadowOn = shadowOn;
-        }
-        if (shadowOn != 0) {
+        if (shadowed) {
             BindTexture(kShadowUnit, shadowTexture_);
         }
     }
@@ -1169,9 +1367,30 @@ void GlBackend::RenderPass(const CameraPass& pass) {
     if (pass.shadowMap != nullptr && !pass.shadowMap->casters.empty()) {
         DrawShadowMap(*pass.shadowMap);
     }
-    BindTarget(pass.target);
-    glViewport(pass.viewport.x, pass.viewport.y, pass.viewport.z, pass.viewport.w);
-    glScissor(pass.viewport.x, pass.viewport.y, pass.viewport.z, pass.viewport.w);
+    glm::ivec4 viewport = pass.viewport;
+    if (pass.target == nullptr && pass.scaled && renderScale_ < 1.0f) {
+        const auto scaled = [&](int pixels) {
+            return static_cast<int>(std::floor(static_cast<float>(pixels) * renderScale_ + 0.5f));
+        };
+        EnsureScene(std::max(1, scaled(screenWidth_)), std::max(1, scaled(screenHeight_)));
+        if (sceneShown_) {
+            TakeBackScene();
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+        currentTarget_ = nullptr;
+        const int x0 = scaled(viewport.x);
+        const int y0 = scaled(viewport.y);
+        viewport = {x0, y0, std::max(1, scaled(viewport.x + viewport.z) - x0),
+                    std::max(1, scaled(viewport.y + viewport.w) - y0)};
+        scenePending_ = true;
+    } else {
+        if (pass.target == nullptr && scenePending_) {
+            ShowScene();
+        }
+        BindTarget(pass.target);
+    }
+    glViewport(viewport.x, viewport.y, viewport.z, viewport.w);
+    glScissor(viewport.x, viewport.y, viewport.z, viewport.w);
     glEnable(GL_SCISSOR_TEST);
     GLbitfield clear = 0;
     if (pass.clearColor) {

@@ -25,9 +25,11 @@ constexpr auto Join(const char (&... parts)[N]) {
 
 }  // namespace detail
 
-// The scene's light and fog as every lit fragment stage takes them: the uniforms, the ambient
-// term (sky, horizon and ground by the normal's height) and linear fog (per axis, fog grows
-// from `start` to `start + extend` away from the centre; the strongest axis wins).
+// The scene's light and fog as every lit stage takes them: the uniforms, the ambient term (sky,
+// horizon and ground by the normal's height) and linear fog (per axis, fog grows from `start` to
+// `start + extend` away from the centre; the strongest axis wins). The vertex stage works out
+// the fog's per-axis scale (1 / extend, 0 for an axis without fog) and hands it on flat, so a
+// pixel pays no division for it.
 inline constexpr char kSceneLighting[] = R"(
 uniform int u_fog;
 uniform vec4 _GlobalLinearFogCenter;
@@ -46,16 +48,19 @@ vec3 Ambient(vec3 n) {
                       : mix(u_ambientEquator, u_ambientGround, -n.y);
 }
 
-float LinearFog(vec3 p) {
-    vec3 d = abs(p - _GlobalLinearFogCenter.xyz);
+vec3 LinearFogScale() {
     vec3 extend = _GlobalLinearFogExtend.xyz;
-    vec3 on = step(vec3(1e-5), extend);
-    vec3 f = clamp((d - _GlobalLinearFogStart.xyz) / max(extend, vec3(1e-5)), 0.0, 1.0) * on;
+    return step(vec3(1e-5), extend) / max(extend, vec3(1e-5));
+}
+
+float LinearFog(vec3 p, vec3 scale) {
+    vec3 d = abs(p - _GlobalLinearFogCenter.xyz);
+    vec3 f = clamp((d - _GlobalLinearFogStart.xyz) * scale, 0.0, 1.0);
     return max(f.x, max(f.y, f.z));
 }
 )";
 
-inline constexpr const char* kLitVertex = R"(
+inline constexpr char kLitVertexMain[] = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec4 a_color;
@@ -67,15 +72,20 @@ out vec3 v_worldPosition;
 out vec3 v_normal;
 out vec4 v_color;
 out vec2 v_uv;
+flat out vec3 v_fogScale;
 void main() {
     vec4 world = u_model * vec4(a_position, 1.0);
     v_worldPosition = world.xyz;
     v_normal = u_normalMatrix * a_normal;
     v_color = a_color;
     v_uv = a_uv;
+    v_fogScale = LinearFogScale();
     gl_Position = u_viewProjection * world;
 }
 )";
+
+inline constexpr auto kLitVertexText = detail::Join(kSceneLighting, kLitVertexMain);
+inline constexpr const char* kLitVertex = kLitVertexText.data();
 
 // Light modes: 0 the default (ambient from sky, horizon and ground plus the main light),
 // 1 unlit, 2 toon (the main light in one hard step). Ambient and fog come from kSceneLighting,
@@ -85,6 +95,7 @@ in vec3 v_worldPosition;
 in vec3 v_normal;
 in vec4 v_color;
 in vec2 v_uv;
+flat in vec3 v_fogScale;
 uniform vec4 _BaseColor;
 uniform vec4 _Color;
 uniform vec4 _FinalColor;
@@ -94,13 +105,16 @@ uniform vec4 _BaseMap_ST;
 uniform int u_lightMode;
 )";
 
+// SHADOW_MAP (a define put in front by the backend) builds the variant that samples the shadow
+// map; receivers draw with it only while a map is drawn. Kept out of the plain variant, since a
+// software rasteriser runs both sides of a branch on a uniform for every pixel.
 inline constexpr char kLitFragmentMain[] = R"(
+layout(location = 0) out vec4 fragColor;
+#ifdef SHADOW_MAP
 uniform highp sampler2DShadow u_shadowMap;
 uniform mat4 u_shadowMatrix;
-uniform int u_shadowOn;
 uniform float u_shadowStrength;
 uniform float u_shadowTexel;
-layout(location = 0) out vec4 fragColor;
 
 // How much of the light reaches p (1: all of it), from four taps of the shadow map around it;
 // outside the map everything is lit.
@@ -118,10 +132,16 @@ float Visibility(vec3 p) {
                 texture(u_shadowMap, vec3(c.xy + vec2(0.5, 0.5) * t, z));
     return sum * 0.25;
 }
+#endif
 
 void main() {
-    vec2 uv = v_uv * _BaseMap_ST.xy + _BaseMap_ST.zw;
-    vec4 albedo = _BaseColor * _Color * texture(_BaseMap, uv) * texture(_MainTex, v_uv) * v_color;
+    vec4 albedo = _BaseColor * _Color * v_color;
+#ifdef BASE_MAP
+    albedo *= texture(_BaseMap, v_uv * _BaseMap_ST.xy + _BaseMap_ST.zw);
+#endif
+#ifdef MAIN_TEX
+    albedo *= texture(_MainTex, v_uv);
+#endif
     vec3 rgb = albedo.rgb;
     if (u_lightMode != 1) {
         float len = length(v_normal);
@@ -130,12 +150,12 @@ void main() {
         float diffuse = u_lightMode == 2 ? smoothstep(-0.02, 0.02, ndl) : max(ndl, 0.0);
         rgb = albedo.rgb * (Ambient(n) + u_lightColor * diffuse);
     }
-    if (u_shadowOn != 0) {
-        rgb *= 1.0 - u_shadowStrength * (1.0 - Visibility(v_worldPosition));
-    }
+#ifdef SHADOW_MAP
+    rgb *= 1.0 - u_shadowStrength * (1.0 - Visibility(v_worldPosition));
+#endif
     rgb = mix(rgb, _FinalColor.rgb, _FinalColor.a);
     if (u_fog != 0) {
-        rgb = mix(rgb, _GlobalLinearFogColor.rgb, LinearFog(v_worldPosition));
+        rgb = mix(rgb, _GlobalLinearFogColor.rgb, LinearFog(v_worldPosition, v_fogScale));
     }
     fragColor = vec4(rgb, albedo.a);
 }
@@ -221,44 +241,74 @@ uniform vec4 _BaseColor;
 uniform vec4 _Color;
 layout(location = 0) out vec4 fragColor;
 void main() {
-    fragColor = v_color * texture(_MainTex, v_uv) * texture(_BaseMap, v_uv) * _BaseColor * _Color;
+    fragColor = v_color * _BaseColor * _Color;
+#ifdef MAIN_TEX
+    fragColor *= texture(_MainTex, v_uv);
+#endif
+#ifdef BASE_MAP
+    fragColor *= texture(_BaseMap, v_uv);
+#endif
 }
 )";
 
 // The fluff shell around a candy layer: the lit vertex stage plus the object-space position, so
-// the fibres stay on the candy while it spins.
-inline constexpr const char* kFluffVertex = R"(
+// the fibres stay on the candy while it spins, and its light: ambient, the main light wrapped
+// softly around it and the rim's glow (thin sugar scatters light), lit per vertex since the
+// shell's light changes slowly over it and its wisps hide the rest.
+inline constexpr char kFluffVertexMain[] = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 3) in vec2 a_uv;
 uniform mat4 u_model;
 uniform mat4 u_viewProjection;
 uniform mat3 u_normalMatrix;
+uniform vec3 u_cameraPosition;
+uniform float _RimPower;
 out vec3 v_worldPosition;
 out vec3 v_objectPosition;
-out vec3 v_normal;
 out vec2 v_uv;
+out vec3 v_light;
+out float v_edge;
+flat out vec3 v_fogScale;
 void main() {
     vec4 world = u_model * vec4(a_position, 1.0);
     v_worldPosition = world.xyz;
     v_objectPosition = a_position;
-    v_normal = u_normalMatrix * a_normal;
     v_uv = a_uv;
+    v_fogScale = LinearFogScale();
+
+    vec3 normal = u_normalMatrix * a_normal;
+    float len = length(normal);
+    vec3 n = len > 1e-6 ? normal / len : vec3(0.0, 1.0, 0.0);
+    vec3 toEye = u_cameraPosition - world.xyz;
+    float eyeLen = length(toEye);
+    vec3 v = eyeLen > 1e-6 ? toEye / eyeLen : -n;
+    float rim = 1.0 - abs(dot(n, v));
+    // Dense in the middle, wisps at the silhouette.
+    v_edge = pow(clamp(rim, 0.0, 1.0), max(_RimPower, 0.01));
+    float ndl = u_hasLight != 0 ? dot(n, -u_lightDirection) : 0.0;
+    float wrap = clamp(ndl * 0.5 + 0.5, 0.0, 1.0);
+    v_light = Ambient(n) + u_lightColor * (wrap * 0.8 + v_edge * 0.35);
     gl_Position = u_viewProjection * world;
 }
 )";
 
+inline constexpr auto kFluffVertexText = detail::Join(kSceneLighting, kFluffVertexMain);
+inline constexpr const char* kFluffVertex = kFluffVertexText.data();
+
 // Spun sugar: warped value-noise fibres, wound around the shell's local y axis, mix the two fluff
 // colours; the shell is dense where it faces the camera and breaks up into wisps towards its
-// silhouette (alpha from the noise against a rim term). Light wraps softly around it and the rim
-// glows a little, as thin sugar scatters light. _BaseMap (a noise or detail texture) multiplies
-// the colour; _FluffScale sets the fibre size, _RimPower how far in the rim reaches, _Softness
-// how soft the wisps' edges are. Ambient and fog are Lit's (kSceneLighting).
+// silhouette (alpha from the noise against the vertex stage's rim term), under the vertex
+// stage's light. _BaseMap (a noise or detail texture) multiplies the colour; _FluffScale sets
+// the fibre size, _RimPower how far in the rim reaches, _Softness how soft the wisps' edges are.
+// Fog is Lit's (kSceneLighting).
 inline constexpr char kFluffFragmentInputs[] = R"(
 in vec3 v_worldPosition;
 in vec3 v_objectPosition;
-in vec3 v_normal;
 in vec2 v_uv;
+in vec3 v_light;
+in float v_edge;
+flat in vec3 v_fogScale;
 uniform vec4 Color_c97d19116e3241d894c530e054f82775;
 uniform vec4 Color_673f1d79dc11465e87fad4b1024ef6d9;
 uniform vec4 _BaseColor;
@@ -266,12 +316,10 @@ uniform vec4 _FinalColor;
 uniform sampler2D _BaseMap;
 uniform vec4 _BaseMap_ST;
 uniform float _FluffScale;
-uniform float _RimPower;
 uniform float _Softness;
 )";
 
 inline constexpr char kFluffFragmentMain[] = R"(
-uniform vec3 u_cameraPosition;
 layout(location = 0) out vec4 fragColor;
 
 float Hash(vec3 p) {
@@ -291,53 +339,37 @@ float Noise(vec3 x) {
                f.z);
 }
 
+// Three octaves of value noise.
 float Fbm(vec3 p) {
-    float sum = 0.0;
-    float amplitude = 0.5;
-    for (int i = 0; i < 4; ++i) {
-        sum += amplitude * Noise(p);
-        p = p * 2.03 + vec3(1.7, 9.2, 4.1);
-        amplitude *= 0.5;
-    }
-    return sum / 0.9375;
+    float sum = 0.5 * Noise(p);
+    sum += 0.25 * Noise(p * 2.03 + vec3(1.7, 9.2, 4.1));
+    sum += 0.125 * Noise(p * 4.12 + vec3(5.1, 1.3, 8.3));
+    return sum / 0.875;
 }
 
 void main() {
-    float len = length(v_normal);
-    vec3 n = len > 1e-6 ? v_normal / len : vec3(0.0, 1.0, 0.0);
-    vec3 toEye = u_cameraPosition - v_worldPosition;
-    float eyeLen = length(toEye);
-    vec3 v = eyeLen > 1e-6 ? toEye / eyeLen : -n;
-    float facing = abs(dot(n, v));
-    float rim = 1.0 - facing;
-
-    // Fibres: long along the winding (around y), thin across it, bent by a second noise.
+    // Fibres: long along the winding (around y), thin across it, bent up and down by a slower
+    // noise; the tone drifts slowly over the candy.
     vec3 p = v_objectPosition * max(_FluffScale, 0.01);
-    float angle = atan(p.z, p.x);
-    vec3 q = vec3(p.y * 3.0, angle * 1.2, length(p.xz) * 2.0);
-    q += 1.3 * vec3(Fbm(p + vec3(3.1, 0.0, 0.0)), Fbm(p + vec3(0.0, 5.7, 0.0)), 0.0);
+    vec3 q = vec3(p.x * 0.8, p.y * 3.0, p.z * 0.8);
+    q.y += 1.3 * Noise(p * 0.9 + vec3(3.1, 0.0, 0.0));
     float fibres = Fbm(q);
-    float tone = Fbm(p * 0.6 + vec3(7.3, 2.1, 0.4));
+    float tone = Noise(p * 0.6 + vec3(7.3, 2.1, 0.4));
 
     vec4 primary = Color_c97d19116e3241d894c530e054f82775;
     vec4 secondary = Color_673f1d79dc11465e87fad4b1024ef6d9;
     vec4 albedo = mix(primary, secondary, smoothstep(0.35, 0.7, tone * 0.5 + fibres * 0.5));
-    vec2 uv = v_uv * _BaseMap_ST.xy + _BaseMap_ST.zw;
-    albedo *= _BaseColor * texture(_BaseMap, uv);
+    albedo *= _BaseColor;
+#ifdef BASE_MAP
+    albedo *= texture(_BaseMap, v_uv * _BaseMap_ST.xy + _BaseMap_ST.zw);
+#endif
 
-    // Dense in the middle, wisps at the silhouette.
-    float edge = pow(clamp(rim, 0.0, 1.0), max(_RimPower, 0.01));
     float soft = max(_Softness, 1e-3);
-    float alpha = smoothstep(0.0, soft, fibres + 0.3 - 1.1 * edge) * albedo.a;
-
-    float ndl = u_hasLight != 0 ? dot(n, -u_lightDirection) : 0.0;
-    float wrap = clamp(ndl * 0.5 + 0.5, 0.0, 1.0);
-    vec3 rgb = albedo.rgb * (Ambient(n) + u_lightColor * wrap * 0.8);
-    rgb += albedo.rgb * u_lightColor * edge * 0.35;
-    rgb *= 0.85 + 0.3 * fibres;
+    float alpha = smoothstep(0.0, soft, fibres + 0.3 - 1.1 * v_edge) * albedo.a;
+    vec3 rgb = albedo.rgb * v_light * (0.85 + 0.3 * fibres);
     rgb = mix(rgb, _FinalColor.rgb, _FinalColor.a);
     if (u_fog != 0) {
-        rgb = mix(rgb, _GlobalLinearFogColor.rgb, LinearFog(v_worldPosition));
+        rgb = mix(rgb, _GlobalLinearFogColor.rgb, LinearFog(v_worldPosition, v_fogScale));
     }
     fragColor = vec4(rgb, alpha);
 }
@@ -359,6 +391,25 @@ void main() {
 
 inline constexpr const char* kShadowDepthFragment = R"(
 void main() {
+}
+)";
+
+// The scene buffer stretched over the screen (a quad in clip space).
+inline constexpr const char* kUpscaleVertex = R"(
+layout(location = 0) in vec3 a_position;
+out vec2 v_uv;
+void main() {
+    v_uv = a_position.xy * 0.5 + 0.5;
+    gl_Position = vec4(a_position.xy, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kUpscaleFragment = R"(
+in vec2 v_uv;
+uniform sampler2D u_scene;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    fragColor = texture(u_scene, v_uv);
 }
 )";
 

@@ -26,6 +26,7 @@ floss_library(engine_render
     render/mesh_renderer.cpp
     render/mesh_shapes.cpp
     render/property_sheet.cpp
+    render/render_scale.cpp
     render/render_settings.cpp
     render/render_system.cpp
     render/render_types.cpp

@@ -67,6 +67,9 @@ struct CameraPass {
     const LightingState* lighting = nullptr;
     // The shadow map to draw first and let receivers sample; null without one.
     const ShadowMapPass* shadowMap = nullptr;
+    // Drawn at the render scale (RenderScale) when it goes to the screen: the world of a base
+    // camera, and an overlay camera that draws against the depth it left. UI stays sharp.
+    bool scaled = false;
 };
 
 // Where frames go: the GL backend, or the null backend of runs without a GPU (which draws

@@ -269,6 +269,7 @@ void RenderSystem::RenderOne(Camera& camera, bool isOverlay, const RenderTexture
     if (!isOverlay) {
         pass.shadowMap = PrepareShadowMap(view);
     }
+    pass.scaled = !isOverlay || !pass.clearDepth;
     stats_.drawItems += static_cast<int>(items_.size() + overlay_.size());
     stats_.dynamicVertices += geometry_.VertexCount();
     Backend().RenderPass(pass);

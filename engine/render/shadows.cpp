@@ -1,8 +1,6 @@
 #include "engine/render/shadows.h"
 
-#include <algorithm>
-#include <cctype>
-#include <string>
+#include "engine/render/render_scale.h"
 
 namespace engine {
 
@@ -17,15 +15,7 @@ void ShadowSettings::SetRendererName(std::string_view name) {
 }
 
 ShadowTier ShadowSettings::TierForRenderer(std::string_view name) {
-    std::string lower(name);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    for (const char* software : {"llvmpipe", "softpipe", "swrast", "swiftshader", "software"}) {
-        if (lower.find(software) != std::string::npos) {
-            return ShadowTier::Blob;
-        }
-    }
-    return ShadowTier::Map;
+    return IsSoftwareRenderer(name) ? ShadowTier::Blob : ShadowTier::Map;
 }
 
 void ShadowSettings::Resolve() {

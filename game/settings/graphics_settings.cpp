@@ -13,6 +13,7 @@ void Graphics::VisitFields(engine::FieldVisitor& v) {
     engine::Field(v, "shadowMapDistance", shadowMapDistance);
     engine::Field(v, "shadowStrength", shadowStrength);
     engine::Field(v, "blobShadowStrength", blobShadowStrength);
+    engine::Field(v, "renderScale", renderScale);
 }
 
 void Graphics::Apply() const {
@@ -26,6 +27,7 @@ void Graphics::Apply() const {
     engine::ShadowSettings::mapDistance = std::max(shadowMapDistance, 1.0f);
     engine::ShadowSettings::mapStrength = std::clamp(shadowStrength, 0.0f, 1.0f);
     engine::ShadowSettings::blobStrength = std::clamp(blobShadowStrength, 0.0f, 1.0f);
+    engine::RenderScale::Set(renderScale);
 }
 
 void ApplyGraphicsSettings() {

@@ -1,6 +1,7 @@
 // Colour schemes applied to the renderer's global state at every reset, the fog centre that
 // follows the camera, and the undo of every change to shared assets when the application ends.
 
+#include <cmath>
 #include <string>
 
 #include "engine/core/scene.h"
@@ -205,6 +206,32 @@ TEST(GraphicsSettingsTest, TheShadowChoiceReachesTheRendererAndAnUnknownOneIsThe
     graphics.shadowMapSize = 100000;
     graphics.Apply();
     EXPECT_EQ(engine::ShadowSettings::mapSize, 4096);
+    engine::ShadowSettings::Reset();
+}
+
+TEST(GraphicsSettingsTest, TheRenderScaleIsTheMachinesUnlessTheSettingsNameOne) {
+    struct Case {
+        const char* renderer;
+        float asked;
+        float scale;
+    };
+    for (const Case& c : {Case{"llvmpipe (LLVM 15.0.6, 256 bits)", 0.0f, 0.5f},
+                          {"SwiftShader Device", 0.0f, 0.5f},
+                          {"Mali-G78", 0.0f, 1.0f},
+                          {"llvmpipe", 1.0f, 1.0f},
+                          {"Mali-G78", 0.75f, 0.75f},
+                          {"Mali-G78", 0.1f, 0.25f},
+                          {"Mali-G78", 3.0f, 1.0f},
+                          {"llvmpipe", -2.0f, 0.5f},
+                          {"llvmpipe", std::nanf(""), 0.5f}}) {
+        engine::RenderScale::Reset();
+        engine::RenderScale::SetRendererName(c.renderer);
+        Settings::Graphics graphics;
+        graphics.renderScale = c.asked;
+        graphics.Apply();
+        EXPECT_FLOAT_EQ(engine::RenderScale::Value(), c.scale) << c.renderer << ", " << c.asked;
+    }
+    engine::RenderScale::Reset();
     engine::ShadowSettings::Reset();
 }
 

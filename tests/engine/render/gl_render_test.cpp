@@ -2,6 +2,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/particles/particle_system.h"
@@ -12,6 +16,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/render_scale.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/shadows.h"
 #include "engine/render/sprite_renderer.h"
@@ -435,9 +440,14 @@ TEST_P(RenderAllocationTest, ASteadySceneDrawsWithoutAllocating) {
         fx.Simulate(1.0f / 60.0f);
         RenderSystem::Instance().Render();
     };
-    // Every shadow tier: the blobs and the casters' list keep their capacity too.
-    for (ShadowMode mode : {ShadowMode::Off, ShadowMode::Blob, ShadowMode::Map}) {
+    // Every shadow tier, at full size and at the software tier's render scale: the blobs, the
+    // casters' list and the scene buffer keep what they have too.
+    for (const auto& [mode, scale] : {std::pair{ShadowMode::Off, 1.0f},
+                                      {ShadowMode::Blob, 1.0f},
+                                      {ShadowMode::Map, 1.0f},
+                                      {ShadowMode::Blob, RenderScale::kSoftware}}) {
         ShadowSettings::SetMode(mode);
+        RenderScale::Set(scale);
         for (int i = 0; i < 90; ++i) {
             frame();  // warm-up: the trail fills, the particles reach their steady count
         }
@@ -446,7 +456,7 @@ TEST_P(RenderAllocationTest, ASteadySceneDrawsWithoutAllocating) {
                 frame();
             }
         });
-        EXPECT_EQ(made, 0) << "shadow mode " << static_cast<int>(mode);
+        EXPECT_EQ(made, 0) << "shadow mode " << static_cast<int>(mode) << ", scale " << scale;
     }
     RenderSystem::Instance().RemoveUiLayer(label);
     if (gpu) {
@@ -510,6 +520,64 @@ TEST_F(GlSceneTest, TheWindowAndAnOwnScreenBufferGiveTheSamePicture) {
     EXPECT_EQ(direct.GetPixel(1, 1), Color(0, 0, 1, 1));
     EXPECT_NE(direct.GetPixel(32, 32), Color(0, 0, 1, 1));
     EXPECT_TRUE(std::equal(direct.Pixels().begin(), direct.Pixels().end(), own.Pixels().begin()));
+}
+
+// Below a render scale of 1 the world is drawn into a smaller buffer and stretched over the
+// whole screen; screen UI is drawn over it at the screen's own pixels, and an overlay camera that
+// keeps the world's depth draws with the world, so what the world hides stays hidden.
+TEST_F(GlSceneTest, AtHalfScaleTheWorldFillsTheScreenUnderUiDrawnAtFullSize) {
+    Ambient();
+    AddSun({40, -20, 0});
+    Camera& camera = MakeCamera({0, 0, -4}, {0, 0, 0});
+    camera.SetBackgroundColor(Color(0, 0, 1, 1));
+    camera.SetCullingMask(1u);
+    MakeObject("box", Keep(Mesh::CreateBox()), MakeMaterial(Color(1, 0.5f, 0, 1)), {0.9f, 1.2f, 0},
+               {20, 30, 0});
+    Camera& overlay = MakeCamera({0, 0, -4}, {0, 0, 0});
+    overlay.SetRenderType(CameraRenderType::Overlay);
+    overlay.SetClearDepth(false);
+    overlay.SetCullingMask(1u << 1);
+    camera.AddToStack(overlay);
+    MakeObject("behind", Keep(Mesh::CreateSphere()), MakeMaterial(Color(0, 1, 0, 1)),
+               {0.9f, 1.2f, 1.5f})
+        .Owner()
+        .SetLayer(1);
+    ScreenLabel label;
+    ASSERT_TRUE(TextRasterizer::Render("UI", 16, label.text).ok);
+    RenderSystem::Instance().AddUiLayer(label, nullptr);
+    Screen::SetSize(64, 64);  // the test window's size: drawn straight into the window
+    RenderSystem::Backend().SetWindowSize(64, 64);
+
+    Texture2D full;
+    RenderSystem::Instance().Render();
+    RenderSystem::Instance().CaptureScreen(full);
+    RenderScale::Set(0.5f);
+    Texture2D half;
+    RenderSystem::Instance().Render();
+    RenderSystem::Instance().CaptureScreen(half);
+    RenderSystem::Instance().RemoveUiLayer(label);
+    ASSERT_EQ(half.Width(), 64);
+
+    int far = 0;
+    int green = 0;
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            const Color a = full.GetPixel(x, y);
+            const Color b = half.GetPixel(x, y);
+            if (y < 32) {
+                // The panel and its label, over flat background below the box: the same pixels.
+                ASSERT_EQ(a, b) << "UI pixel " << x << ", " << y;
+            }
+            const float d =
+                std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+            far += d > 0.25f ? 1 : 0;
+            green += b.g > b.r + 0.3f && b.g > b.b + 0.3f ? 1 : 0;
+        }
+    }
+    // The same picture, only softer along the box's edges.
+    EXPECT_LT(far, 64 * 64 / 20);
+    EXPECT_NE(half.GetPixel(44, 48), Color(0, 0, 1, 1)) << "the box is drawn where it stands";
+    EXPECT_EQ(green, 0) << "the sphere behind the box stays hidden";
 }
 
 }  // namespace

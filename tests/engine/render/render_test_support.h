@@ -6,6 +6,7 @@
 
 #include "engine/assets/resources.h"
 #include "engine/particles/particle_types.h"
+#include "engine/render/render_scale.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/render_system.h"
 #include "engine/render/render_types.h"
@@ -31,6 +32,8 @@ protected:
         // Scenes draw without shadows unless a test turns a tier on.
         ShadowSettings::Reset();
         ShadowSettings::SetMode(ShadowMode::Off);
+        // The world at the screen's own pixels unless a test sets a render scale.
+        RenderScale::Reset();
     }
     void TearDown() override {
         SceneTest::TearDown();
@@ -38,6 +41,7 @@ protected:
         Shader::ResetGlobals();
         RenderSettings::Reset();
         ShadowSettings::Reset();
+        RenderScale::Reset();
     }
 };
 
