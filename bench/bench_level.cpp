@@ -29,6 +29,7 @@
 #include "engine/render/gl_backend.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "engine/render/render_scale.h"
 #include "engine/render/render_system.h"
 #include "engine/render/renderer.h"
 #include "engine/render/shader.h"
@@ -56,9 +57,9 @@ constexpr long kStretch = 90;
 // here too, interleaved with the game's frame, to show how fast the machine is at the moment.
 constexpr double kRawGlMs = 12.0;
 
-enum Part { kClear, kShadows, kOpaque, kTransparent, kUi, kPresent, kParts };
-constexpr const char* kPartNames[kParts] = {"clear_sky",   "shadows", "opaque",
-                                            "transparent", "ui",      "present"};
+enum Part { kClear, kShadows, kOpaque, kTransparent, kUpscale, kUi, kPresent, kParts };
+constexpr const char* kPartNames[kParts] = {"clear_sky", "shadows", "opaque", "transparent",
+                                            "upscale",   "ui",      "present"};
 
 double Since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
@@ -90,6 +91,7 @@ public:
     void SetWindowSize(int width, int height) override { inner_->SetWindowSize(width, height); }
     void BeginFrame(int width, int height) override {
         passes = 0;
+        worldPending_ = false;
         if (drawing) {
             inner_->BeginFrame(width, height);
         }
@@ -145,6 +147,22 @@ private:
 
     void Split(const engine::CameraPass& pass) {
         glFinish();  // what was drawn before belongs to the earlier pass
+        if (pass.target == nullptr) {
+            if (pass.scaled && engine::RenderScale::Value() < 1.0f) {
+                worldPending_ = true;
+            } else if (worldPending_) {
+                // The world drawn at the render scale is stretched over the screen before the
+                // first full-size pass: an empty full-size pass does only that.
+                engine::CameraPass show;
+                show.targetWidth = pass.targetWidth;
+                show.targetHeight = pass.targetHeight;
+                show.viewport = pass.viewport;
+                show.view = pass.view;
+                show.lighting = pass.lighting;
+                Timed(kUpscale, show);
+                worldPending_ = false;
+            }
+        }
         if (pass.shadowMap != nullptr) {
             // A shadow map is drawn and sampled within one pass: it cannot be cut.
             Timed(kShadows, pass);
@@ -216,6 +234,7 @@ private:
     }
 
     std::unique_ptr<engine::RenderBackend> inner_;
+    bool worldPending_ = false;  // drawn at the render scale and not yet on the screen
 };
 
 struct Bench {
@@ -251,6 +270,15 @@ void WholeFrame(benchmark::State& state) {
         Draw();
     }
     state.counters["draws"] = engine::RenderSystem::Instance().LastFrameStats().drawItems;
+}
+
+// The same frame with the world drawn at the screen's own size, as on a GPU: what the software
+// tier's render scale saves, and the figure to hold against the bare-GL scene (every pixel).
+void WholeFrameAtFullScale(benchmark::State& state) {
+    const float requested = engine::RenderScale::Requested();
+    engine::RenderScale::Set(1.0f);
+    WholeFrame(state);
+    engine::RenderScale::Set(requested);
 }
 
 void FrameByPass(benchmark::State& state) {
@@ -449,6 +477,9 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("BusiestFrame/Whole", WholeFrame)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
+    benchmark::RegisterBenchmark("BusiestFrame/WholeAtFullScale", WholeFrameAtFullScale)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     benchmark::RegisterBenchmark("BusiestFrame/ByPass", FrameByPass)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
@@ -460,25 +491,28 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
 
     const auto* whole = reporter.Find("BusiestFrame/Whole");
+    const auto* fullScale = reporter.Find("BusiestFrame/WholeAtFullScale");
     const auto* byPass = reporter.Find("BusiestFrame/ByPass");
     const auto* raw = reporter.Find("BareGl200Objects/Frame");
     std::printf(
         "\nlevel %d (%ld frames), busiest at frame %ld: %d draw items, %u made-each-frame "
-        "vertices, %d candy layers; %d x %d, llvmpipe with LP_NUM_THREADS=%s, %s shadows, "
-        "%d camera passes\n",
+        "vertices, %d candy layers; %d x %d, llvmpipe with LP_NUM_THREADS=%s, %s shadows, the "
+        "world at render scale %.2f (the UI at full size), %d camera passes\n",
         level, b.levelFrames, b.busiestFrame, b.busiestItems, b.busiestVertices, b.layers, kWidth,
-        kHeight, std::getenv("LP_NUM_THREADS"), TierName(), b.timer->passes);
+        kHeight, std::getenv("LP_NUM_THREADS"), TierName(), engine::RenderScale::Value(),
+        b.timer->passes);
     if (whole != nullptr) {
         std::printf(
             "busiest frame: %.2f ms (%.0f fps; goal < 16.7 ms); raw GL runner-like scene of the "
             "platform notes (quiet machine): about %.0f ms\n",
             whole->realTime, 1000.0 / whole->realTime, kRawGlMs);
     }
-    if (whole != nullptr && raw != nullptr) {
+    if (fullScale != nullptr && raw != nullptr) {
         std::printf(
-            "bare GL, 200 lit objects with fog, drawn now beside it: %.2f ms; busiest frame / "
-            "bare GL = %.2f (medians of interleaved repetitions)\n",
-            raw->realTime, whole->realTime / raw->realTime);
+            "the same frame with the world at full scale: %.2f ms; bare GL, 200 lit objects with "
+            "fog, drawn now beside it at full size: %.2f ms; full scale / bare GL = %.2f "
+            "(medians of interleaved repetitions)\n",
+            fullScale->realTime, raw->realTime, fullScale->realTime / raw->realTime);
     }
     std::printf(
         "played frames of the %ld before it (game step and drawing): median %.2f ms, slowest "

@@ -33,6 +33,7 @@
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/render_scale.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/render_system.h"
 #include "engine/render/screen.h"
@@ -276,8 +277,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     engine::Screen::SetSize(kWidth, kHeight);
-    // The plain frame has no shadows; the shadow benchmarks turn their tier on.
+    // The plain frame has no shadows; the shadow benchmarks turn their tier on. Both peers draw
+    // every pixel: no render scale.
     engine::ShadowSettings::SetMode(engine::ShadowMode::Off);
+    engine::RenderScale::Set(1.0f);
     engineScene.Build();
     rawScene.Build();
 

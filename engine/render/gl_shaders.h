@@ -339,22 +339,19 @@ float Noise(vec3 x) {
                f.z);
 }
 
-// Three octaves of value noise.
+// Two octaves of value noise.
 float Fbm(vec3 p) {
-    float sum = 0.5 * Noise(p);
-    sum += 0.25 * Noise(p * 2.03 + vec3(1.7, 9.2, 4.1));
-    sum += 0.125 * Noise(p * 4.12 + vec3(5.1, 1.3, 8.3));
-    return sum / 0.875;
+    return (0.5 * Noise(p) + 0.25 * Noise(p * 2.03 + vec3(1.7, 9.2, 4.1))) / 0.75;
 }
 
 void main() {
-    // Fibres: long along the winding (around y), thin across it, bent up and down by a slower
-    // noise; the tone drifts slowly over the candy.
+    // Fibres: long along the winding (around y), thin across it, bent up and down by a slow
+    // noise that also drifts the tone over the candy.
     vec3 p = v_objectPosition * max(_FluffScale, 0.01);
-    vec3 q = vec3(p.x * 0.8, p.y * 3.0, p.z * 0.8);
-    q.y += 1.3 * Noise(p * 0.9 + vec3(3.1, 0.0, 0.0));
+    float slow = Noise(p * 0.75 + vec3(3.1, 0.0, 0.0));
+    vec3 q = vec3(p.x * 0.8, p.y * 3.0 + 1.3 * slow, p.z * 0.8);
     float fibres = Fbm(q);
-    float tone = Noise(p * 0.6 + vec3(7.3, 2.1, 0.4));
+    float tone = slow;
 
     vec4 primary = Color_c97d19116e3241d894c530e054f82775;
     vec4 secondary = Color_673f1d79dc11465e87fad4b1024ef6d9;
