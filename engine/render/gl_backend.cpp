@@ -271,6 +271,8 @@ private:
     GLuint sceneDepth_ = 0;
     int sceneWidth_ = 0;
     int sceneHeight_ = 0;
+    int sceneForWidth_ = 0;  // the screen it was made for
+    int sceneForHeight_ = 0;
     bool scenePending_ = false;  // drawn into this frame and not shown yet
     bool sceneShown_ = false;    // shown this frame, with full-size passes drawn over it
 
@@ -593,9 +595,12 @@ GlBackend::~GlBackend() {
 }
 
 void GlBackend::EnsureScene(int width, int height) {
-    if (sceneFbo_ && width == sceneWidth_ && height == sceneHeight_) {
+    if (sceneFbo_ && width == sceneWidth_ && height == sceneHeight_ &&
+        screenWidth_ == sceneForWidth_ && screenHeight_ == sceneForHeight_) {
         return;
     }
+    sceneForWidth_ = screenWidth_;
+    sceneForHeight_ = screenHeight_;
     if (!sceneFbo_) {
         glGenFramebuffers(1, &sceneFbo_);
         glGenTextures(1, &sceneColor_);
@@ -606,8 +611,16 @@ void GlBackend::EnsureScene(int width, int height) {
     ForgetBindings();
     glBindTexture(GL_TEXTURE_2D, sceneColor_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // A whole number of screen pixels to each of the buffer's repeats it (sharp, and a third
+    // cheaper for a software rasteriser than filtering); any other ratio is filtered, since
+    // repeating would give uneven pixels.
+    const bool whole = screenWidth_ % width == 0 && screenHeight_ % height == 0 &&
+                       screenWidth_ / width == screenHeight_ / height;
+    const GLint filter = whole ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
