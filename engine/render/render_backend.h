@@ -36,7 +36,8 @@ struct DrawItem {
     glm::mat4 model{1.0f};
     int queue = 0;
     int sortingOrder = 0;
-    float distance = 0.0f;  // squared, from the camera
+    float distance = 0.0f;      // of the bounds' centre, squared, from the camera
+    float nearDistance = 0.0f;  // of the bounds' nearest point, squared
     uint64_t order = 0;
 };
 

@@ -79,8 +79,13 @@ bool DrawsBefore(const DrawItem& a, const DrawItem& b) {
         if (a.distance != b.distance) {
             return a.distance > b.distance;  // back to front
         }
-    } else if (a.distance != b.distance) {
-        return a.distance < b.distance;  // front to back
+    } else {
+        if (a.distance != b.distance) {
+            return a.distance < b.distance;  // front to back
+        }
+        if (a.nearDistance != b.nearDistance) {
+            return a.nearDistance < b.nearDistance;  // of nested ones, the outermost first
+        }
     }
     return a.order < b.order;
 }
@@ -299,9 +304,9 @@ void RenderSystem::CollectDraws(const Camera& camera, const RenderView& view) {
         }
         const glm::vec3 d = bounds.center - view.position;
         const float distance = glm::dot(d, d);
-        // Opaque things go front to back by their nearest point, so that of nested ones (the
-        // layers of a candy share a centre) the outermost is drawn first and hides the rest from
-        // the depth test before they are shaded; blended ones keep the centres' order.
+        // Opaque things go front to back by their centres, so what stands on a ground hides it
+        // before it is shaded; of nested ones (the layers of a candy share a centre) the
+        // outermost, whose nearest point is the nearest, goes first and hides the rest.
         const glm::vec3 n = glm::clamp(view.position, bounds.Min(), bounds.Max()) - view.position;
         const float nearDistance = glm::dot(n, n);
         const int slots = std::max(renderer->MaterialCount(), 1);
@@ -340,8 +345,8 @@ void RenderSystem::CollectDraws(const Camera& camera, const RenderView& view) {
                 item.model = model;
                 item.queue = material->RenderQueue();
                 item.sortingOrder = renderer->SortingOrder();
-                item.distance =
-                    item.queue >= RenderQueue::kTransparentQueueStart ? distance : nearDistance;
+                item.distance = distance;
+                item.nearDistance = nearDistance;
                 item.order = (renderer->EnableOrder() << 8) | static_cast<uint64_t>(slot & 0xFF);
             }
             continue;
@@ -371,7 +376,8 @@ void RenderSystem::CollectDraws(const Camera& camera, const RenderView& view) {
         item.indexCount = count;
         item.queue = material->RenderQueue();
         item.sortingOrder = renderer->SortingOrder();
-        item.distance = item.queue >= RenderQueue::kTransparentQueueStart ? distance : nearDistance;
+        item.distance = distance;
+        item.nearDistance = nearDistance;
         item.order = renderer->EnableOrder() << 8;
     }
     if (blobs) {

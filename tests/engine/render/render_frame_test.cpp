@@ -114,10 +114,12 @@ TEST_F(RenderFrameTest, EqualDistancesDrawInTheOrderRenderersWereEnabled) {
     EXPECT_EQ(Drawn(recorder->passes[0].items), (Names{"first", "second", "third"}));
 }
 
-// Nested things share a centre: of opaque ones the outermost goes first (its nearest point is the
-// nearest), so the depth test hides the inner ones before they are shaded; blended ones keep the
-// order of their centres, then of enabling.
-TEST_F(RenderFrameTest, OfNestedOpaqueThingsTheOutermostDrawsFirst) {
+// Opaque things go front to back by their centres, so a long ground under them (its nearest point
+// at the camera's feet) draws after what stands on it. Nested things share a centre: of opaque
+// ones the outermost goes first (its nearest point is the nearest), so the depth test hides the
+// inner ones before they are shaded; blended ones keep the order of their centres, then of
+// enabling.
+TEST_F(RenderFrameTest, OfNestedOpaqueThingsTheOutermostDrawsFirstAndAGroundAfterWhatStandsOnIt) {
     MakeCamera("camera");
     Material& opaque = MakeMaterial(2000);
     Material& glass = MakeMaterial(3000);
@@ -125,11 +127,12 @@ TEST_F(RenderFrameTest, OfNestedOpaqueThingsTheOutermostDrawsFirst) {
          {std::pair{"inner", 1.0f}, {"outer", 3.0f}, {"middle", 2.0f}}) {
         MakeBox(name, {0, 0, 10}, opaque).GetTransform().SetLocalScale(glm::vec3(scale));
     }
+    MakeBox("ground", {0, -3, 30}, opaque).GetTransform().SetLocalScale({20.0f, 1.0f, 60.0f});
     MakeBox("innerGlass", {0, 0, 6}, glass);
     MakeBox("outerGlass", {0, 0, 6}, glass).GetTransform().SetLocalScale(glm::vec3(3.0f));
     Render();
     EXPECT_EQ(Drawn(recorder->passes[0].items),
-              (Names{"outer", "middle", "inner", "innerGlass", "outerGlass"}));
+              (Names{"outer", "middle", "inner", "ground", "innerGlass", "outerGlass"}));
 }
 
 TEST_F(RenderFrameTest, LayersOutsideTheMaskAndObjectsOutsideTheViewAreSkipped) {
