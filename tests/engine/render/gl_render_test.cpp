@@ -580,6 +580,43 @@ TEST_F(GlSceneTest, AtHalfScaleTheWorldFillsTheScreenUnderUiDrawnAtFullSize) {
     EXPECT_EQ(green, 0) << "the sphere behind the box stays hidden";
 }
 
+// A second base camera drawn after the first one's overlay camera, over what they left (it
+// clears only the depth): at half scale what the screen showed goes back into the world's buffer
+// first, so what the overlay camera drew at full size is still there at the end.
+TEST_F(GlSceneTest, AtHalfScaleALaterCameraKeepsWhatAnEarlierOverlayDrew) {
+    Ambient();
+    AddSun({40, -20, 0});
+    Camera& first = MakeCamera({0, 0, -4}, {0, 0, 0});
+    first.SetBackgroundColor(Color(0, 0, 1, 1));
+    first.SetCullingMask(0);
+    Camera& overlay = MakeCamera({0, 0, -4}, {0, 0, 0});
+    overlay.SetRenderType(CameraRenderType::Overlay);
+    overlay.SetCullingMask(1u << 2);
+    first.AddToStack(overlay);
+    Camera& second = MakeCamera({0, 0, -4}, {0, 0, 0});
+    second.SetDepth(1);
+    second.SetClearFlags(CameraClearFlags::Depth);
+    second.SetCullingMask(1u << 1);
+    MakeObject("box", Keep(Mesh::CreateBox()), MakeMaterial(Color(1, 0.5f, 0, 1)), {0.9f, 1.2f, 0},
+               {20, 30, 0})
+        .Owner()
+        .SetLayer(1);
+    MakeObject("marker", Keep(Mesh::CreateBox()), MakeMaterial(Color(0, 1, 0, 1)),
+               {-0.9f, -1.2f, 0})
+        .Owner()
+        .SetLayer(2);
+    Screen::SetSize(64, 64);
+    RenderSystem::Backend().SetWindowSize(64, 64);
+    RenderScale::Set(0.5f);
+    Texture2D image;
+    RenderSystem::Instance().Render();
+    RenderSystem::Instance().CaptureScreen(image);
+
+    const auto greenish = [](const Color& c) { return c.g > c.r + 0.3f && c.g > c.b + 0.3f; };
+    EXPECT_TRUE(greenish(image.GetPixel(20, 16))) << "the overlay's marker survives";
+    EXPECT_NE(image.GetPixel(44, 48), Color(0, 0, 1, 1)) << "the second camera's box is drawn";
+}
+
 }  // namespace
 }  // namespace engine
 
