@@ -263,7 +263,8 @@ private:
     void EnsureScene(int width, int height);
     // The scene buffer onto the screen; full-size passes then start from a clear depth.
     void ShowScene();
-    // What the screen shows back into the scene buffer, for a scaled pass after a shown scene.
+    // What the screen shows back into the scene buffer, for a scaled pass after the screen was
+    // drawn on.
     void TakeBackScene();
     float renderScale_ = 1.0f;
     GLuint sceneFbo_ = 0;
@@ -274,7 +275,8 @@ private:
     int sceneForWidth_ = 0;  // the screen it was made for
     int sceneForHeight_ = 0;
     bool scenePending_ = false;  // drawn into this frame and not shown yet
-    bool sceneShown_ = false;    // shown this frame, with full-size passes drawn over it
+    // The screen holds what the scene buffer does not: the shown world, full-size passes.
+    bool screenDrawn_ = false;
 
     std::vector<MeshEntry> meshes_{MeshEntry{}};  // id 0 unused
     std::vector<uint32_t> freeMeshes_;
@@ -650,7 +652,7 @@ void GlBackend::ShowScene() {
     glClear(GL_DEPTH_BUFFER_BIT);
     currentTarget_ = nullptr;
     scenePending_ = false;
-    sceneShown_ = true;
+    screenDrawn_ = true;
 }
 
 void GlBackend::TakeBackScene() {
@@ -659,7 +661,7 @@ void GlBackend::TakeBackScene() {
     glDisable(GL_SCISSOR_TEST);
     glBlitFramebuffer(0, 0, screenWidth_, screenHeight_, 0, 0, sceneWidth_, sceneHeight_,
                       GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    sceneShown_ = false;
+    screenDrawn_ = false;
 }
 
 void GlBackend::EnsureScreen(int width, int height) {
@@ -712,7 +714,7 @@ void GlBackend::BeginFrame(int screenWidth, int screenHeight) {
     }
     renderScale_ = RenderScale::Value();
     scenePending_ = false;
-    sceneShown_ = false;
+    screenDrawn_ = false;
 }
 
 void GlBackend::EndFrame() {
@@ -1381,12 +1383,13 @@ void GlBackend::RenderPass(const CameraPass& pass) {
         DrawShadowMap(*pass.shadowMap);
     }
     glm::ivec4 viewport = pass.viewport;
-    if (pass.target == nullptr && pass.scaled && renderScale_ < 1.0f) {
+    const bool world = pass.target == nullptr && pass.scaled && renderScale_ < 1.0f;
+    if (world) {
         const auto scaled = [&](int pixels) {
             return static_cast<int>(std::floor(static_cast<float>(pixels) * renderScale_ + 0.5f));
         };
         EnsureScene(std::max(1, scaled(screenWidth_)), std::max(1, scaled(screenHeight_)));
-        if (sceneShown_) {
+        if (screenDrawn_) {
             TakeBackScene();
         }
         glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
@@ -1397,8 +1400,11 @@ void GlBackend::RenderPass(const CameraPass& pass) {
                     std::max(1, scaled(viewport.y + viewport.w) - y0)};
         scenePending_ = true;
     } else {
-        if (pass.target == nullptr && scenePending_) {
-            ShowScene();
+        if (pass.target == nullptr) {
+            if (scenePending_) {
+                ShowScene();
+            }
+            screenDrawn_ = true;
         }
         BindTarget(pass.target);
     }
@@ -1427,6 +1433,13 @@ void GlBackend::RenderPass(const CameraPass& pass) {
     }
     for (const DrawItem& item : pass.items) {
         DrawItemNow(item, pass, false);
+    }
+    if (world && !pass.overlay.empty()) {
+        // The camera's UI is drawn over the shown world at the screen's own pixels.
+        ShowScene();
+        glViewport(pass.viewport.x, pass.viewport.y, pass.viewport.z, pass.viewport.w);
+        glScissor(pass.viewport.x, pass.viewport.y, pass.viewport.z, pass.viewport.w);
+        glEnable(GL_SCISSOR_TEST);
     }
     for (const DrawItem& item : pass.overlay) {
         DrawItemNow(item, pass, true);

@@ -69,7 +69,8 @@ struct CameraPass {
     // The shadow map to draw first and let receivers sample; null without one.
     const ShadowMapPass* shadowMap = nullptr;
     // Drawn at the render scale (RenderScale) when it goes to the screen: the world of a base
-    // camera, and an overlay camera that draws against the depth it left. UI stays sharp.
+    // camera, and of an overlay camera that draws against the depth it left. UI (`overlay`, and
+    // passes not marked) is drawn at the screen's own pixels.
     bool scaled = false;
 };
 

@@ -274,7 +274,10 @@ void RenderSystem::RenderOne(Camera& camera, bool isOverlay, const RenderTexture
     if (!isOverlay) {
         pass.shadowMap = PrepareShadowMap(view);
     }
-    pass.scaled = !isOverlay || !pass.clearDepth;
+    // The world goes at the render scale: a base camera's, and an overlay camera's that draws
+    // against the depth before it. A camera with no world to draw (over a screen of UI, it only
+    // clears) goes straight to the screen, with nothing to stretch.
+    pass.scaled = (!isOverlay || !pass.clearDepth) && (!items_.empty() || pass.skybox != nullptr);
     stats_.drawItems += static_cast<int>(items_.size() + overlay_.size());
     stats_.dynamicVertices += geometry_.VertexCount();
     Backend().RenderPass(pass);

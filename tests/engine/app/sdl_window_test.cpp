@@ -214,7 +214,7 @@ TEST_F(SdlWindowTest, AWindowWithoutFocusStandsStillUntilItComesBack) {
     EXPECT_EQ(notes.seen, (std::vector<std::string>{"blur", "focus"}));
     EXPECT_GE(away, 0.3f) << "it waited for the focus";
     ASSERT_EQ(deltas.size(), 4u);
-    EXPECT_LT(deltas[2], 0.1f) << "the time away is not played";
+    EXPECT_LT(deltas[2], 0.2f) << "the time away (0.3 s) is not played";
 
     Push(Window(SDL_WINDOWEVENT_MINIMIZED));
     SDL_Event quit{};

@@ -2,6 +2,8 @@
 // through a backend that records its passes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/assets/template_asset.h"
 #include "engine/core/instantiate.h"
 #include "engine/core/time.h"
@@ -179,6 +181,36 @@ TEST_F(RenderFrameTest, EveryMaterialSlotDrawsItsSubMesh) {
     EXPECT_EQ(items[2].material, &b);
     EXPECT_NE(items[2].slotBlock, nullptr);
     EXPECT_EQ(items[0].slotBlock, nullptr);
+}
+
+// What goes at the render scale: the world of a base camera and of an overlay camera that draws
+// against its depth; not an overlay camera that clears the depth (the UI camera), nor a camera
+// with no world to draw (over a screen of UI it only clears: no buffer to stretch).
+TEST_F(RenderFrameTest, OnlyPassesThatDrawAWorldGoAtTheRenderScale) {
+    Camera& world = MakeCamera("world", 0);
+    Camera& empty = MakeCamera("empty", 1);
+    empty.SetCullingMask(0);
+    Camera& keepsDepth = MakeCamera("keepsDepth");
+    keepsDepth.SetRenderType(CameraRenderType::Overlay);
+    keepsDepth.SetClearDepth(false);
+    Camera& ui = MakeCamera("ui");
+    ui.SetRenderType(CameraRenderType::Overlay);
+    world.AddToStack(keepsDepth);
+    world.AddToStack(ui);
+    MakeBox("box", {0, 0, 5}, MakeMaterial(-1));
+    Render();
+    struct Case {
+        const Camera* camera;
+        bool scaled;
+    };
+    const auto& p = recorder->passes;
+    ASSERT_EQ(p.size(), 4u);
+    for (const Case& c : {Case{&world, true}, {&keepsDepth, true}, {&ui, false}, {&empty, false}}) {
+        const auto found = std::find_if(p.begin(), p.end(),
+                                        [&](const auto& pass) { return pass.camera == c.camera; });
+        ASSERT_NE(found, p.end()) << c.camera->Owner().Name();
+        EXPECT_EQ(found->scaled, c.scaled) << c.camera->Owner().Name();
+    }
 }
 
 TEST_F(RenderFrameTest, BaseCamerasByDepthEachFollowedByItsOverlays) {

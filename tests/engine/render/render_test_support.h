@@ -60,6 +60,7 @@ public:
         std::vector<DynamicVertex> vertices;
         std::vector<DrawItem> shadowCasters;  // of the pass's shadow map
         bool hasShadowMap = false;
+        bool scaled = false;
     };
     std::vector<Pass> passes;
     int frames = 0;
@@ -78,7 +79,8 @@ public:
                           {p.overlay.begin(), p.overlay.end()},
                           {p.geometry->Vertices().begin(), p.geometry->Vertices().end()},
                           {},
-                          p.shadowMap != nullptr});
+                          p.shadowMap != nullptr,
+                          p.scaled});
         if (p.shadowMap != nullptr) {
             passes.back().shadowCasters.assign(p.shadowMap->casters.begin(),
                                                p.shadowMap->casters.end());
