@@ -133,6 +133,50 @@ constexpr const char* kDefines[8] = {
     "#define SHADOW_MAP\n#define BASE_MAP\n#define MAIN_TEX\n",
 };
 
+// A framebuffer of a colour texture and a depth-stencil buffer of one size: the screen's own (when
+// it differs from the window's) and the scene buffer the world is drawn into at the render scale.
+struct FrameTarget {
+    GLuint fbo = 0;
+    GLuint color = 0;
+    GLuint depth = 0;
+    int width = 0;
+    int height = 0;
+    GLint filter = GL_NEAREST;
+};
+
+// Makes `t` (again) at this size, its colour sampled with `filter`; leaves it bound.
+void Resize(FrameTarget& t, int width, int height, GLint filter) {
+    if (!t.fbo) {
+        glGenFramebuffers(1, &t.fbo);
+        glGenTextures(1, &t.color);
+        glGenRenderbuffers(1, &t.depth);
+    }
+    t.width = width;
+    t.height = height;
+    t.filter = filter;
+    glBindTexture(GL_TEXTURE_2D, t.color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              t.depth);
+}
+
+void Delete(FrameTarget& t) {
+    if (t.fbo) {
+        glDeleteFramebuffers(1, &t.fbo);
+        glDeleteTextures(1, &t.color);
+        glDeleteRenderbuffers(1, &t.depth);
+    }
+    t = FrameTarget{};
+}
+
 struct RenderState {
     bool blend = false;
     GLenum src = GL_ONE;
@@ -251,10 +295,8 @@ private:
     bool direct_ = false;
     int windowWidth_ = 0;
     int windowHeight_ = 0;
-    GLuint ScreenFramebuffer() const { return direct_ ? 0 : screenFbo_; }
-    GLuint screenFbo_ = 0;
-    GLuint screenColor_ = 0;
-    GLuint screenDepth_ = 0;
+    GLuint ScreenFramebuffer() const { return direct_ ? 0 : screenBuffer_.fbo; }
+    FrameTarget screenBuffer_;
     int screenWidth_ = 0;
     int screenHeight_ = 0;
     // Below a render scale of 1 the scaled passes (the world) draw into this smaller buffer,
@@ -267,13 +309,7 @@ private:
     // drawn on.
     void TakeBackScene();
     float renderScale_ = 1.0f;
-    GLuint sceneFbo_ = 0;
-    GLuint sceneColor_ = 0;
-    GLuint sceneDepth_ = 0;
-    int sceneWidth_ = 0;
-    int sceneHeight_ = 0;
-    int sceneForWidth_ = 0;  // the screen it was made for
-    int sceneForHeight_ = 0;
+    FrameTarget scene_;
     bool scenePending_ = false;  // drawn into this frame and not shown yet
     // The screen holds what the scene buffer does not: the shown world, full-size passes.
     bool screenDrawn_ = false;
@@ -584,51 +620,22 @@ GlBackend::~GlBackend() {
     glDeleteVertexArrays(1, &dynVao_);
     glDeleteBuffers(1, &dynVbo_);
     glDeleteBuffers(1, &dynEbo_);
-    if (screenFbo_) {
-        glDeleteFramebuffers(1, &screenFbo_);
-        glDeleteTextures(1, &screenColor_);
-        glDeleteRenderbuffers(1, &screenDepth_);
-    }
-    if (sceneFbo_) {
-        glDeleteFramebuffers(1, &sceneFbo_);
-        glDeleteTextures(1, &sceneColor_);
-        glDeleteRenderbuffers(1, &sceneDepth_);
-    }
+    Delete(screenBuffer_);
+    Delete(scene_);
 }
 
 void GlBackend::EnsureScene(int width, int height) {
-    if (sceneFbo_ && width == sceneWidth_ && height == sceneHeight_ &&
-        screenWidth_ == sceneForWidth_ && screenHeight_ == sceneForHeight_) {
-        return;
-    }
-    sceneForWidth_ = screenWidth_;
-    sceneForHeight_ = screenHeight_;
-    if (!sceneFbo_) {
-        glGenFramebuffers(1, &sceneFbo_);
-        glGenTextures(1, &sceneColor_);
-        glGenRenderbuffers(1, &sceneDepth_);
-    }
-    sceneWidth_ = width;
-    sceneHeight_ = height;
-    ForgetBindings();
-    glBindTexture(GL_TEXTURE_2D, sceneColor_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     // A whole number of screen pixels to each of the buffer's repeats it (sharp, and a third
     // cheaper for a software rasteriser than filtering); any other ratio is filtered, since
     // repeating would give uneven pixels.
     const bool whole = screenWidth_ % width == 0 && screenHeight_ % height == 0 &&
                        screenWidth_ / width == screenHeight_ / height;
     const GLint filter = whole ? GL_NEAREST : GL_LINEAR;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor_, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                              sceneDepth_);
+    if (scene_.fbo && width == scene_.width && height == scene_.height && filter == scene_.filter) {
+        return;
+    }
+    ForgetBindings();
+    Resize(scene_, width, height, filter);
     currentTarget_ = nullptr;
 }
 
@@ -643,7 +650,7 @@ void GlBackend::ShowScene() {
     ApplyState(plain);
     glUseProgram(upscale_.id);
     currentProgram_ = upscale_.id;
-    BindTexture(0, sceneColor_);
+    BindTexture(0, scene_.color);
     BindVertexArray(quadVao_);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     // The world's depth stays in the scene buffer.
@@ -657,36 +664,22 @@ void GlBackend::ShowScene() {
 
 void GlBackend::TakeBackScene() {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, ScreenFramebuffer());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sceneFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scene_.fbo);
     glDisable(GL_SCISSOR_TEST);
-    glBlitFramebuffer(0, 0, screenWidth_, screenHeight_, 0, 0, sceneWidth_, sceneHeight_,
+    glBlitFramebuffer(0, 0, screenWidth_, screenHeight_, 0, 0, scene_.width, scene_.height,
                       GL_COLOR_BUFFER_BIT, GL_LINEAR);
     screenDrawn_ = false;
 }
 
 void GlBackend::EnsureScreen(int width, int height) {
-    if (screenFbo_ && width == screenWidth_ && height == screenHeight_) {
-        return;
-    }
-    if (!screenFbo_) {
-        glGenFramebuffers(1, &screenFbo_);
-        glGenTextures(1, &screenColor_);
-        glGenRenderbuffers(1, &screenDepth_);
-    }
     screenWidth_ = width;
     screenHeight_ = height;
-    glBindTexture(GL_TEXTURE_2D, screenColor_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glBindRenderbuffer(GL_RENDERBUFFER, screenDepth_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, screenFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, screenColor_, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                              screenDepth_);
-    currentTarget_ = nullptr;
+    if (screenBuffer_.fbo && width == screenBuffer_.width && height == screenBuffer_.height) {
+        return;
+    }
     ForgetBindings();
+    Resize(screenBuffer_, width, height, GL_NEAREST);
+    currentTarget_ = nullptr;
 }
 
 void GlBackend::BeginFrame(int screenWidth, int screenHeight) {
@@ -722,7 +715,7 @@ void GlBackend::EndFrame() {
         ShowScene();
     }
     if (!direct_) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, screenFbo_);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, screenBuffer_.fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glDisable(GL_SCISSOR_TEST);
         glBlitFramebuffer(0, 0, screenWidth_, screenHeight_, 0, 0, screenWidth_, screenHeight_,
@@ -1392,7 +1385,7 @@ void GlBackend::RenderPass(const CameraPass& pass) {
         if (screenDrawn_) {
             TakeBackScene();
         }
-        glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
         currentTarget_ = nullptr;
         const int x0 = scaled(viewport.x);
         const int y0 = scaled(viewport.y);
@@ -1454,9 +1447,9 @@ void GlBackend::ReadPixels(const RenderTexture* source, int x, int y, int width,
         TextureEntry* e = TextureFor(*source);
         EnsureFramebuffer(*e, *source);
         fbo = e->fbo;
-    } else if (!direct_ && !screenFbo_) {
+    } else if (!direct_ && !screenBuffer_.fbo) {
         EnsureScreen(1, 1);
-        fbo = screenFbo_;
+        fbo = screenBuffer_.fbo;
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
     glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);

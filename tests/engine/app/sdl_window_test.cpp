@@ -212,7 +212,8 @@ TEST_F(SdlWindowTest, AWindowWithoutFocusStandsStillUntilItComesBack) {
         std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(ran, 4);
     EXPECT_EQ(notes.seen, (std::vector<std::string>{"blur", "focus"}));
-    EXPECT_GE(away, 0.3f) << "it waited for the focus";
+    // SDL's timers count whole milliseconds: the focus may come back a little before 0.3 s.
+    EXPECT_GE(away, 0.29f) << "it waited for the focus";
     ASSERT_EQ(deltas.size(), 4u);
     EXPECT_LT(deltas[2], 0.2f) << "the time away (0.3 s) is not played";
 
