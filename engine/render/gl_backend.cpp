@@ -177,6 +177,31 @@ void Delete(FrameTarget& t) {
     t = FrameTarget{};
 }
 
+// Where a draw's property values come from, first match wins: the slot's block, the renderer's
+// block, the material, the globals.
+struct PropertyChain {
+    const PropertySheet* sheets[4];
+    PropertyChain(const DrawItem& item, const Material& material)
+        : sheets{item.slotBlock ? &item.slotBlock->Sheet() : nullptr,
+                 item.rendererBlock ? &item.rendererBlock->Sheet() : nullptr,
+                 &material.Properties(), &Shader::Globals()} {}
+    const PropertySheet::Entry* Find(int property) const {
+        for (const PropertySheet* sheet : sheets) {
+            if (sheet != nullptr) {
+                if (const PropertySheet::Entry* found = sheet->Find(property)) {
+                    return found;
+                }
+            }
+        }
+        return nullptr;
+    }
+    // The texture the chain sets for `property`, null for none.
+    const Texture* TextureOf(int property) const {
+        const PropertySheet::Entry* found = Find(property);
+        return found && found->type == ShaderPropertyType::Texture ? found->texture.Get() : nullptr;
+    }
+};
+
 struct RenderState {
     bool blend = false;
     GLenum src = GL_ONE;
@@ -266,6 +291,8 @@ private:
     // pixel and fetches even a 1x1 white texture at full price. The variant with every texture
     // is built at start (and stands in for one that fails to build); the others when first used.
     Program& Variant(ProgramKind kind, unsigned features);
+    std::span<Program> Variants(ProgramKind kind);
+    bool BuildVariant(ProgramKind kind, unsigned features, std::string* error);
     unsigned TexturesOf(const DrawItem& item, const Material& material) const;
     Program lit_[8];
     Program sprite_[4];
@@ -486,14 +513,11 @@ bool GlBackend::Init(std::string* error) {
         }
         return false;
     }
-    if (!Build(lit_[kAllTextures], ProgramKind::Lit, gl_shaders::kLitVertex,
-               gl_shaders::kLitFragment, error, kDefines[kAllTextures]) ||
+    if (!BuildVariant(ProgramKind::Lit, kAllTextures, error) ||
         !Build(skybox_, ProgramKind::Skybox, gl_shaders::kSkyboxVertex, gl_shaders::kSkyboxFragment,
                error) ||
-        !Build(sprite_[kAllTextures], ProgramKind::Sprite, gl_shaders::kSpriteVertex,
-               gl_shaders::kSpriteFragment, error, kDefines[kAllTextures]) ||
-        !Build(fluff_[kAllTextures], ProgramKind::Fluff, gl_shaders::kFluffVertex,
-               gl_shaders::kFluffFragment, error, kDefines[kAllTextures]) ||
+        !BuildVariant(ProgramKind::Sprite, kAllTextures, error) ||
+        !BuildVariant(ProgramKind::Fluff, kAllTextures, error) ||
         !Build(depth_, ProgramKind::Sprite, gl_shaders::kShadowDepthVertex,
                gl_shaders::kShadowDepthFragment, error) ||
         !Build(upscale_, ProgramKind::Sprite, gl_shaders::kUpscaleVertex,
@@ -604,9 +628,8 @@ GlBackend::~GlBackend() {
             glDeleteProgram(p->id);
         }
     }
-    for (const std::span<Program> variants :
-         {std::span<Program>(lit_), std::span<Program>(sprite_), std::span<Program>(fluff_)}) {
-        for (const Program& p : variants) {
+    for (const ProgramKind kind : {ProgramKind::Lit, ProgramKind::Sprite, ProgramKind::Fluff}) {
+        for (const Program& p : Variants(kind)) {
             if (p.id) {
                 glDeleteProgram(p.id);
             }
@@ -1076,29 +1099,14 @@ void GlBackend::ForgetBindings() {
 }
 
 void GlBackend::SetMaterialUniforms(Program& p, const DrawItem& item, const Material& material) {
-    const PropertySheet* sheets[4] = {
-        item.slotBlock ? &item.slotBlock->Sheet() : nullptr,
-        item.rendererBlock ? &item.rendererBlock->Sheet() : nullptr,
-        &material.Properties(),
-        &Shader::Globals(),
-    };
+    const PropertyChain chain(item, material);
     for (MaterialUniform& u : p.uniforms) {
         if (u.location < 0) {
             continue;
         }
-        const PropertySheet::Entry* found = nullptr;
-        for (const PropertySheet* sheet : sheets) {
-            if (sheet != nullptr) {
-                found = sheet->Find(u.property);
-                if (found != nullptr) {
-                    break;
-                }
-            }
-        }
+        const PropertySheet::Entry* found = chain.Find(u.property);
         if (u.type == ShaderPropertyType::Texture) {
-            const Texture* texture = found && found->type == ShaderPropertyType::Texture
-                                         ? found->texture.Get()
-                                         : nullptr;
+            const Texture* texture = chain.TextureOf(u.property);
             if (u.property == idMainTex_ && item.mainTexture != nullptr) {
                 texture = item.mainTexture;
             }
@@ -1131,37 +1139,35 @@ void GlBackend::SetMaterialUniforms(Program& p, const DrawItem& item, const Mate
 }
 
 unsigned GlBackend::TexturesOf(const DrawItem& item, const Material& material) const {
-    const PropertySheet* sheets[4] = {
-        item.slotBlock ? &item.slotBlock->Sheet() : nullptr,
-        item.rendererBlock ? &item.rendererBlock->Sheet() : nullptr,
-        &material.Properties(),
-        &Shader::Globals(),
-    };
-    auto set = [&](int property) {
-        for (const PropertySheet* sheet : sheets) {
-            if (sheet != nullptr) {
-                if (const PropertySheet::Entry* found = sheet->Find(property)) {
-                    return found->type == ShaderPropertyType::Texture &&
-                           found->texture.Get() != nullptr;
-                }
-            }
-        }
-        return false;
-    };
+    const PropertyChain chain(item, material);
     unsigned features = 0;
-    if (set(idBaseMap_)) {
+    if (chain.TextureOf(idBaseMap_) != nullptr) {
         features |= kBaseMap;
     }
-    if (item.mainTexture != nullptr || set(idMainTex_)) {
+    if (item.mainTexture != nullptr || chain.TextureOf(idMainTex_) != nullptr) {
         features |= kMainTex;
     }
     return features;
 }
 
+std::span<Program> GlBackend::Variants(ProgramKind kind) {
+    return kind == ProgramKind::Sprite  ? std::span<Program>(sprite_)
+           : kind == ProgramKind::Fluff ? std::span<Program>(fluff_)
+                                        : std::span<Program>(lit_);
+}
+
+bool GlBackend::BuildVariant(ProgramKind kind, unsigned features, std::string* error) {
+    const char* vertex = kind == ProgramKind::Sprite  ? gl_shaders::kSpriteVertex
+                         : kind == ProgramKind::Fluff ? gl_shaders::kFluffVertex
+                                                      : gl_shaders::kLitVertex;
+    const char* fragment = kind == ProgramKind::Sprite  ? gl_shaders::kSpriteFragment
+                           : kind == ProgramKind::Fluff ? gl_shaders::kFluffFragment
+                                                        : gl_shaders::kLitFragment;
+    return Build(Variants(kind)[features], kind, vertex, fragment, error, kDefines[features]);
+}
+
 Program& GlBackend::Variant(ProgramKind kind, unsigned features) {
-    std::span<Program> variants = kind == ProgramKind::Sprite  ? std::span<Program>(sprite_)
-                                  : kind == ProgramKind::Fluff ? std::span<Program>(fluff_)
-                                                               : std::span<Program>(lit_);
+    const std::span<Program> variants = Variants(kind);
     if (kind != ProgramKind::Lit) {
         features &= kAllTextures;  // only lit programs sample the shadow map
     }
@@ -1173,14 +1179,8 @@ Program& GlBackend::Variant(ProgramKind kind, unsigned features) {
     if (p.failed) {
         return fallback;
     }
-    const char* vertex = kind == ProgramKind::Sprite  ? gl_shaders::kSpriteVertex
-                         : kind == ProgramKind::Fluff ? gl_shaders::kFluffVertex
-                                                      : gl_shaders::kLitVertex;
-    const char* fragment = kind == ProgramKind::Sprite  ? gl_shaders::kSpriteFragment
-                           : kind == ProgramKind::Fluff ? gl_shaders::kFluffFragment
-                                                        : gl_shaders::kLitFragment;
     std::string error;
-    if (!Build(p, kind, vertex, fragment, &error, kDefines[features])) {
+    if (!BuildVariant(kind, features, &error)) {
         // Reported once; the draws go on with the start-up variant.
         Log::Error("Renderer: a shader variant ({}) does not build: {}", kDefines[features], error);
         if (p.id) {

@@ -66,6 +66,19 @@ protected:
         light.SetColor(Color(1.0f, 0.96f, 0.88f, 1));
         light.SetIntensity(intensity);
     }
+    // The scene of the smaller checks: a lit orange box, on `layer`, before a camera that clears
+    // to blue.
+    Camera& BoxBeforeABlueCamera(const glm::vec3& box = glm::vec3(0), int layer = 0) {
+        Ambient();
+        AddSun({40, -20, 0});
+        Camera& camera = MakeCamera({0, 0, -4}, {0, 0, 0});
+        camera.SetBackgroundColor(Color(0, 0, 1, 1));
+        MakeObject("box", Keep(Mesh::CreateBox()), MakeMaterial(Color(1, 0.5f, 0, 1)), box,
+                   {20, 30, 0})
+            .Owner()
+            .SetLayer(layer);
+        return camera;
+    }
     void Ambient() {
         RenderSettings::SetAmbientSkyColor(Color(0.50f, 0.56f, 0.70f, 1));
         RenderSettings::SetAmbientEquatorColor(Color(0.40f, 0.38f, 0.42f, 1));
@@ -477,12 +490,7 @@ namespace {
 // switches behind (here: no program, a blend that keeps nothing, a depth test nothing passes,
 // every face culled); the next frame is drawn as if it had not.
 TEST_F(GlSceneTest, GlStateLeftBetweenFramesByOtherCodeDoesNotReachTheNextFrame) {
-    Ambient();
-    AddSun({40, -20, 0});
-    Camera& camera = MakeCamera({0, 0, -4}, {0, 0, 0});
-    camera.SetBackgroundColor(Color(0, 0, 1, 1));
-    MakeObject("box", Keep(Mesh::CreateBox()), MakeMaterial(Color(1, 0.5f, 0, 1)), {0, 0, 0},
-               {20, 30, 0});
+    Camera& camera = BoxBeforeABlueCamera();
     const auto before = RenderToImage(camera, 32, 32);
     using Switch = void (*)(unsigned);
     using Pair = void (*)(unsigned, unsigned);
@@ -501,12 +509,7 @@ TEST_F(GlSceneTest, GlStateLeftBetweenFramesByOtherCodeDoesNotReachTheNextFrame)
 // When the screen has the window's size the frame is drawn straight into the window (nothing to
 // copy); otherwise into a framebuffer of its own. Both give the same picture to read back.
 TEST_F(GlSceneTest, TheWindowAndAnOwnScreenBufferGiveTheSamePicture) {
-    Ambient();
-    AddSun({40, -20, 0});
-    Camera& camera = MakeCamera({0, 0, -4}, {0, 0, 0});
-    camera.SetBackgroundColor(Color(0, 0, 1, 1));
-    MakeObject("box", Keep(Mesh::CreateBox()), MakeMaterial(Color(1, 0.5f, 0, 1)), {0, 0, 0},
-               {20, 30, 0});
+    BoxBeforeABlueCamera();
     Screen::SetSize(64, 64);  // the test window's size
     Texture2D direct;
     RenderSystem::Backend().SetWindowSize(64, 64);
@@ -526,13 +529,8 @@ TEST_F(GlSceneTest, TheWindowAndAnOwnScreenBufferGiveTheSamePicture) {
 // whole screen; screen UI is drawn over it at the screen's own pixels, and an overlay camera that
 // keeps the world's depth draws with the world, so what the world hides stays hidden.
 TEST_F(GlSceneTest, AtHalfScaleTheWorldFillsTheScreenUnderUiDrawnAtFullSize) {
-    Ambient();
-    AddSun({40, -20, 0});
-    Camera& camera = MakeCamera({0, 0, -4}, {0, 0, 0});
-    camera.SetBackgroundColor(Color(0, 0, 1, 1));
+    Camera& camera = BoxBeforeABlueCamera({0.9f, 1.2f, 0});
     camera.SetCullingMask(1u);
-    MakeObject("box", Keep(Mesh::CreateBox()), MakeMaterial(Color(1, 0.5f, 0, 1)), {0.9f, 1.2f, 0},
-               {20, 30, 0});
     Camera& overlay = MakeCamera({0, 0, -4}, {0, 0, 0});
     overlay.SetRenderType(CameraRenderType::Overlay);
     overlay.SetClearDepth(false);
@@ -584,10 +582,7 @@ TEST_F(GlSceneTest, AtHalfScaleTheWorldFillsTheScreenUnderUiDrawnAtFullSize) {
 // clears only the depth): at half scale what the screen showed goes back into the world's buffer
 // first, so what the overlay camera drew at full size is still there at the end.
 TEST_F(GlSceneTest, AtHalfScaleALaterCameraKeepsWhatAnEarlierOverlayDrew) {
-    Ambient();
-    AddSun({40, -20, 0});
-    Camera& first = MakeCamera({0, 0, -4}, {0, 0, 0});
-    first.SetBackgroundColor(Color(0, 0, 1, 1));
+    Camera& first = BoxBeforeABlueCamera({0.9f, 1.2f, 0}, 1);  // the box is the second's
     first.SetCullingMask(0);
     Camera& overlay = MakeCamera({0, 0, -4}, {0, 0, 0});
     overlay.SetRenderType(CameraRenderType::Overlay);
@@ -597,10 +592,6 @@ TEST_F(GlSceneTest, AtHalfScaleALaterCameraKeepsWhatAnEarlierOverlayDrew) {
     second.SetDepth(1);
     second.SetClearFlags(CameraClearFlags::Depth);
     second.SetCullingMask(1u << 1);
-    MakeObject("box", Keep(Mesh::CreateBox()), MakeMaterial(Color(1, 0.5f, 0, 1)), {0.9f, 1.2f, 0},
-               {20, 30, 0})
-        .Owner()
-        .SetLayer(1);
     MakeObject("marker", Keep(Mesh::CreateBox()), MakeMaterial(Color(0, 1, 0, 1)),
                {-0.9f, -1.2f, 0})
         .Owner()
