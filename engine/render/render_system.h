@@ -17,7 +17,7 @@ class Texture2D;
 // Draws the frame at the render step of the player loop: every enabled base camera in order of
 // depth (each followed by the overlay cameras of its stack), then the screen's UI layers. Per
 // camera: clear (solid colour, skybox or depth), opaque renderers by queue and front to back by
-// the nearest point of their bounds (of nested ones the outermost first), then
+// their bounds' centres (of nested ones sharing a centre, the outermost first), then
 // transparent ones by queue, sorting order and distance back to front, then the camera's UI.
 // Layers outside the camera's culling mask and renderers outside its view are skipped.
 //
