@@ -345,22 +345,23 @@ bool RootMayHave(const fs::path& file, const Type& componentType) {
 
 }  // namespace
 
-std::vector<Asset*> Resources::LoadTemplatesWithRoot(std::string_view folder,
-                                                     const Type& componentType) {
-    std::vector<Asset*> found =
+std::vector<TemplateAsset*> Resources::LoadTemplatesWithRoot(std::string_view folder,
+                                                             const Type& componentType) {
+    const std::vector<Asset*> loaded =
         LoadAll(folder, TemplateAsset::StaticType(), [&](const fs::path& file) {
             const fs::path extension = file.extension();
             // Another kind of file: its loader decides.
             return (extension != ".yaml" && extension != ".yml") ||
                    RootMayHave(file, componentType);
         });
-    found.erase(std::remove_if(found.begin(), found.end(),
-                               [&](Asset* asset) {
-                                   SceneObject* top = static_cast<TemplateAsset*>(asset)->Root();
-                                   return top == nullptr ||
-                                          top->GetComponent(componentType) == nullptr;
-                               }),
-                found.end());
+    std::vector<TemplateAsset*> found;
+    for (Asset* asset : loaded) {
+        auto* templateAsset = static_cast<TemplateAsset*>(asset);
+        SceneObject* top = templateAsset->Root();
+        if (top != nullptr && top->GetComponent(componentType) != nullptr) {
+            found.push_back(templateAsset);
+        }
+    }
     return found;
 }
 

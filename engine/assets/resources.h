@@ -11,6 +11,8 @@
 
 namespace engine {
 
+class TemplateAsset;
+
 // The resource store: loads assets from files under the resource root by resource path (the path
 // under the root without the extension) and owns them. Each path loads once; later loads return
 // the same asset until it is unloaded.
@@ -51,8 +53,8 @@ public:
     // Every template in `folder` and below whose root object has a component that is a
     // `componentType` (or a type below it), sorted by path. Templates whose root lists no such
     // component are not built (only read), so asking for one kind costs no more than its own.
-    static std::vector<Asset*> LoadTemplatesWithRoot(std::string_view folder,
-                                                     const Type& componentType);
+    static std::vector<TemplateAsset*> LoadTemplatesWithRoot(std::string_view folder,
+                                                             const Type& componentType);
 
     // Load without logging why not: `error` says it, for callers that report in their own words.
     // Problems inside the file itself are still logged by its loader (and leave `error` empty).

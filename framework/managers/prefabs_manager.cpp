@@ -50,11 +50,7 @@ std::vector<Node*> PrefabsManager::TemplatesIn(const std::string& where, const e
     std::vector<Node*> found;
     // Only the templates that can answer are built: the canvas is found without building every
     // level first.
-    for (engine::Asset* loaded : engine::Resources::LoadTemplatesWithRoot(where, type)) {
-        auto* asset = dynamic_cast<engine::TemplateAsset*>(loaded);
-        if (asset == nullptr || asset->Root() == nullptr) {
-            continue;
-        }
+    for (engine::TemplateAsset* asset : engine::Resources::LoadTemplatesWithRoot(where, type)) {
         if (auto* node = dynamic_cast<Node*>(asset->Root()->GetComponent(type))) {
             found.push_back(node);
         }
