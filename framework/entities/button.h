@@ -20,40 +20,34 @@ namespace Quoriel::Entities {
 // Callbacks bound to a button event (by code, or by whoever builds the button).
 class ButtonEvent {
 public:
-    void AddListener(std::function<void()> listener) {
-        listeners_.push_back(std::make_shared<const std::function<void()>>(std::move(listener)));
-    }
-    void RemoveAllListeners() { listeners_.clear(); }
-    // Runs the listeners there were when it started: a listener may add or remove listeners. The
-    // snapshot shares the callables and sits in a buffer that keeps its capacity, so a click
-    // allocates nothing; a click inside a click takes a snapshot of its own.
+    void AddListener(std::function<void()> listener) { Writable().push_back(std::move(listener)); }
+    void RemoveAllListeners() { listeners_.reset(); }
+    // Runs the listeners there were when it started: a listener may add or remove listeners,
+    // which copies the list and leaves the one running as it was. A click allocates nothing, a
+    // click inside a click included.
     void Invoke() const {
-        if (invoking_) {
-            const auto snapshot = listeners_;
-            for (const auto& l : snapshot) {
-                (*l)();
-            }
+        if (!listeners_) {
             return;
         }
-        struct Scope {
-            const ButtonEvent& event;
-            ~Scope() {
-                event.snapshot_.clear();
-                event.invoking_ = false;
-            }
-        } scope{*this};
-        invoking_ = true;
-        snapshot_.assign(listeners_.begin(), listeners_.end());
-        for (const auto& l : snapshot_) {
-            (*l)();
+        const std::shared_ptr<const List> running = listeners_;
+        for (const std::function<void()>& listener : *running) {
+            listener();
         }
     }
-    size_t Count() const { return listeners_.size(); }
+    size_t Count() const { return listeners_ ? listeners_->size() : 0; }
 
 private:
-    std::vector<std::shared_ptr<const std::function<void()>>> listeners_;
-    mutable std::vector<std::shared_ptr<const std::function<void()>>> snapshot_;
-    mutable bool invoking_ = false;
+    using List = std::vector<std::function<void()>>;
+    // The list to change: a copy while a run holds the current one.
+    List& Writable() {
+        if (!listeners_) {
+            listeners_ = std::make_shared<List>();
+        } else if (listeners_.use_count() > 1) {
+            listeners_ = std::make_shared<List>(*listeners_);
+        }
+        return *listeners_;
+    }
+    std::shared_ptr<List> listeners_;
 };
 
 // Sprites shown on each pointer event; none means no change.
