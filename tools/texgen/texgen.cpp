@@ -93,6 +93,15 @@ float SmoothStep(float e0, float e1, float x) {
     return Smooth(Clamp01((x - e0) / (e1 - e0)));
 }
 
+// Diagonal stripes of `a` and `b`, four across, with soft edges.
+std::function<Color(float, float)> Stripes(Color a, Color b) {
+    return [a, b](float u, float v) {
+        const float s = std::fmod((u + v) * 4.0f, 1.0f);
+        const float t = SmoothStep(0.46f, 0.54f, s) - SmoothStep(0.96f, 1.0f, s);
+        return Mix(a, b, t);
+    };
+}
+
 constexpr float kPi = 3.14159265358979f;
 
 // ---- the textures -----------------------------------------------------------------------------
@@ -200,18 +209,10 @@ std::vector<Recipe> Recipes() {
              return cell == 0 ? Color{0.12f, 0.12f, 0.14f, 1} : Color{0.97f, 0.97f, 0.97f, 1};
          }},
         {"Textures/Obstacles/obstacle.stripes.png", 64, 64,
-         [](float u, float v) {
-             const float s = std::fmod((u + v) * 4.0f, 1.0f);
-             const float t = SmoothStep(0.46f, 0.54f, s) - SmoothStep(0.96f, 1.0f, s);
-             return Mix({0.92f, 0.2f, 0.22f, 1}, {0.98f, 0.96f, 0.92f, 1}, t);
-         }},
+         Stripes({0.92f, 0.2f, 0.22f, 1}, {0.98f, 0.96f, 0.92f, 1})},
+        // Warning stripes, red on near black: the frame of a gate that ends the run.
         {"Textures/Obstacles/lose.stripes.png", 64, 64,
-         [](float u, float v) {
-             // Warning stripes, red on near black: the frame of a gate that ends the run.
-             const float s = std::fmod((u + v) * 4.0f, 1.0f);
-             const float t = SmoothStep(0.46f, 0.54f, s) - SmoothStep(0.96f, 1.0f, s);
-             return Mix({0.9f, 0.1f, 0.12f, 1}, {0.09f, 0.07f, 0.08f, 1}, t);
-         }},
+         Stripes({0.9f, 0.1f, 0.12f, 1}, {0.09f, 0.07f, 0.08f, 1})},
         {"Textures/Toppings/sprinkles.png", 128, 128,
          [](float u, float v) {
              // Short dashes of five colours on transparent, one per cell of an 8 x 8 grid.
