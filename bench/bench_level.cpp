@@ -378,6 +378,14 @@ bool Prepare(int level) {
         }
     }
     b.timer->drawing = true;
+    // The second play need not retrace the first frame for frame (what was random has moved on):
+    // say so when it reached another moment.
+    if (const int items = engine::RenderSystem::Instance().LastFrameStats().drawItems;
+        items != b.busiestItems) {
+        std::printf(
+            "note: the replay reached frame %ld with %d draw items, the first play had %d\n",
+            b.busiestFrame, items, b.busiestItems);
+    }
     if (auto* player = Quoriel::Application::Managers::CharactersManager::GetPlayer()) {
         if (const auto* candy = player->GetCandy()) {
             b.layers = candy->GetRollsCount();
@@ -391,7 +399,8 @@ double Median(std::vector<double> v) {
         return 0.0;
     }
     std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    const size_t half = v.size() / 2;
+    return v.size() % 2 == 1 ? v[half] : (v[half - 1] + v[half]) / 2.0;
 }
 
 const char* TierName() {

@@ -324,8 +324,9 @@ long PeakOf(std::vector<long>::const_iterator from, std::vector<long>::const_ite
 // The level switch makes no more than the pools' first growth needs: after 50 levels the pools
 // are as they were after the first, and once every level has been played (their templates
 // loaded, the pools at their largest) a round over the levels ends with the heap as large as the
-// same round did 50 levels before. The few hundred bytes allowed are what the numbers shown and
-// stored move; a leak of a mere 40 bytes a level shows.
+// same round did 50 levels before. The 2 KB allowed are what the numbers shown and stored move
+// (some ±450 bytes measured over 200 levels); a leak of 45 bytes a level, over the 50 levels
+// between the two rounds, shows.
 TEST_F(AutopilotTest, FiftyLevelsInARowEndWithTheSamePoolSizesAndMemory) {
     BootAt(1, Policy::Careful);
     bytesAtLevelEnd.clear();
