@@ -51,8 +51,9 @@ public:
     }
     static std::vector<Asset*> LoadAll(std::string_view folder, const Type& type);
     // Every template in `folder` and below whose root object has a component that is a
-    // `componentType` (or a type below it), sorted by path. Templates whose root lists no such
-    // component are not built (only read), so asking for one kind costs no more than its own.
+    // `componentType` (or a type below it), sorted by path. The file is read first and only a
+    // template whose root lists such a component is built, so asking for one kind costs no more
+    // than its own; a component another one adds while the object is built does not count.
     static std::vector<TemplateAsset*> LoadTemplatesWithRoot(std::string_view folder,
                                                              const Type& componentType);
 

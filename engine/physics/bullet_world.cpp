@@ -1187,8 +1187,9 @@ void Room(List& list, Count need) {
 void StepSolver::Reserve(int bodies, int points) {
     Room(m_tmpSolverBodyPool, bodies + 1);  // one more for the shared fixed body
     Room(m_tmpSolverContactConstraintPool, points);
-    Room(m_tmpSolverContactFrictionConstraintPool, points);
-    // Two friction directions per point when the solver mode asks for them.
+    // Room for two friction directions per point, should the solver mode ask for them; the
+    // order lists as long as the longest list they order.
+    Room(m_tmpSolverContactFrictionConstraintPool, 2 * points);
     Room(m_orderTmpConstraintPool, 2 * points);
     Room(m_orderFrictionConstraintPool, 2 * points);
 }
