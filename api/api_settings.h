@@ -29,9 +29,10 @@ public:
         Super::VisitFields(v);
         engine::Field(v, "domain", domain);
         engine::Field(v, "caBundlePath", caBundlePath);
-        engine::Field(v, "timeout", timeout);
+        // A millisecond at least (the transport counts whole ones and reads 0 as no time-out).
+        engine::Field(v, "timeout", timeout, {0.001, 3600});
         engine::Field(v, "reportExceptions", reportExceptions);
-        engine::Field(v, "reportsPerMinute", reportsPerMinute);
+        engine::Field(v, "reportsPerMinute", reportsPerMinute, {0, 10000});
     }
 };
 

@@ -43,6 +43,38 @@ void FieldReader::Fail(std::string_view name, std::string_view what) {
     Log::Error("{}", message);
 }
 
+// Reads through the plain Value and checks what it brought. A value equal to the one the field
+// already holds is not new data, so a field the data lacks is never refused.
+template <class T>
+void FieldReader::ReadRanged(std::string_view name, T& value, const FieldRange& range) {
+    T read = value;
+    const size_t before = errors_;
+    Value(name, read);
+    if (errors_ != before || read == value) {
+        return;
+    }
+    if (!range.Contains(read)) {
+        Fail(name, fmt::format("expected {} from {} to {}, found {}",
+                               std::is_integral_v<T> ? "a whole number" : "a number", range.minimum,
+                               range.maximum, read));
+        return;
+    }
+    value = read;
+}
+
+void FieldReader::Ranged(std::string_view name, int32_t& value, const FieldRange& range) {
+    ReadRanged(name, value, range);
+}
+void FieldReader::Ranged(std::string_view name, int64_t& value, const FieldRange& range) {
+    ReadRanged(name, value, range);
+}
+void FieldReader::Ranged(std::string_view name, float& value, const FieldRange& range) {
+    ReadRanged(name, value, range);
+}
+void FieldReader::Ranged(std::string_view name, double& value, const FieldRange& range) {
+    ReadRanged(name, value, range);
+}
+
 bool FieldReader::ResolveReference(std::string_view name, int64_t localId, const Type& type,
                                    ObjectId& out) {
     if (!options_.references) {

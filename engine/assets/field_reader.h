@@ -18,6 +18,11 @@ class FieldReader : public FieldVisitor {
 public:
     explicit FieldReader(ReadOptions options) : options_(std::move(options)) {}
 
+    void Ranged(std::string_view name, int32_t& value, const FieldRange& range) override;
+    void Ranged(std::string_view name, int64_t& value, const FieldRange& range) override;
+    void Ranged(std::string_view name, float& value, const FieldRange& range) override;
+    void Ranged(std::string_view name, double& value, const FieldRange& range) override;
+
     // Problems reported so far (always 0 in strict mode, which throws at the first).
     size_t ErrorCount() const { return errors_; }
 
@@ -40,6 +45,9 @@ protected:
     std::string PathOf(std::string_view name) const;
 
 private:
+    template <class T>
+    void ReadRanged(std::string_view name, T& value, const FieldRange& range);
+
     static constexpr size_t kNoElement = static_cast<size_t>(-1);
     struct Segment {
         std::string_view name;

@@ -66,13 +66,14 @@ bool WholeNumber(const nlohmann::ordered_json& j, T& out) {
 }
 
 // A number as a float, refused when it lies outside the float range (the conversion would be
-// undefined); doubles hold anything JSON text can carry.
+// undefined) or is not finite (a text number too large for a double reads as infinity).
 bool ToReal(const nlohmann::ordered_json& j, float& out) {
     if (!j.is_number()) {
         return false;
     }
     const double v = j.get<double>();
-    if (std::isfinite(v) && std::fabs(v) > static_cast<double>(std::numeric_limits<float>::max())) {
+    if (!std::isfinite(v) ||
+        std::fabs(v) > static_cast<double>(std::numeric_limits<float>::max())) {
         return false;
     }
     out = static_cast<float>(v);
@@ -84,7 +85,7 @@ bool ToReal(const nlohmann::ordered_json& j, double& out) {
         return false;
     }
     out = j.get<double>();
-    return true;
+    return std::isfinite(out);
 }
 
 }  // namespace

@@ -449,6 +449,29 @@ std::vector<Asset*> Resources::LoadAll(std::string_view folder, const Type& type
     return out;
 }
 
+std::vector<Asset*> Resources::LoadEach(std::string_view folder, const Type& type) {
+    std::vector<Asset*> out;
+    std::map<std::string, fs::path> files;
+    if (!ListFolder(
+            folder, [&](const LoaderEntry& e) { return CanProduce(*e.produces, type); }, false,
+            files)) {
+        return out;
+    }
+    const Store& s = GetStore();
+    for (const auto& [path, file] : files) {
+        std::string error;
+        Asset* asset = TryLoad(path, type, error);
+        const std::string name = file.lexically_relative(s.root).generic_string();
+        if (asset == nullptr) {
+            Log::Error(
+                "{}: {}", name,
+                error.empty() ? fmt::format("cannot be loaded as a {}", type.FullName()) : error);
+        }
+        out.push_back(asset);
+    }
+    return out;
+}
+
 bool Resources::IsLoaded(std::string_view path) {
     std::string normal;
     std::string error;

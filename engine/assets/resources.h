@@ -50,6 +50,18 @@ public:
         return out;
     }
     static std::vector<Asset*> LoadAll(std::string_view folder, const Type& type);
+    // For a folder whose every file must be a T: one entry per file, sorted by path, null where
+    // the file made something else or nothing (said, naming the file), so that positions in the
+    // list stay the files' own.
+    template <class T>
+    static std::vector<T*> LoadEach(std::string_view folder) {
+        std::vector<T*> out;
+        for (Asset* asset : LoadEach(folder, T::StaticType())) {
+            out.push_back(dynamic_cast<T*>(asset));
+        }
+        return out;
+    }
+    static std::vector<Asset*> LoadEach(std::string_view folder, const Type& type);
     // Every template in `folder` and below whose root object has a component that is a
     // `componentType` (or a type below it), sorted by path. The file is read first and only a
     // template whose root lists such a component is built, so asking for one kind costs no more

@@ -3,7 +3,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
+#include <type_traits>
 
 namespace engine {
 
@@ -30,6 +32,16 @@ std::string Describe(const YAML::Node& node) {
 template <class T>
 bool Decode(const YAML::Node& node, T& out) {
     return node.IsDefined() && node.IsScalar() && YAML::convert<T>::decode(node, out);
+}
+
+// The YAML spellings of NaN and infinity (.nan, .inf) decode as numbers, but nothing downstream
+// (positions, times, speeds) survives them.
+template <class T>
+bool Finite(T value) {
+    if constexpr (std::is_floating_point_v<T>) {
+        return std::isfinite(value);
+    }
+    return true;
 }
 
 }  // namespace
@@ -69,6 +81,10 @@ void YamlReader::Number(std::string_view name, T& value, const char* expected) {
     T read{};
     if (!Decode(node, read)) {
         Fail(name, fmt::format("expected {}, found {}", expected, Describe(node)));
+        return;
+    }
+    if (!Finite(read)) {
+        Fail(name, fmt::format("expected a finite number, found {}", Describe(node)));
         return;
     }
     value = read;
@@ -128,6 +144,10 @@ void YamlReader::Floats(std::string_view name, float (&values)[N], const char* c
         }
     } else {
         ok = false;
+    }
+    if (ok && !std::all_of(std::begin(read), std::end(read), Finite<float>)) {
+        Fail(name, fmt::format("expected finite numbers, found {}", Describe(node)));
+        return;
     }
     if (!ok) {
         std::string list = keys[0];

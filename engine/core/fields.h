@@ -17,6 +17,18 @@ namespace engine {
 
 class Asset;
 
+// The values a number field accepts, both ends included. Readers refuse a value outside it as
+// data of the wrong kind, naming the field and the value; writers and copiers pass it by.
+struct FieldRange {
+    double minimum;
+    double maximum;
+
+    template <class T>
+    bool Contains(T value) const {
+        return static_cast<double>(value) >= minimum && static_cast<double>(value) <= maximum;
+    }
+};
+
 // The one list of a class's stored fields. Each class lists its fields once, base class first:
 //
 //   void VisitFields(FieldVisitor& v) override {
@@ -43,6 +55,20 @@ public:
     virtual void Value(std::string_view name, glm::vec4& value) = 0;
     virtual void Value(std::string_view name, glm::quat& value) = 0;
     virtual void Value(std::string_view name, Color& value) = 0;
+
+    // A number that must lie within `range`. Only readers check it.
+    virtual void Ranged(std::string_view name, int32_t& value, const FieldRange&) {
+        Value(name, value);
+    }
+    virtual void Ranged(std::string_view name, int64_t& value, const FieldRange&) {
+        Value(name, value);
+    }
+    virtual void Ranged(std::string_view name, float& value, const FieldRange&) {
+        Value(name, value);
+    }
+    virtual void Ranged(std::string_view name, double& value, const FieldRange&) {
+        Value(name, value);
+    }
 
     // A reference to a scene object or component; `type` is the static type of the field.
     virtual void Reference(std::string_view name, ObjectId& id, const Type& type) = 0;
@@ -123,6 +149,14 @@ void Field(FieldVisitor& v, std::string_view name, T& value) {
     } else {
         v.Value(name, value);
     }
+}
+
+// A number field with the values it accepts: Field(v, "catchTime", catchTime, {0, 60}).
+template <class T>
+requires(std::is_arithmetic_v<T> &&
+         !std::is_same_v<T, bool>) void Field(FieldVisitor& v, std::string_view name, T& value,
+                                              const FieldRange& range) {
+    v.Ranged(name, value, range);
 }
 
 // std::vector<bool> has no addressable elements; visit it through a copy.

@@ -46,6 +46,7 @@ SceneObject& Scene::CreateObject(std::string name, Transform* parent) {
     assert(parent == nullptr || &parent->Object().GetScene() == this);
     std::unique_ptr<SceneObject> object(new SceneObject(*this, std::move(name)));
     SceneObject& o = *object;
+    o.sceneSlot_ = objects_.size();
     objects_.push_back(std::move(object));
     o.transform_.parent_ = parent;
     o.transform_.Touch();
@@ -137,9 +138,13 @@ void Scene::DestroySubtree(SceneObject& root) {
     }
     // Detach the root, then free children before parents.
     if (Object::IsAlive(root.Id())) {
+        // From the back: what goes first is usually what was made last, and erasing one entry
+        // does not scan the whole list.
         auto& siblings = root.transform_.SiblingList();
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), &root.transform_),
-                       siblings.end());
+        if (auto at = std::find(siblings.rbegin(), siblings.rend(), &root.transform_);
+            at != siblings.rend()) {
+            siblings.erase(std::next(at).base());
+        }
         root.transform_.parent_ = nullptr;
         root.transform_.Touch();
     }
@@ -149,12 +154,9 @@ void Scene::DestroySubtree(SceneObject& root) {
             continue;
         }
         o->transform_.children_.clear();  // every child is in this subtree and goes too
-        auto slot = std::find_if(objects_.begin(), objects_.end(),
-                                 [&](const auto& p) { return p.get() == o; });
-        if (slot != objects_.end()) {
-            slot->reset();
-            needsCompaction_ = true;
-        }
+        assert(o->sceneSlot_ < objects_.size() && objects_[o->sceneSlot_].get() == o);
+        objects_[o->sceneSlot_].reset();
+        needsCompaction_ = true;
     }
 }
 
@@ -245,7 +247,9 @@ void Scene::FlushDestroyed() {
     }
     needsCompaction_ = false;
     objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
-    for (auto& o : objects_) {
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        SceneObject* o = objects_[i].get();
+        o->sceneSlot_ = i;
         auto& list = o->components_;
         list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
     }

@@ -97,6 +97,9 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool pendingDestroy_ = false;
+    // Where the scene keeps this object in its creation-order list, so freeing it needs no
+    // search; renumbered when the list is compacted.
+    size_t sceneSlot_ = 0;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
     // Every per-frame hook some component here has had: lets the scene pass objects by whose

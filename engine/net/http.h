@@ -11,7 +11,7 @@ namespace engine {
 // How requests are made. Peer certificates and host names are always verified.
 struct HttpOptions {
     std::string caBundlePath;  // PEM file of the trusted roots; empty: the system's store
-    float timeout = 10.0f;     // seconds for the whole request, connection included
+    float timeout = 10.0f;     // seconds for the whole request, connection included (1 ms to 1 h)
 };
 
 // The outcome of one request. `received` is true when a response arrived and its body was read,

@@ -1,5 +1,7 @@
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -155,7 +157,10 @@ HttpRequestId Http::Send(std::string_view method, std::string_view url, const Ht
     if (!options.caBundlePath.empty()) {
         curl_easy_setopt(easy, CURLOPT_CAINFO, options.caBundlePath.c_str());
     }
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(options.timeout * 1000.0f));
+    // 0 would mean no time-out, and a value past long's range is undefined: keep to 1 ms..1 h.
+    const float timeoutMs = std::isfinite(options.timeout) ? options.timeout * 1000.0f : 0.0f;
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS,
+                     static_cast<long>(std::clamp(timeoutMs, 1.0f, 3600000.0f)));
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     if (methodName == "GET") {
         curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);

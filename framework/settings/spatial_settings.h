@@ -19,9 +19,9 @@ struct SpatialSettings {
     void VisitFields(engine::FieldVisitor& v) {
         engine::Field(v, "reverbZoneMix", reverbZoneMix);
         engine::Field(v, "dopplerLevel", dopplerLevel);
-        engine::Field(v, "spread", spread);
+        engine::Field(v, "spread", spread, {0, 360});
         engine::Field(v, "volumeRolloff", volumeRolloff);
-        engine::Field(v, "maxDistance", maxDistance);
+        engine::Field(v, "maxDistance", maxDistance, {0, 100000});
     }
 };
 

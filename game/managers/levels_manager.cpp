@@ -42,7 +42,17 @@ void LevelsManager::Initialize() {
     initialized_ = true;
     AdManager::currentLevel = &LevelsManager::GetCurrentLevelIndex;
     currentSavedLevelIndex = StorageManager::GetInt(levelStorageKey, 1);
-    levelDatas = engine::Resources::LoadAll<Settings::LevelData>(levelDataFolder);
+    levelDatas = engine::Resources::LoadEach<Settings::LevelData>(levelDataFolder);
+    // A file that could not be read (said as it loaded) keeps its level number: the next level
+    // that loaded plays in its place, so the later levels still play their own templates.
+    for (size_t i = 0; i < levelDatas.size(); ++i) {
+        for (size_t k = 1; levelDatas[i] == nullptr && k < levelDatas.size(); ++k) {
+            levelDatas[i] = levelDatas[(i + k) % levelDatas.size()];
+        }
+    }
+    if (!levelDatas.empty() && levelDatas.front() == nullptr) {
+        levelDatas.clear();  // none loaded
+    }
     Events::PreReset += &LevelsManager::OnPreReset;
     // The gameplay reads the level's flags through its view of the level in play.
     Entities::CurrentLevel::isStarted = &LevelsManager::IsCurrentLevelStarted;

@@ -16,10 +16,10 @@ struct FinishSettings {
     glm::vec3 candyInHandRotation{0.0f};  // Euler angles, degrees
 
     void VisitFields(engine::FieldVisitor& v) {
-        engine::Field(v, "catchTime", catchTime);
-        engine::Field(v, "evaluatingTime", evaluatingTime);
-        engine::Field(v, "screenTimeoutRatio", screenTimeoutRatio);
-        engine::Field(v, "candyTurnsCount", candyTurnsCount);
+        engine::Field(v, "catchTime", catchTime, {0, 60});
+        engine::Field(v, "evaluatingTime", evaluatingTime, {0, 60});
+        engine::Field(v, "screenTimeoutRatio", screenTimeoutRatio, {0, 1});
+        engine::Field(v, "candyTurnsCount", candyTurnsCount, {0, 100});
         engine::Field(v, "candyInHandRotation", candyInHandRotation);
     }
 };
@@ -35,7 +35,7 @@ public:
 
     void VisitFields(engine::FieldVisitor& v) override {
         Super::VisitFields(v);
-        engine::Field(v, "rateLevel", rateLevel);
+        engine::Field(v, "rateLevel", rateLevel, {0, INT32_MAX});
         engine::Field(v, "finish", finish);
     }
 };

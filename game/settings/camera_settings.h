@@ -25,8 +25,8 @@ struct CameraParametersTween : CameraParameters {
 
     void VisitFields(engine::FieldVisitor& v) {
         CameraParameters::VisitFields(v);
-        engine::Field(v, "time", time);
-        engine::Field(v, "delay", delay);
+        engine::Field(v, "time", time, {0, 60});
+        engine::Field(v, "delay", delay, {0, 60});
     }
 };
 
@@ -50,14 +50,14 @@ public:
 
     void VisitFields(engine::FieldVisitor& v) override {
         Super::VisitFields(v);
-        engine::Field(v, "playerFollowLerp", playerFollowLerp);
+        engine::Field(v, "playerFollowLerp", playerFollowLerp, {0, 1});
         engine::Field(v, "menu", menu);
         engine::Field(v, "game", game);
         engine::Field(v, "finishLine", finishLine);
         engine::Field(v, "finish", finish);
         engine::Field(v, "lose", lose);
         engine::Field(v, "candySizeOffset", candySizeOffset);
-        engine::Field(v, "candySizeMax", candySizeMax);
+        engine::Field(v, "candySizeMax", candySizeMax, {0, 1000});
     }
 };
 

@@ -38,22 +38,22 @@ public:
 
     void VisitFields(engine::FieldVisitor& v) override {
         Super::VisitFields(v);
-        engine::Field(v, "baseHeight", baseHeight);
-        engine::Field(v, "controlledHeight", controlledHeight);
+        engine::Field(v, "baseHeight", baseHeight, {0, 100});
+        engine::Field(v, "controlledHeight", controlledHeight, {0, 100});
         engine::Field(v, "heightNormalizingFactor", heightNormalizingFactor);
-        engine::Field(v, "baseMaxSpeed", baseMaxSpeed);
+        engine::Field(v, "baseMaxSpeed", baseMaxSpeed, {0, 100});
         engine::Field(v, "speedFactorWhenControlled", speedFactorWhenControlled);
         engine::Field(v, "speedNormalizingFactor", speedNormalizingFactor);
-        engine::Field(v, "speedBreakFactor", speedBreakFactor);
+        engine::Field(v, "speedBreakFactor", speedBreakFactor, {0, 1});
         engine::Field(v, "baseRotation", baseRotation);
         engine::Field(v, "controllRotation", controllRotation);
         engine::Field(v, "rotationNormalizingFactor", rotationNormalizingFactor);
-        engine::Field(v, "candyRotationSpeedMax", candyRotationSpeedMax);
+        engine::Field(v, "candyRotationSpeedMax", candyRotationSpeedMax, {0, 1000});
         engine::Field(v, "candyRotationNormalizingFactor", candyRotationNormalizingFactor);
-        engine::Field(v, "rollStartSize", rollStartSize);
-        engine::Field(v, "rollStartHeight", rollStartHeight);
-        engine::Field(v, "rollRiseSpeed", rollRiseSpeed);
-        engine::Field(v, "rollHeightRiseSpeed", rollHeightRiseSpeed);
+        engine::Field(v, "rollStartSize", rollStartSize, {0, 100});
+        engine::Field(v, "rollStartHeight", rollStartHeight, {0, 100});
+        engine::Field(v, "rollRiseSpeed", rollRiseSpeed, {0, 100});
+        engine::Field(v, "rollHeightRiseSpeed", rollHeightRiseSpeed, {0, 100});
         engine::Field(v, "fluffyPrimaryColor", fluffyPrimaryColor);
         engine::Field(v, "fluffySecondaryColor", fluffySecondaryColor);
         engine::Field(v, "rollInitialTexture", rollInitialTexture);

@@ -9,11 +9,11 @@ namespace Quoriel::Application::Settings {
 void Graphics::VisitFields(engine::FieldVisitor& v) {
     Super::VisitFields(v);
     engine::Field(v, "shadows", shadows);
-    engine::Field(v, "shadowMapSize", shadowMapSize);
-    engine::Field(v, "shadowMapDistance", shadowMapDistance);
-    engine::Field(v, "shadowStrength", shadowStrength);
-    engine::Field(v, "blobShadowStrength", blobShadowStrength);
-    engine::Field(v, "renderScale", renderScale);
+    engine::Field(v, "shadowMapSize", shadowMapSize, {256, 4096});
+    engine::Field(v, "shadowMapDistance", shadowMapDistance, {1, 1000});
+    engine::Field(v, "shadowStrength", shadowStrength, {0, 1});
+    engine::Field(v, "blobShadowStrength", blobShadowStrength, {0, 1});
+    engine::Field(v, "renderScale", renderScale, {0, 1});
 }
 
 void Graphics::Apply() const {

@@ -23,8 +23,8 @@ void Scheme::VisitFields(engine::FieldVisitor& v) {
     engine::Field(v, "linearFogExtend", linearFogExtend);
     engine::Field(v, "transparentFogFactor", transparentFogFactor);
     engine::Field(v, "skybox", skybox);
-    engine::Field(v, "skyboxExposure", skyboxExposure);
-    engine::Field(v, "skyboxRotation", skyboxRotation);
+    engine::Field(v, "skyboxExposure", skyboxExposure, {0, 8});
+    engine::Field(v, "skyboxRotation", skyboxRotation, {0, 360});
     engine::Field(v, "skyboxTintColor", skyboxTintColor);
     engine::Field(v, "materialSettings", materialSettings);
 }

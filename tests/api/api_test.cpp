@@ -2,6 +2,7 @@
 
 #include "api/api.h"
 #include "api/exceptions.h"
+#include "engine/assets/yaml.h"
 #include "framework/device/device.h"
 #include "tests/api/api_fixture.h"
 
@@ -50,6 +51,33 @@ TEST(ApiParameters, TokenScopeAndMaskedAddresses) {
     EXPECT_EQ(Api::MaskToken("https://a.b/?x=1&token=s3cret&mytoken=2&token="),
               "https://a.b/?x=1&token=***&mytoken=2&token=");
     EXPECT_EQ(Api::MaskToken("https://a.b/?token=s3cret"), "https://a.b/?token=***");
+}
+
+// A time-out of 0 would mean none at all to the transport, and one too large for its
+// milliseconds would wrap: both are refused as the settings are read.
+TEST(ApiSettingsTest, ATimeOutThatWouldNotEndARequestIsRefused) {
+    engine::ReadOptions strict;
+    strict.source = "Settings/settings.api.yaml";
+    strict.strict = true;
+    for (const char* timeout : {"0", "-1", "0.0001", "1e30", "100000"}) {
+        SCOPED_TRACE(timeout);
+        ApiSettings settings;
+        try {
+            engine::Yaml::ReadText(std::string("timeout: ") + timeout, settings, strict);
+            ADD_FAILURE() << "accepted";
+        } catch (const engine::DataError& error) {
+            EXPECT_EQ(
+                std::string(error.what())
+                    .rfind("Settings/settings.api.yaml: field 'timeout': expected a number from ",
+                           0),
+                0u)
+                << error.what();
+        }
+        EXPECT_EQ(settings.timeout, 10.0f);
+    }
+    ApiSettings settings;
+    engine::Yaml::ReadText("timeout: 2.5", settings, strict);
+    EXPECT_EQ(settings.timeout, 2.5f);
 }
 
 TEST_F(ApiTest, SuccessReturnsTheBodyWhateverTheStatus) {

@@ -107,6 +107,39 @@ TEST_F(ResourcesTest, MissingRefusedAndMistypedLoadsAreLoggedAndNull) {
     EXPECT_TRUE(log.Contains("Resource path '..' leaves the resource root; refused"));
 }
 
+// Damaged files in a folder whose files are numbered by their order: each is said by name and
+// keeps its place, so the files after it keep their positions.
+TEST_F(ResourcesTest, LoadEachKeepsAPlaceForEveryFileAndNamesTheDamagedOnes) {
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("floss-load-each-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root / "Levels");
+    auto write = [&](const char* name, std::string_view text) {
+        std::ofstream(root / "Levels" / name, std::ios::binary) << text;
+    };
+    const std::string level = "type: Tests.Assets.LevelInfo\nfields: {number: 1}\n";
+    write("level.0.yaml", level);
+    write("level.1.yaml", "");                                        // empty
+    write("level.2.yaml", std::string("\x89PNG\r\n\x1a\n\0\0", 10));  // binary
+    write("level.3.yaml", level.substr(0, 20));                       // cut short
+    write("level.4.yaml", level);
+    Resources::SetRoot(root);
+    LogCapture log;
+    const std::vector<LevelInfo*> each = Resources::LoadEach<LevelInfo>("Levels");
+    ASSERT_EQ(each.size(), 5u);
+    EXPECT_NE(each[0], nullptr);
+    EXPECT_EQ(each[1], nullptr);
+    EXPECT_EQ(each[2], nullptr);
+    EXPECT_EQ(each[3], nullptr);
+    EXPECT_NE(each[4], nullptr);
+    for (const char* file :
+         {"Levels/level.1.yaml: ", "Levels/level.2.yaml: ", "Levels/level.3.yaml: "}) {
+        EXPECT_TRUE(log.Contains(file)) << file;
+    }
+    Resources::SetRoot(FLOSS_TEST_FIXTURES "/assets/root");
+    std::filesystem::remove_all(root);
+}
+
 TEST_F(ResourcesTest, LoadAllRecursesAndSortsByPathKeepingOnlyTheKindAsked) {
     const auto levels = Resources::LoadAll<LevelInfo>("Levels");
     EXPECT_EQ(PathsOf(levels), (std::vector<std::string>{"Levels/A/level.1", "Levels/level.10",

@@ -15,6 +15,63 @@ using testing::SampleEverything;
 using testing::Scheme;
 using YamlTest = testing::AssetsTest;
 
+// A record whose number fields state the values they accept.
+struct Limited {
+    float time = 1.0f;
+    int32_t count = 2;
+    double share = 0.5;
+
+    void VisitFields(FieldVisitor& v) {
+        Field(v, "time", time, {0, 60});
+        Field(v, "count", count, {1, 10});
+        Field(v, "share", share, {0, 1});
+    }
+};
+
+TEST_F(YamlTest, NumbersOutsideAFieldsRangeAreRefusedByTheYamlAndJsonReaders) {
+    struct Case {
+        const char* yaml;
+        const char* json;
+        const char* message;  // empty: read without a word
+    };
+    const Case cases[] = {
+        {"{time: 1e30}", R"({"time": 1e30})",
+         "src: field 'time': expected a number from 0 to 60, found 1e+30"},
+        {"{time: -0.5}", R"({"time": -0.5})",
+         "src: field 'time': expected a number from 0 to 60, found -0.5"},
+        {"{count: 0}", R"({"count": 0})",
+         "src: field 'count': expected a whole number from 1 to 10, found 0"},
+        {"{share: 1.5}", R"({"share": 1.5})",
+         "src: field 'share': expected a number from 0 to 1, found 1.5"},
+        {"{time: 60, count: 10, share: 0}", R"({"time": 60, "count": 10, "share": 0})", ""},
+    };
+    ReadOptions options;
+    options.source = "src";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.yaml);
+        Limited fromYaml;
+        Limited fromJson;
+        LogCapture log;
+        const bool clean = *c.message == '\0';
+        EXPECT_EQ(Yaml::ReadText(c.yaml, fromYaml, options), clean);
+        EXPECT_EQ(Json::FromJsonOverwrite(c.json, fromJson, options), clean);
+        if (clean) {
+            EXPECT_TRUE(log.Lines().empty());
+            EXPECT_EQ(fromYaml.time, 60.0f);
+            EXPECT_EQ(fromJson.count, 10);
+            continue;
+        }
+        ASSERT_EQ(log.Lines().size(), 2u);
+        EXPECT_EQ(log.Lines()[0].text, c.message);
+        EXPECT_EQ(log.Lines()[1].text, c.message);
+        for (const Limited* read : {&fromYaml, &fromJson}) {  // refused values change nothing
+            EXPECT_EQ(read->time, 1.0f);
+            EXPECT_EQ(read->count, 2);
+            EXPECT_EQ(read->share, 0.5);
+        }
+    }
+}
+
 TEST_F(YamlTest, RoundTripsEveryKindOfField) {
     Everything e = SampleEverything(Resources::Load<Scheme>("Schemes/scheme.day"));
     const std::string text = Yaml::ToText(e);
@@ -86,6 +143,10 @@ TEST_F(YamlTest, ValuesOfTheWrongKindAreReportedAndKeepTheField) {
          "doc.yaml: field 'big': expected a whole number, found '9223372036854775808'"},
         {"ratio: 1e39", "doc.yaml: field 'ratio': expected a number, found '1e39'"},
         {"ratio: {a: 1}", "doc.yaml: field 'ratio': expected a number, found a map"},
+        {"ratio: .nan", "doc.yaml: field 'ratio': expected a finite number, found '.nan'"},
+        {"ratio: -.inf", "doc.yaml: field 'ratio': expected a finite number, found '-.inf'"},
+        {"v3: [1, .NaN, 2]", "doc.yaml: field 'v3': expected finite numbers, found a list"},
+        {"v3: {y: .inf}", "doc.yaml: field 'v3': expected finite numbers, found a map"},
         {"text: [a]", "doc.yaml: field 'text': expected text, found a list"},
         {"finish: [1]", "doc.yaml: field 'finish': expected a map, found a list"},
         {"numbers: 3", "doc.yaml: field 'numbers': expected a list, found '3'"},
