@@ -214,9 +214,9 @@ CandyPart* Character::GetCandy() {
 }
 
 bool Character::IsLastRollPositive() {
-    CandyPart* part = GetCandy();
-    return part != nullptr && part->GetRollsCount() > 0 &&
-           part->GetLastRoll().GetRollType() == Impact::Positive;
+    const CandyPart* part = GetCandy();
+    const CandyRoll* last = part != nullptr ? part->GetLastRoll() : nullptr;
+    return last != nullptr && last->GetRollType() == Impact::Positive;
 }
 
 float Character::GetCandyRotationSpeed() {
