@@ -64,12 +64,10 @@ const std::string& Api::version() {
     return value;
 }
 
-Api::Token::Token(std::string value) {
-    Api::token = std::move(value);
-}
+Api::Token::Token(std::string value) : previous(std::exchange(Api::token, std::move(value))) {}
 
 Api::Token::~Token() {
-    Api::token.clear();
+    Api::token = std::move(previous);
 }
 
 NameValueCollection& Api::SetParameters(NameValueCollection& parameters) {

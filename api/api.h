@@ -62,7 +62,8 @@ public:
         void VisitFields(engine::FieldVisitor& v);
     };
 
-    // Sets `token` while it lives and empties it when destroyed.
+    // Sets `token` while it lives and gives back the one before when destroyed, so that a
+    // scope inside another leaves the outer token in force.
     class Token {
     public:
         explicit Token(std::string value);
@@ -71,6 +72,9 @@ public:
         Token& operator=(const Token&) = delete;
         // Does nothing: the token stays in force until the object is destroyed.
         void Dispose() {}
+
+    private:
+        std::string previous;
     };
 
     static engine::Pending<std::string> Request(std::string_view service, std::string_view path,

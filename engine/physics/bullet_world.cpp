@@ -1018,6 +1018,30 @@ void BulletWorld::PlaceBodyTriggers(BodyRecord& b) {
 // Step
 
 void BulletWorld::ApplyInputs(BodyRecord& b, float dt) {
+    // What a body was pushed with since the last step, each amount with how it reaches the body,
+    // applied in this order. Kinematic bodies take no push; theirs are dropped all the same.
+    struct Push {
+        glm::vec3 Rigidbody::*amount;
+        void (*apply)(btRigidBody& body, const btVector3& amount);
+    };
+    static constexpr Push pushes[] = {
+        {&Rigidbody::pendingForce_,
+         [](btRigidBody& body, const btVector3& amount) { body.applyCentralForce(amount); }},
+        {&Rigidbody::pendingImpulse_,
+         [](btRigidBody& body, const btVector3& amount) { body.applyCentralImpulse(amount); }},
+        {&Rigidbody::pendingVelocityChange_,
+         [](btRigidBody& body, const btVector3& amount) {
+             body.setLinearVelocity(body.getLinearVelocity() + amount * body.getLinearFactor());
+         }},
+        {&Rigidbody::pendingTorque_,
+         [](btRigidBody& body, const btVector3& amount) { body.applyTorque(amount); }},
+        {&Rigidbody::pendingAngularImpulse_,
+         [](btRigidBody& body, const btVector3& amount) { body.applyTorqueImpulse(amount); }},
+        {&Rigidbody::pendingAngularVelocityChange_,
+         [](btRigidBody& body, const btVector3& amount) {
+             body.setAngularVelocity(body.getAngularVelocity() + amount * body.getAngularFactor());
+         }},
+    };
     Rigidbody& rb = *b.rigidbody;
     btRigidBody& body = *b.body;
     b.velocityBeforeStep = btVector3(0, 0, 0);
@@ -1062,32 +1086,11 @@ void BulletWorld::ApplyInputs(BodyRecord& b, float dt) {
             wake = true;
         }
         if (rb.pushed_) {
-            const glm::vec3 zero(0.0f);
-            if (rb.pendingForce_ != zero) {
-                body.applyCentralForce(ToBt(rb.pendingForce_));
-                wake = true;
-            }
-            if (rb.pendingImpulse_ != zero) {
-                body.applyCentralImpulse(ToBt(rb.pendingImpulse_));
-                wake = true;
-            }
-            if (rb.pendingVelocityChange_ != zero) {
-                body.setLinearVelocity(body.getLinearVelocity() +
-                                       ToBt(rb.pendingVelocityChange_) * linearFactor);
-                wake = true;
-            }
-            if (rb.pendingTorque_ != zero) {
-                body.applyTorque(ToBt(rb.pendingTorque_));
-                wake = true;
-            }
-            if (rb.pendingAngularImpulse_ != zero) {
-                body.applyTorqueImpulse(ToBt(rb.pendingAngularImpulse_));
-                wake = true;
-            }
-            if (rb.pendingAngularVelocityChange_ != zero) {
-                body.setAngularVelocity(body.getAngularVelocity() +
-                                        ToBt(rb.pendingAngularVelocityChange_) * angularFactor);
-                wake = true;
+            for (const Push& push : pushes) {
+                if (const glm::vec3& amount = rb.*push.amount; amount != glm::vec3(0.0f)) {
+                    push.apply(body, ToBt(amount));
+                    wake = true;
+                }
             }
         }
         if (wake) {
@@ -1102,9 +1105,9 @@ void BulletWorld::ApplyInputs(BodyRecord& b, float dt) {
     rb.wakeUp_ = false;
     if (rb.pushed_) {
         rb.pushed_ = false;
-        rb.pendingForce_ = rb.pendingImpulse_ = rb.pendingVelocityChange_ = glm::vec3(0.0f);
-        rb.pendingTorque_ = rb.pendingAngularImpulse_ = rb.pendingAngularVelocityChange_ =
-            glm::vec3(0.0f);
+        for (const Push& push : pushes) {
+            rb.*push.amount = glm::vec3(0.0f);
+        }
     }
 }
 

@@ -96,8 +96,8 @@ void ParticleCandy::OnFrame() {
     if (candy == nullptr) {
         return;
     }
-    if (useRollColor && candy->GetRollsCount() > 0) {
-        SetMainColor(candy->GetLastRoll().GetResourceData().fluffySecondaryColor);
+    if (const CandyRoll* last = candy->GetLastRoll(); useRollColor && last != nullptr) {
+        SetMainColor(last->GetResourceData().fluffySecondaryColor);
     }
     const float size = candy->GetRollSize();
     const float height = candy->GetRollHeight();
@@ -151,7 +151,7 @@ CandyPart* CandyFliesParticles::candyPart() const {
 
 CandyRoll* CandyFliesParticles::lastRoll() const {
     CandyPart* candy = candyPart();
-    return candy != nullptr && candy->GetRollsCount() > 0 ? &candy->GetLastRoll() : nullptr;
+    return candy != nullptr ? candy->GetLastRoll() : nullptr;
 }
 
 bool CandyFliesParticles::IsEffectAvailable() {

@@ -199,16 +199,19 @@ void CandyPart::CreateStartRoll() {
     UpdateRollHeight();
     // The gate lends only its impact: the look is the settings', kept in the layer's data too so
     // that what reads the layer's colours (the spray) matches what is drawn.
-    CandyRoll& start = GetLastRoll();
-    start.SetResourceData({settings->rollInitialTexture, settings->fluffyPrimaryColor,
-                           settings->fluffySecondaryColor});
-    start.SetRollTexture(settings->rollInitialTexture);
-    start.SetFluffyColors(settings->fluffyPrimaryColor, settings->fluffySecondaryColor);
+    CandyRoll* start = GetLastRoll();
+    if (start == nullptr) {
+        return;
+    }
+    start->SetResourceData({settings->rollInitialTexture, settings->fluffyPrimaryColor,
+                            settings->fluffySecondaryColor});
+    start->SetRollTexture(settings->rollInitialTexture);
+    start->SetFluffyColors(settings->fluffyPrimaryColor, settings->fluffySecondaryColor);
 }
 
 void CandyPart::CreateNewRoll(ResourceTrigger& trigger) {
     CandyRoll& roll = Managers::PoolsManager::CreateElement<CandyRoll>();
-    const float startSize = candyRolls.empty() ? 0.0f : GetLastRoll().GetRollSize();
+    const float startSize = GetRollSize();
     roll.Init(static_cast<int>(candyRolls.size()), startSize, trigger);
     roll.SetParent(this, false);
     roll.SetLocalPosition(glm::vec3(0.0f));
@@ -218,15 +221,15 @@ void CandyPart::CreateNewRoll(ResourceTrigger& trigger) {
 }
 
 void CandyPart::ChangeRollSize(float newSize) {
-    if (candyRolls.empty()) {
+    CandyRoll* last = GetLastRoll();
+    if (last == nullptr) {
         return;
     }
-    CandyRoll& last = GetLastRoll();
-    if (newSize < last.GetStartSize()) {
+    if (newSize < last->GetStartSize()) {
         candyRolls.pop_back();
-        last.Dispose();
+        last->Dispose();
     } else {
-        last.SetRollSize(newSize);
+        last->SetRollSize(newSize);
     }
     if (engine::CapsuleCollider* capsule = capsuleCollider.Get()) {
         const float r = GetRollSize() * colliderScaleFactor + colliderAdditionalSize;
@@ -241,10 +244,10 @@ void CandyPart::UpdateRoll(ResourceTrigger& trigger) {
         CreateNewRoll(trigger);
     }
     Settings::CharacterSettings* settings = charSettings();
-    if (!candyRolls.empty() && settings != nullptr) {
+    if (GetLastRoll() != nullptr && settings != nullptr) {
         const float g = settings->rollRiseSpeed * engine::Time::FixedDeltaTime();
         const float b = std::min(GetRollSize() * riseSpeedDecreaceFactor * 0.01f, g);
-        ChangeRollSize(GetLastRoll().GetRollSize() + g - b);
+        ChangeRollSize(GetRollSize() + g - b);
     }
     UpdateRollHeight();
     lastResourceTriggerGO = gateObject;
@@ -289,25 +292,22 @@ void CandyPart::OnLateFrame() {
     isFirstTrigger = true;
 }
 
-CandyRoll& CandyPart::GetLastRoll() const {
-    return *candyRolls.back().Get();
+CandyRoll* CandyPart::GetLastRoll() const {
+    return candyRolls.empty() ? nullptr : candyRolls.back().Get();
 }
 
 glm::vec3 CandyPart::GetDrawnCenter() const {
-    const CandyRoll* last = candyRolls.empty() ? nullptr : candyRolls.back().Get();
+    const CandyRoll* last = GetLastRoll();
     return last != nullptr ? last->GetDrawnCenter() : Owner().GetTransform().Position();
 }
 
 float CandyPart::GetDrawnRadius() const {
-    const CandyRoll* last = candyRolls.empty() ? nullptr : candyRolls.back().Get();
+    const CandyRoll* last = GetLastRoll();
     return last != nullptr ? last->GetDrawnRadius() : 0.0f;
 }
 
 float CandyPart::GetRollSize() const {
-    if (candyRolls.empty()) {
-        return 0.0f;
-    }
-    const CandyRoll* last = candyRolls.back().Get();
+    const CandyRoll* last = GetLastRoll();
     return last != nullptr ? last->GetRollSize() : 0.0f;
 }
 

@@ -102,8 +102,8 @@ public:
     virtual bool ContainsNegativeRolls() const;
     void OnLateFrame() override;
 
-    // The outermost layer; the list must not be empty.
-    CandyRoll& GetLastRoll() const;
+    // The outermost layer; none while the candy has no layer or its outermost one is gone.
+    CandyRoll* GetLastRoll() const;
     float GetRollSize() const;
     float GetRollHeight() const;
     int GetRollsCount() const { return static_cast<int>(candyRolls.size()); }

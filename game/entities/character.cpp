@@ -111,31 +111,31 @@ std::span<const Entities::Attributes::SubscribeToMainMethodAttribute> Character:
     // Declaration order of the groups: animations, candy, effects, finish, grounding,
     // interactions, movement, parts, path, physics, settings, speed, states.
     static constexpr Entities::Attributes::SubscribeToMainMethodAttribute methods[] = {
-        FLOSS_PARTIAL_METHOD(Character, ResetAnimations),
-        FLOSS_PARTIAL_METHOD(Character, UpdateAnimations),
-        FLOSS_PARTIAL_METHOD(Character, InitCandy),
-        FLOSS_PARTIAL_METHOD(Character, ResetCandy),
-        FLOSS_PARTIAL_METHOD(Character, OnDisposeCandy),
-        FLOSS_PARTIAL_METHOD(Character, UpdateCandy),
-        FLOSS_PARTIAL_METHOD(Character, SubscribeEffects),
-        FLOSS_PARTIAL_METHOD(Character, UnsubscribeEffects),
-        FLOSS_PARTIAL_METHOD(Character, OnEnableEffects),
-        FLOSS_PARTIAL_METHOD(Character, OnDisableEffects),
-        FLOSS_PARTIAL_METHOD(Character, ResetFinish),
-        FLOSS_PARTIAL_METHOD(Character, UpdateGround),
-        FLOSS_PARTIAL_METHOD(Character, ResetInteractions),
-        FLOSS_PARTIAL_METHOD(Character, ResetMovement),
-        FLOSS_PARTIAL_METHOD(Character, FixedUpdateMovements),
-        FLOSS_PARTIAL_METHOD(Character, InitParts),
-        FLOSS_PARTIAL_METHOD(Character, InitPath),
-        FLOSS_PARTIAL_METHOD(Character, InitPhysics),
-        FLOSS_PARTIAL_METHOD(Character, ResetPhysics),
-        FLOSS_PARTIAL_METHOD(Character, InitSettings),
-        FLOSS_PARTIAL_METHOD(Character, ResetSpeed),
-        FLOSS_PARTIAL_METHOD(Character, UpdateSpeed),
-        FLOSS_PARTIAL_METHOD(Character, InitStates),
-        FLOSS_PARTIAL_METHOD(Character, ResetStates),
-        FLOSS_PARTIAL_METHOD(Character, UpdateStates),
+        FLOSS_PARTIAL_METHOD(Character, Reset, ResetAnimations),
+        FLOSS_PARTIAL_METHOD(Character, Update, UpdateAnimations),
+        FLOSS_PARTIAL_METHOD(Character, Init, InitCandy),
+        FLOSS_PARTIAL_METHOD(Character, Reset, ResetCandy),
+        FLOSS_PARTIAL_METHOD(Character, OnDispose, OnDisposeCandy),
+        FLOSS_PARTIAL_METHOD(Character, Update, UpdateCandy),
+        FLOSS_PARTIAL_METHOD(Character, Subscribe, SubscribeEffects),
+        FLOSS_PARTIAL_METHOD(Character, Unsubscribe, UnsubscribeEffects),
+        FLOSS_PARTIAL_METHOD(Character, OnEnable, OnEnableEffects),
+        FLOSS_PARTIAL_METHOD(Character, OnDisable, OnDisableEffects),
+        FLOSS_PARTIAL_METHOD(Character, Reset, ResetFinish),
+        FLOSS_PARTIAL_METHOD(Character, Update, UpdateGround),
+        FLOSS_PARTIAL_METHOD(Character, Reset, ResetInteractions),
+        FLOSS_PARTIAL_METHOD(Character, Reset, ResetMovement),
+        FLOSS_PARTIAL_METHOD(Character, FixedUpdate, FixedUpdateMovements),
+        FLOSS_PARTIAL_METHOD(Character, Init, InitParts),
+        FLOSS_PARTIAL_METHOD(Character, Init, InitPath),
+        FLOSS_PARTIAL_METHOD(Character, Init, InitPhysics),
+        FLOSS_PARTIAL_METHOD(Character, Reset, ResetPhysics),
+        FLOSS_PARTIAL_METHOD(Character, Init, InitSettings),
+        FLOSS_PARTIAL_METHOD(Character, Reset, ResetSpeed),
+        FLOSS_PARTIAL_METHOD(Character, Update, UpdateSpeed),
+        FLOSS_PARTIAL_METHOD(Character, Init, InitStates),
+        FLOSS_PARTIAL_METHOD(Character, Reset, ResetStates),
+        FLOSS_PARTIAL_METHOD(Character, Update, UpdateStates),
     };
     return methods;
 }
@@ -214,9 +214,9 @@ CandyPart* Character::GetCandy() {
 }
 
 bool Character::IsLastRollPositive() {
-    CandyPart* part = GetCandy();
-    return part != nullptr && part->GetRollsCount() > 0 &&
-           part->GetLastRoll().GetRollType() == Impact::Positive;
+    const CandyPart* part = GetCandy();
+    const CandyRoll* last = part != nullptr ? part->GetLastRoll() : nullptr;
+    return last != nullptr && last->GetRollType() == Impact::Positive;
 }
 
 float Character::GetCandyRotationSpeed() {

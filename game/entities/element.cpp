@@ -16,12 +16,6 @@ Declarations() {
     return declarations;
 }
 
-// Phase names in enumeration order: the first that prefixes an operation's name wins.
-constexpr std::string_view kPhaseNames[kSubscribeSettingsCount] = {
-    "Init",      "Start",     "Reset",  "Subscribe",  "Unsubscribe", "OnEnable",
-    "OnDisable", "OnDispose", "Update", "LateUpdate", "FixedUpdate",
-};
-
 }  // namespace
 
 void PartialDeclarations::Declare(const engine::Type& type, std::span<const Method> methods) {
@@ -40,13 +34,11 @@ PartialController::PartialController(ElementPartial& owner) : node(owner) {
 }
 
 bool PartialController::MatchPhase(std::string_view name, SubscribeSettings& phase) {
-    for (int i = 0; i < kSubscribeSettingsCount; ++i) {
-        if (name.substr(0, kPhaseNames[i].size()) == kPhaseNames[i]) {
-            phase = static_cast<SubscribeSettings>(i);
-            return true;
-        }
+    const std::optional<SubscribeSettings> found = PhaseOfName(name);
+    if (found) {
+        phase = *found;
     }
-    return false;
+    return found.has_value();
 }
 
 void PartialController::CollectSubscribersData() {
@@ -70,11 +62,10 @@ void PartialController::CollectSubscribersData() {
                 continue;
             }
             visited.push_back(method.name);
-            SubscribeSettings phase{};
-            if (!MatchPhase(method.name, phase)) {
+            if (PhaseOfName(method.name) != method.phase) {
                 throw Exception(std::string(missingPhaseMessage) + std::string(method.name));
             }
-            methods[static_cast<size_t>(phase)].push_back(&method);
+            methods[static_cast<size_t>(method.phase)].push_back(&method);
         }
     }
 }

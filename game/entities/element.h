@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -23,7 +24,8 @@ class Element : public Entity {
     FLOSS_OBJECT(Element, Entity, "Quoriel.Application.Entities.Element")
 };
 
-// The life-cycle phases a marked operation can join; its name's prefix picks the phase.
+// The life-cycle phases a marked operation can join. A class's table gives each operation's
+// phase, and its name must begin with that phase's name (checked when the table is compiled).
 enum class SubscribeSettings : int32_t {
     Init = 0,
     Start = 1,
@@ -39,31 +41,55 @@ enum class SubscribeSettings : int32_t {
 };
 inline constexpr int kSubscribeSettingsCount = 11;
 
+// Phase names in enumeration order.
+inline constexpr std::string_view kPhaseNames[kSubscribeSettingsCount] = {
+    "Init",      "Start",     "Reset",  "Subscribe",  "Unsubscribe", "OnEnable",
+    "OnDisable", "OnDispose", "Update", "LateUpdate", "FixedUpdate",
+};
+
+// The phase an operation's name gives: the first, in enumeration order, whose name begins it
+// (so `FixedUpdateMovements` is FixedUpdate, not Update); none when no phase name does.
+constexpr std::optional<SubscribeSettings> PhaseOfName(std::string_view name) {
+    for (int i = 0; i < kSubscribeSettingsCount; ++i) {
+        if (name.starts_with(kPhaseNames[i])) {
+            return static_cast<SubscribeSettings>(i);
+        }
+    }
+    return std::nullopt;
+}
+
 class ElementPartial;
 
 namespace Attributes {
 
-// One marked operation of a class: its name and how to call it on an entity. The call goes
-// through the class's virtual operation, so an override in a subclass is what runs. A class lists
-// its own marked operations, in declaration order, in a static PartialMethods():
+// One marked operation of a class: its name, its phase and how to call it on an entity. The call
+// goes through the class's virtual operation, so an override in a subclass is what runs. A class
+// lists its own marked operations, in declaration order, in a static PartialMethods():
 //   static std::span<const Attributes::SubscribeToMainMethodAttribute> PartialMethods() {
 //       static constexpr Attributes::SubscribeToMainMethodAttribute methods[] = {
-//           FLOSS_PARTIAL_METHOD(Character, InitCandy),
+//           FLOSS_PARTIAL_METHOD(Character, Init, InitCandy),
 //       };
 //       return methods;
 //   }
 struct SubscribeToMainMethodAttribute {
     std::string_view name;
+    SubscribeSettings phase = SubscribeSettings::Init;
     void (*invoke)(ElementPartial& entity) = nullptr;
 };
 
 }  // namespace Attributes
 
-#define FLOSS_PARTIAL_METHOD(Class, Method)                                        \
-    ::Quoriel::Application::Entities::Attributes::SubscribeToMainMethodAttribute { \
-#Method, [](::Quoriel::Application::Entities::ElementPartial &             \
-                    e) { static_cast<Class&>(e).Method(); }                        \
-    }
+// A table entry for `Class::Method` in `Phase`. A name that does not begin with the phase's name
+// (a rename, a phase given wrong) fails to compile here rather than when an entity is made.
+#define FLOSS_PARTIAL_METHOD(Class, Phase, Method)                                          \
+    [] {                                                                                    \
+        namespace entities = ::Quoriel::Application::Entities;                              \
+        static_assert(entities::PhaseOfName(#Method) == entities::SubscribeSettings::Phase, \
+                      "the name " #Method " does not begin with the phase " #Phase);        \
+        return entities::Attributes::SubscribeToMainMethodAttribute{                        \
+            #Method, entities::SubscribeSettings::Phase,                                    \
+            [](entities::ElementPartial& e) { static_cast<Class&>(e).Method(); }};          \
+    }()
 
 // What each class declares for the phase lists, by its type (C++ has no reflection). Declare<C>()
 // registers C and its bases; run it for every partial class at start-up, next to its type
@@ -116,7 +142,8 @@ public:
     static constexpr std::string_view missingPhaseMessage =
         "Partial subscribe match didn't found in method - ";
 
-    // Builds the lists; a marked operation whose name begins with no phase name is an error.
+    // Builds the lists. A table made without FLOSS_PARTIAL_METHOD is checked here instead: an
+    // operation whose name does not begin with its phase's name is an error.
     explicit PartialController(ElementPartial& node);
     virtual ~PartialController() = default;
     PartialController(const PartialController&) = delete;

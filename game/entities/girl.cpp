@@ -15,8 +15,8 @@ namespace Quoriel::Application::Entities {
 
 std::span<const Attributes::SubscribeToMainMethodAttribute> Girl::PartialMethods() {
     static constexpr Attributes::SubscribeToMainMethodAttribute methods[] = {
-        FLOSS_PARTIAL_METHOD(Girl, ResetAnimations),
-        FLOSS_PARTIAL_METHOD(Girl, UpdateAnimations),
+        FLOSS_PARTIAL_METHOD(Girl, Reset, ResetAnimations),
+        FLOSS_PARTIAL_METHOD(Girl, Update, UpdateAnimations),
     };
     return methods;
 }

@@ -10,7 +10,7 @@ namespace Quoriel::Application::Entities {
 
 std::span<const Entities::Attributes::SubscribeToMainMethodAttribute> Player::PartialMethods() {
     static constexpr Entities::Attributes::SubscribeToMainMethodAttribute methods[] = {
-        FLOSS_PARTIAL_METHOD(Player, OnEnableEffects),
+        FLOSS_PARTIAL_METHOD(Player, OnEnable, OnEnableEffects),
     };
     return methods;
 }

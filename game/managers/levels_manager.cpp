@@ -1,7 +1,6 @@
 #include "game/managers/levels_manager.h"
 
-#include <algorithm>
-#include <cmath>
+#include <cstdint>
 
 #include "engine/assets/resources.h"
 #include "frame/exception.h"
@@ -65,14 +64,14 @@ void LevelsManager::Initialize() {
 }
 
 int LevelsManager::GetRepeatedLevelIndex() {
-    const float count = static_cast<float>(levelDatas.size());
-    if (count <= 0.0f) {
+    const auto count = static_cast<int64_t>(levelDatas.size());
+    if (count == 0) {
         return 0;
     }
-    const float t = static_cast<float>(currentLevelIndex - 1);
-    const float repeated = std::clamp(t - std::floor(t / count) * count, 0.0f, count);
-    // Rounding can land a huge number on `count` itself; that is the last level's slot.
-    return std::min(static_cast<int>(repeated), static_cast<int>(levelDatas.size()) - 1);
+    // In 64 bits: the number before the lowest level number does not fit in 32. The remainder
+    // is brought into 0 .. count - 1, so numbers below 1 count back from the last level.
+    const int64_t remainder = (static_cast<int64_t>(currentLevelIndex) - 1) % count;
+    return static_cast<int>(remainder < 0 ? remainder + count : remainder);
 }
 
 Settings::LevelData* LevelsManager::GetCurrentLevelData() {

@@ -41,11 +41,17 @@ TEST(ApiParameters, PercentEncodingLeavesOnlyUnreservedCharacters) {
 }
 
 TEST(ApiParameters, TokenScopeAndMaskedAddresses) {
+    Api::token.clear();
     {
         Api::Token token("s3cret");
         EXPECT_EQ(Api::token, "s3cret");
         token.Dispose();
         EXPECT_EQ(Api::token, "s3cret") << "Dispose leaves the token in force";
+        {
+            Api::Token inner("inner");
+            EXPECT_EQ(Api::token, "inner");
+        }
+        EXPECT_EQ(Api::token, "s3cret") << "an inner scope gives the outer token back";
     }
     EXPECT_EQ(Api::token, "");
     EXPECT_EQ(Api::MaskToken("https://a.b/?x=1&token=s3cret&mytoken=2&token="),

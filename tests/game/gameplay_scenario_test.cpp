@@ -217,7 +217,7 @@ TEST_F(GameplayScenarioTest, ALayerShrinkingBelowItsStartIsRemovedAndTheCollider
     ASSERT_EQ(candy.GetRollsCount(), 2);
     const float inner = candy.GetRoll(0)->GetRollSize();
 
-    candy.ChangeRollSize(candy.GetLastRoll().GetStartSize() - 0.01f);
+    candy.ChangeRollSize(candy.GetLastRoll()->GetStartSize() - 0.01f);
 
     EXPECT_EQ(candy.GetRollsCount(), 1);
     EXPECT_FLOAT_EQ(candy.GetRollSize(), inner);
@@ -225,6 +225,41 @@ TEST_F(GameplayScenarioTest, ALayerShrinkingBelowItsStartIsRemovedAndTheCollider
                     inner * candy.colliderScaleFactor + candy.colliderAdditionalSize);
     EXPECT_FLOAT_EQ(candy.GetCapsuleCollider()->Height(),
                     2.5f * candy.GetCapsuleCollider()->Radius());
+}
+
+// A level without a positive gate gives no start layer, and a layer's object can be destroyed
+// under the candy: either way the candy reads as bare until the next gate starts a layer.
+TEST_F(GameplayScenarioTest, ACandyWithoutALiveOuterLayerReadsAsBare) {
+    Place("gate.mud", 300);  // negative: lends no start layer
+    AddControl();
+    Player& player = Spawn();
+    Place("gate.strawberry", 6);
+    CandyPart& candy = *player.GetCandy();
+    const auto expectBare = [&](const char* why) {
+        SCOPED_TRACE(why);
+        EXPECT_EQ(candy.GetLastRoll(), nullptr);
+        EXPECT_FALSE(player.IsLastRollPositive());
+        EXPECT_EQ(candy.GetRollSize(), 0.0f);
+        candy.ChangeRollSize(1.0f);  // nothing to grow
+        EXPECT_EQ(candy.GetRollSize(), 0.0f);
+    };
+    ASSERT_EQ(candy.GetRollsCount(), 0);
+    expectBare("no layer");
+
+    Press();
+    StartGame();
+    RunUntil([&] { return candy.GetRollsCount() == 1; }, 300);
+    ASSERT_NE(candy.GetLastRoll(), nullptr);
+    engine::DestroyImmediate(candy.GetLastRoll()->Owner());
+    ASSERT_EQ(candy.GetRollsCount(), 1);
+    expectBare("outer layer destroyed");
+
+    // The next gate's layer starts as over a bare stick.
+    Place("gate.mint", player.GetPositionZ() + 8);
+    RunUntil([&] { return candy.GetRollsCount() == 2; }, 300);
+    ASSERT_NE(candy.GetLastRoll(), nullptr);
+    EXPECT_EQ(candy.GetLastRoll()->GetStartSize(), 0.0f);
+    EXPECT_TRUE(player.IsLastRollPositive());
 }
 
 TEST_F(GameplayScenarioTest, FliesSwitchOnOnceANegativeLayerExists) {
@@ -246,7 +281,7 @@ TEST_F(GameplayScenarioTest, FliesSwitchOnOnceANegativeLayerExists) {
     RunUntil([&] { return candy.ContainsNegativeRolls(); }, 300);
     Frames(1);
     EXPECT_TRUE(flies[0]->IsEffectEnabled());
-    EXPECT_EQ(candy.GetLastRoll().GetRollType(), Impact::Negative);
+    EXPECT_EQ(candy.GetLastRoll()->GetRollType(), Impact::Negative);
     EXPECT_FALSE(player.IsLastRollPositive());
 }
 

@@ -1,6 +1,7 @@
 // The level number, its cycle over the authored levels, the stored next level, the level
 // events and the stored currency.
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -58,8 +59,28 @@ TEST_F(LevelsTest, LevelNumbersPastTheLastLevelCycleThroughTheLevelsInOrder) {
         int level;
         int index;
     };
-    // A stored 0 (a damaged store) is the repeat of -1: the last level.
-    for (const Case& c : {Case{1, 0}, {2, 1}, {3, 2}, {4, 0}, {5, 1}, {7, 0}, {0, 2}, {-2, 0}}) {
+    // A stored 0 (a damaged store) is the repeat of -1: the last level. Past 2^24 a float no
+    // longer holds every level number; the cycle stays exact up to the ends of the range.
+    const Case cases[] = {
+        {1, 0},
+        {2, 1},
+        {3, 2},
+        {4, 0},
+        {5, 1},
+        {6, 2},
+        {7, 0},
+        {0, 2},
+        {-1, 1},
+        {-2, 0},
+        {16777217, 1},
+        {16777218, 2},
+        {16777220, 1},
+        {-16777216, 1},
+        {2147483646, 2},
+        {std::numeric_limits<int>::max(), 0},
+        {std::numeric_limits<int>::min(), 0},
+    };
+    for (const Case& c : cases) {
         LevelsManager::SetCurrentLevelIndex(c.level);
         Events::PreReset.Call();
         EXPECT_EQ(LevelsManager::GetCurrentLevelIndex(), c.level);

@@ -1,6 +1,6 @@
 // The game's screens drawn by the GL renderer offscreen, as a player sees them: the preloader,
 // the menu, the game screen and both finish banners. Each picture is written to
-// render-output/game_<name>.png beside the test binary.
+// render-output/game_<name>.png in the build's test folder.
 
 #include <cstdlib>
 #include <filesystem>
@@ -49,7 +49,7 @@ protected:
     engine::Texture2D& Capture(const char* name) {
         engine::RenderSystem::Instance().Render();
         engine::RenderSystem::Instance().CaptureScreen(image);
-        const auto dir = std::filesystem::current_path() / "render-output";
+        const std::filesystem::path dir(FLOSS_TEST_OUTPUT);
         std::filesystem::create_directories(dir);
         image.WritePNG(dir / (std::string("game_") + name + ".png"));
         return image;

@@ -62,8 +62,8 @@ std::unique_ptr<Texture2D> GlRenderTest::RenderToImage(Camera& camera, int width
 void ExpectMatchesGolden(const Texture2D& image, const std::string& name) {
     namespace fs = std::filesystem;
     const fs::path golden = fs::path(FLOSS_TEST_FIXTURES) / "render" / "golden" / (name + ".png");
-    fs::create_directories("render-output");
-    const fs::path drawn = fs::path("render-output") / (name + ".png");
+    fs::create_directories(FLOSS_TEST_OUTPUT);
+    const fs::path drawn = fs::path(FLOSS_TEST_OUTPUT) / (name + ".png");
     image.WritePNG(drawn);
     if (const char* update = std::getenv("FLOSS_UPDATE_GOLDEN"); update && *update == '1') {
         fs::create_directories(golden.parent_path());

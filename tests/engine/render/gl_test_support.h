@@ -29,8 +29,8 @@ protected:
 
 // Compares `image` with the committed baseline tests/fixtures/render/golden/<name>.png: at most
 // 0.5% of the pixels may differ by more than 8 (of 255) in a channel, and the mean difference
-// must stay under 1. The image drawn is written to render-output/<name>.png beside the test
-// binary; with FLOSS_UPDATE_GOLDEN=1 it also replaces the baseline.
+// must stay under 1. The image drawn is written to render-output/<name>.png in the build's test
+// folder; with FLOSS_UPDATE_GOLDEN=1 it also replaces the baseline.
 void ExpectMatchesGolden(const Texture2D& image, const std::string& name);
 
 }  // namespace engine::testing

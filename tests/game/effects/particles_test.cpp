@@ -62,7 +62,7 @@ TEST_F(CandySprayTest, FollowsTheCandysSizeHeightAndOuterColour) {
     EXPECT_FLOAT_EQ(shape.length, 2 * candy.GetRollHeight() + spray->additionalHeight);
     EXPECT_FLOAT_EQ(spray->GetLocalPositionY(),
                     candy.GetRollHeight() + 0.5f * spray->additionalHeight);
-    const engine::Color expected = candy.GetLastRoll().GetResourceData().fluffySecondaryColor;
+    const engine::Color expected = candy.GetLastRoll()->GetResourceData().fluffySecondaryColor;
     EXPECT_FLOAT_EQ(spray->GetSystem()->Main().startColor.colorMax.g, expected.g);
 }
 

@@ -33,16 +33,16 @@ public:
 
     static std::span<const Attributes::SubscribeToMainMethodAttribute> PartialMethods() {
         static constexpr Attributes::SubscribeToMainMethodAttribute methods[] = {
-            FLOSS_PARTIAL_METHOD(Walker, InitializeLegs),
-            FLOSS_PARTIAL_METHOD(Walker, LateUpdateShadow),
-            FLOSS_PARTIAL_METHOD(Walker, OnDisableFeet),
-            FLOSS_PARTIAL_METHOD(Walker, OnDisposeShoes),
-            FLOSS_PARTIAL_METHOD(Walker, FixedUpdateStride),
-            FLOSS_PARTIAL_METHOD(Walker, UpdatePace),
-            FLOSS_PARTIAL_METHOD(Walker, UpdateArms),
-            FLOSS_PARTIAL_METHOD(Walker, ResetPose),
-            FLOSS_PARTIAL_METHOD(Walker, OnEnableEyes),
-            FLOSS_PARTIAL_METHOD(Walker, StartWalk),
+            FLOSS_PARTIAL_METHOD(Walker, Init, InitializeLegs),
+            FLOSS_PARTIAL_METHOD(Walker, LateUpdate, LateUpdateShadow),
+            FLOSS_PARTIAL_METHOD(Walker, OnDisable, OnDisableFeet),
+            FLOSS_PARTIAL_METHOD(Walker, OnDispose, OnDisposeShoes),
+            FLOSS_PARTIAL_METHOD(Walker, FixedUpdate, FixedUpdateStride),
+            FLOSS_PARTIAL_METHOD(Walker, Update, UpdatePace),
+            FLOSS_PARTIAL_METHOD(Walker, Update, UpdateArms),
+            FLOSS_PARTIAL_METHOD(Walker, Reset, ResetPose),
+            FLOSS_PARTIAL_METHOD(Walker, OnEnable, OnEnableEyes),
+            FLOSS_PARTIAL_METHOD(Walker, Start, StartWalk),
         };
         return methods;
     }
@@ -55,7 +55,7 @@ public:
     void UpdateArms() override { journal.push_back("Sprinter.UpdateArms"); }
     static std::span<const Attributes::SubscribeToMainMethodAttribute> PartialMethods() {
         static constexpr Attributes::SubscribeToMainMethodAttribute methods[] = {
-            FLOSS_PARTIAL_METHOD(Sprinter, UpdateArms),
+            FLOSS_PARTIAL_METHOD(Sprinter, Update, UpdateArms),
         };
         return methods;
     }
@@ -65,17 +65,13 @@ class Plain : public ElementPartial {
     FLOSS_OBJECT(Plain, ElementPartial, "Tests.Partial.Plain")
 };
 
+// Its tables are made by hand, as FLOSS_PARTIAL_METHOD would not compile them.
 class Misnamed : public ElementPartial {
     FLOSS_OBJECT(Misnamed, ElementPartial, "Tests.Partial.Misnamed")
 
 public:
     virtual void Jump() {}
-    static std::span<const Attributes::SubscribeToMainMethodAttribute> PartialMethods() {
-        static constexpr Attributes::SubscribeToMainMethodAttribute methods[] = {
-            FLOSS_PARTIAL_METHOD(Misnamed, Jump),
-        };
-        return methods;
-    }
+    virtual void UpdateLegs() {}
 };
 
 std::vector<std::string> Names(const PartialController& controller, SubscribeSettings phase) {
@@ -92,7 +88,6 @@ class ElementTest : public engine::testing::SceneTest {
 protected:
     static void SetUpTestSuite() {
         PartialDeclarations::Declare<Sprinter>();
-        PartialDeclarations::Declare<Misnamed>();
         PartialDeclarations::Declare<Player>();
     }
     void SetUp() override {
@@ -170,14 +165,27 @@ TEST_F(ElementTest, AClassWithoutMarkedOperationsHasEmptyLists) {
     Frame();  // phase calls do nothing
 }
 
-TEST_F(ElementTest, AMarkedOperationWithoutAPhaseNameFailsTheConstruction) {
-    Misnamed misnamed;
-    try {
-        PartialController controller(misnamed);
-        FAIL() << "expected an error";
-    } catch (const Exception& error) {
-        EXPECT_STREQ(error.what(), "Partial subscribe match didn't found in method - Jump");
+TEST_F(ElementTest, AMarkedOperationWhoseNameLacksItsPhaseFailsTheConstruction) {
+    using Method = Attributes::SubscribeToMainMethodAttribute;
+    const auto jump = [](ElementPartial& e) { static_cast<Misnamed&>(e).Jump(); };
+    const auto legs = [](ElementPartial& e) { static_cast<Misnamed&>(e).UpdateLegs(); };
+    const Method noPhaseName[] = {{"Jump", SubscribeSettings::Update, jump}};
+    const Method otherPhase[] = {{"UpdateLegs", SubscribeSettings::Init, legs}};
+    const std::pair<std::span<const Method>, const char*> cases[] = {
+        {noPhaseName, "Partial subscribe match didn't found in method - Jump"},
+        {otherPhase, "Partial subscribe match didn't found in method - UpdateLegs"},
+    };
+    for (const auto& [methods, message] : cases) {
+        PartialDeclarations::Declare(Misnamed::StaticType(), methods);
+        Misnamed misnamed;
+        try {
+            PartialController controller(misnamed);
+            ADD_FAILURE() << "expected an error: " << message;
+        } catch (const Exception& error) {
+            EXPECT_STREQ(error.what(), message);
+        }
     }
+    PartialDeclarations::Declare(Misnamed::StaticType(), {});
 }
 
 TEST_F(ElementTest, ThePlayersPhaseListsAreTheCharactersWithItsOwnEffectsHook) {
