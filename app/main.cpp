@@ -12,8 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/runway.h"
-#include "app/startup_table.h"
+#include "app/boot/boot.h"
 #include "engine/app/application.h"
 #include "engine/app/headless.h"
 #include "engine/app/player_loop.h"
@@ -279,29 +278,29 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    engine::Log::SetLevel(options.logLevel);
-    if (!options.dataDir.empty()) {
-        engine::Application::SetPersistentDataPath(options.dataDir);
-    }
-    const std::string& dataDir = engine::Application::PersistentDataPath();
-    engine::Log::OpenFile((std::filesystem::path(dataDir) / "flossrun.log").string());
-    engine::Log::Info("{} {} starting; data in {}", engine::Application::ProductName(),
-                      engine::Application::Version(), dataDir);
-    // A data directory that cannot be written is said once here; the game plays on regardless.
-    engine::Preferences::CheckWritable();
-    if (!options.assets.empty()) {
-        engine::Resources::SetRoot(options.assets);
-    }
-    engine::Log::Info("assets from {}", engine::Resources::Root().string());
-    // The templates and settings parse on worker threads while the window and the GL driver
-    // open; the scene set-up then mostly builds objects.
-    engine::Resources::Prefetch({"Prefabs", "Settings", "Materials", "Schemes", "LevelData"});
-    engine::Random::InitState(options.seed);
-
+    static RunReport report;  // subscribed with its address; in the browser frames outlive main
+    static Quoriel::Application::Autopilot::Pilot pilot(options.policy);
+    static std::optional<Quoriel::Application::Autopilot::Recorder> recorder;
+    static long levelsToPlay = options.levels;
+#ifdef __EMSCRIPTEN__
+    static float bootProgress = 0.0f;  // for the page's status
+#endif
+    std::unique_ptr<engine::SdlWindow> window;
+    bool windowFailed = false;
+    FlossRun::BootOptions boot;
+    boot.logLevel = options.logLevel;
+    boot.dataDir = options.dataDir;
+    boot.assets = options.assets;
+    boot.seed = options.seed;
+    boot.startup.windowed = windowVisible(options, hasDisplay);
+    boot.startup.standInAds = options.standInAds;
+    boot.runway = options.runway;
     // The window draws; a plain headless run needs no GL at all. A screenshot without a display
     // draws through the same window code on SDL's offscreen driver.
-    std::unique_ptr<engine::SdlWindow> window;
-    if (!options.headless || screenshot) {
+    boot.whilePrefetching = [&] {
+        if (options.headless && !screenshot) {
+            return true;
+        }
         if (options.headless || !hasDisplay) {
             setenv("SDL_VIDEODRIVER", "offscreen", 0);
         }
@@ -321,34 +320,19 @@ int main(int argc, char** argv) {
         if (!window) {
             if (screenshot) {
                 std::fprintf(stderr, "flossrun: cannot draw the screenshot: %s\n", error.c_str());
-                return 1;
+                windowFailed = true;
+                return false;
             }
             std::fprintf(stderr, "flossrun: no window (%s); running headless\n", error.c_str());
             options.headless = true;
+            boot.startup.windowed = false;
             if (options.frames < 0) {
                 options.frames = 600;
             }
         }
-    }
-
-    FlossRun::StartupOptions startup;
-    startup.windowed = windowVisible(options, hasDisplay);
-    startup.standInAds = options.standInAds;
-    FlossRun::RegisterStartupHooks(startup);
-    FlossRun::Runway::InstallFallbackFlow();
-    if (options.runway.enabled) {
-        FlossRun::Runway::Install(options.runway);
-    }
-    static RunReport report;  // subscribed with its address; in the browser frames outlive main
-    static Quoriel::Application::Autopilot::Pilot pilot(options.policy);
-    static std::optional<Quoriel::Application::Autopilot::Recorder> recorder;
-    static long levelsToPlay = options.levels;
-#ifdef __EMSCRIPTEN__
-    static float bootProgress = 0.0f;  // for the page's status
-#endif
-    bool ok = engine::Startup::Run(engine::StartupPhase::SubsystemRegistration) &&
-              engine::Startup::Run(engine::StartupPhase::AfterCodeLoad);
-    if (ok) {
+        return true;
+    };
+    boot.beforeScene = [&] {
         report.Subscribe();
         if (options.autoplay) {
             recorder.emplace();
@@ -378,8 +362,10 @@ int main(int argc, char** argv) {
                             static_cast<long long>(engine::Time::FrameCount()), progress * 100.0f,
                             name.c_str());
             });
-        engine::Scene::Load("Main", 0);
-        ok = engine::Startup::Run(engine::StartupPhase::AfterSceneLoad);
+    };
+    const bool ok = FlossRun::Boot(boot);
+    if (windowFailed) {
+        return 1;
     }
     if (!ok) {
         std::fprintf(stderr, "flossrun: start-up failed (see the log above)\n");

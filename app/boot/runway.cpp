@@ -1,4 +1,4 @@
-#include "app/runway.h"
+#include "app/boot/runway.h"
 
 #include <charconv>
 #include <cstdio>
