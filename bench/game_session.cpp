@@ -38,7 +38,7 @@ bool GameSession::Start() {
     FlossRun::BootOptions boot;
     boot.logLevel = engine::LogLevel::Warning;
     boot.dataDir = dataDir_;
-    boot.whilePrefetching = [this] {
+    boot.whilePrefetching = [this](FlossRun::StartupOptions&) {
         engine::Preferences::SetInt(LevelsManager::levelStorageKey, level_);
         return true;
     };

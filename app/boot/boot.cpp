@@ -30,11 +30,12 @@ bool Boot(const BootOptions& options) {
     // open; the scene set-up then mostly builds objects.
     engine::Resources::Prefetch({"Prefabs", "Settings", "Materials", "Schemes", "LevelData"});
     engine::Random::InitState(options.seed);
-    if (options.whilePrefetching && !options.whilePrefetching()) {
+    StartupOptions startup = options.startup;
+    if (options.whilePrefetching && !options.whilePrefetching(startup)) {
         return false;
     }
 
-    RegisterStartupHooks(options.startup);
+    RegisterStartupHooks(startup);
     Runway::InstallFallbackFlow();
     if (options.runway.enabled) {
         Runway::Install(options.runway);

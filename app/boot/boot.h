@@ -18,8 +18,9 @@ struct BootOptions {
     StartupOptions startup;
     Runway::Options runway;
     // Runs while the assets parse on worker threads, before the start-up table: the window and
-    // the GL driver open here. Returning false stops the boot.
-    std::function<bool()> whilePrefetching;
+    // the GL driver open here, and may settle the start-up options (whether a window is seen).
+    // Returning false stops the boot.
+    std::function<bool(StartupOptions&)> whilePrefetching;
     // Runs once the code has loaded, before the first scene: what must see the boot subscribes
     // here.
     std::function<void()> beforeScene;

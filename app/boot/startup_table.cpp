@@ -1,7 +1,7 @@
 #include "app/boot/startup_table.h"
 
-#include "app/boot/types.h"
 #include "api/exception_reporter.h"
+#include "app/boot/types.h"
 #include "engine/anim/animation_system.h"
 #include "engine/app/player_loop.h"
 #include "engine/app/startup.h"
