@@ -186,6 +186,11 @@ std::optional<int> Parse(int argc, char** argv, FlossRun::Options& options) {
             return 2;
         }
     }
+    if (options.levels > 0 && !options.autoplay) {
+        std::fprintf(stderr,
+                     "flossrun: --levels needs --autoplay (only the autopilot counts levels)\n");
+        return 2;
+    }
     return std::nullopt;
 }
 
