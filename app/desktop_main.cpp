@@ -101,6 +101,12 @@ int Conclude(const Session& session, long frames, bool saved) {
         std::fprintf(stderr, "flossrun: the screenshot could not be written\n");
         return 1;
     }
+    const Options& options = session.options;
+    if (session.levelsLeft > 0 && options.frames >= 0 && frames >= options.frames) {
+        std::fprintf(stderr, "flossrun: --frames %ld ended the run after %ld of %ld levels\n",
+                     options.frames, options.levels - session.levelsLeft, options.levels);
+        return 1;
+    }
     const int errors = engine::Log::UnhandledCount();
     if (errors > 0) {
         std::fprintf(stderr, "flossrun: %d error(s) stopped an operation (see the log)\n", errors);

@@ -54,7 +54,7 @@ constexpr const char* kUsage =
     "  --autoplay        the autopilot plays: it looks ahead, takes the height that misses\n"
     "                    obstacles and lose gates, holds for good gates and lets go before bad\n"
     "                    ones; --autoplay=careless never holds. One line per level is printed\n"
-    "  --levels N        with --autoplay, stop after N levels\n";
+    "  --levels N        with --autoplay, stop after N levels (--frames still limits the run)\n";
 
 template <class T>
 bool ParseNumber(std::string_view text, T& out) {
@@ -203,11 +203,8 @@ std::optional<int> Settle(Session& session) {
     }
     if (options.frames < 0) {
         // An autopilot asked for a number of levels runs until it has played them.
-        const bool byLevels = options.autoplay && options.levels > 0;
-        options.frames = session.Screenshot() ? 1
-                         : byLevels           ? 1000000
-                         : options.headless   ? 600
-                                              : -1;
+        const bool byLevels = options.levels > 0;
+        options.frames = session.Screenshot() ? 1 : byLevels ? -1 : options.headless ? 600 : -1;
     }
     if (session.Screenshot() && options.frames < 1) {
         std::fprintf(stderr, "flossrun: --screenshot needs at least one frame\n");
@@ -247,7 +244,7 @@ bool OpenWindowOrGoHeadless(Session& session) {
     }
     std::fprintf(stderr, "flossrun: no window (%s); running headless\n", error.c_str());
     options.headless = true;
-    if (options.frames < 0) {
+    if (options.frames < 0 && options.levels < 0) {
         options.frames = 600;
     }
     return true;
