@@ -105,7 +105,12 @@ TEST_F(PlayerLoopTest, NotificationsAndNativeMessagesReachRunningComponents) {
     PlayerLoop::NotifyFocus(false);
     PlayerLoop::NotifyPause(true);
     PlayerLoop::NotifyQuit();
+    PlayerLoop::NotifyQuit();  // the closed window and the end of the run both tell it
     EXPECT_EQ(journal, (Lines{"blur", "pause", "quit"}));
+    Application::ResetQuit();
+    PlayerLoop::NotifyQuit();
+    EXPECT_EQ(journal.back(), "quit") << "a run after a reset hears its own quit";
+    EXPECT_EQ(journal.size(), 4u);
 
     journal.clear();
     LogCapture log;
