@@ -22,11 +22,11 @@ configure: setup
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-# A window when a display is there, otherwise the autopilot plays the first levels headless and
-# prints one line per level.
+# A window when a display is there, otherwise the autopilot plays the first levels headless, in
+# a throwaway data folder, and prints one line per level.
 run: build
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then $(BUILD)/app/flossrun; \
-	else $(BUILD)/app/flossrun --headless --autoplay --levels 5; fi
+	else scripts/demo.sh $(BUILD)/app/flossrun; fi
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

@@ -1,8 +1,12 @@
-#include "app/browser_main.h"
+// The browser's loop: once the window is open, the page's read-only status, saves written on to
+// the browser's storage, sound started by the first tap; then the page's animation frames drive
+// the game. It does not return.
 
 #include <functional>
+#include <memory>
 #include <utility>
 
+#include "app/session.h"
 #include "engine/app/browser_loop.h"
 #include "engine/audio/audio_system.h"
 #include "engine/prefs/preferences.h"
@@ -19,7 +23,8 @@ namespace {
 bool loaded = false;
 bool paused = false;
 bool sound = false;
-const float* progress = nullptr;
+// The run, kept for as long as the page shows it: the page's frames outlive main.
+std::unique_ptr<Session> session_;
 
 double Flag(bool value) {
     return value ? 1.0 : 0.0;
@@ -64,18 +69,31 @@ double FinishBanner() {
 
 }  // namespace
 
-int PlayInBrowser(std::unique_ptr<engine::SdlWindow> window, const float& bootProgress,
-                  Quoriel::Application::Autopilot::Pilot* autopilot) {
+bool HasDisplay() {
+    return true;  // the page's canvas
+}
+
+void AdjustWindowOptions(engine::WindowOptions& options) {
+    options.resizable = false;  // the page scales the canvas
+}
+
+int Play(std::unique_ptr<Session> session) {
     using engine::BrowserLoop;
     using Quoriel::Events;
-    progress = &bootProgress;
+    // Without WebGL 2 there is nothing to run (the message above says why), and a blocking run
+    // would hang the page.
+    if (!session->window) {
+        return 1;
+    }
+    session_ = std::move(session);
     engine::Preferences::SetSavedHook(&BrowserLoop::SyncStorage);
 
     Events::ApplicationLoaded += [] { loaded = true; };
     // The pause event's argument is always false: the pair of events tells pause from resume.
     Events::ApplicationPaused += [](bool) { paused = true; };
     Events::ApplicationResumed += [] { paused = false; };
-    BrowserLoop::AddStatus("bootProgress", [] { return static_cast<double>(*progress); });
+    BrowserLoop::AddStatus("bootProgress",
+                           [] { return static_cast<double>(session_->bootProgress); });
     BrowserLoop::AddStatus("loaded", [] { return Flag(loaded); });
     BrowserLoop::AddStatus("paused", [] { return Flag(paused); });
     BrowserLoop::AddStatus("sound", [] { return Flag(sound); });
@@ -85,15 +103,14 @@ int PlayInBrowser(std::unique_ptr<engine::SdlWindow> window, const float& bootPr
     BrowserLoop::AddStatus("finishBanner", &FinishBanner);
 
     std::function<engine::InputSource*(engine::InputSource&)> input;
-    if (autopilot != nullptr) {
-        // The pilot lives as long as the program (main keeps it static).
-        input = [autopilot](engine::InputSource& windowInput) -> engine::InputSource* {
-            autopilot->SetInner(&windowInput);
-            return autopilot;
+    if (session_->options.autoplay) {
+        input = [](engine::InputSource& windowInput) -> engine::InputSource* {
+            session_->pilot.SetInner(&windowInput);
+            return &session_->pilot;
         };
     }
     BrowserLoop::Run(
-        std::move(window), [] { sound = engine::AudioSystem::Instance().StartDevice(); },
+        std::move(session_->window), [] { sound = engine::AudioSystem::Instance().StartDevice(); },
         std::move(input));
     return 0;
 }

@@ -11,34 +11,25 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
-#include "app/runway.h"
-#include "app/startup_table.h"
+#include "app/boot/boot.h"
+#include "app/session.h"
 #include "engine/app/application.h"
-#include "engine/app/headless.h"
-#include "engine/app/player_loop.h"
-#include "engine/app/sdl_window.h"
-#include "engine/app/startup.h"
-#include "engine/assets/resources.h"
-#include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
-#include "engine/core/random.h"
-#include "engine/core/routine.h"
-#include "engine/core/scene.h"
 #include "engine/core/time.h"
-#include "engine/prefs/preferences.h"
-#include "engine/render/render_system.h"
-#include "engine/render/texture.h"
-#include "engine/ui/ui_renderer.h"
 #include "frame/events.h"
-#include "game/autopilot/autopilot.h"
 #include "game/flow/screens.h"
 
-#ifdef __EMSCRIPTEN__
-#include "app/browser_main.h"
-#endif
-
 namespace {
+
+using FlossRun::Options;
+using FlossRun::Session;
+
+void PrintEvent(const char* event) {
+    std::printf("frame %4lld  event %s\n", static_cast<long long>(engine::Time::FrameCount()),
+                event);
+}
 
 constexpr const char* kUsage =
     "Usage: flossrun [options]\n"
@@ -63,25 +54,7 @@ constexpr const char* kUsage =
     "  --autoplay        the autopilot plays: it looks ahead, takes the height that misses\n"
     "                    obstacles and lose gates, holds for good gates and lets go before bad\n"
     "                    ones; --autoplay=careless never holds. One line per level is printed\n"
-    "  --levels N        with --autoplay, stop after N levels\n";
-
-struct Options {
-    bool headless = false;
-    long frames = -1;
-    std::string screenshot;
-    int width = 0;  // 0: the window's default
-    int height = 0;
-    uint64_t seed = 1;
-    std::string dataDir;
-    std::string assets;
-    engine::LogLevel logLevel = engine::LogLevel::Info;
-    bool standInAds = false;
-    FlossRun::Runway::Options runway;
-    bool autoplay = false;
-    Quoriel::Application::Autopilot::Policy policy =
-        Quoriel::Application::Autopilot::Policy::Careful;
-    long levels = -1;
-};
+    "  --levels N        with --autoplay, stop after N levels (--frames still limits the run)\n";
 
 template <class T>
 bool ParseNumber(std::string_view text, T& out) {
@@ -90,7 +63,7 @@ bool ParseNumber(std::string_view text, T& out) {
 }
 
 // Returns an exit status when the program should stop right away.
-std::optional<int> Parse(int argc, char** argv, Options& options) {
+std::optional<int> Parse(int argc, char** argv, FlossRun::Options& options) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         auto value = [&](std::string_view& out) {
@@ -213,259 +186,169 @@ std::optional<int> Parse(int argc, char** argv, Options& options) {
             return 2;
         }
     }
+    if (options.levels > 0 && !options.autoplay) {
+        std::fprintf(stderr,
+                     "flossrun: --levels needs --autoplay (only the autopilot counts levels)\n");
+        return 2;
+    }
     return std::nullopt;
 }
 
-bool windowVisible(const Options& options, bool hasDisplay) {
-    return !options.headless && hasDisplay;
+// The defaults that depend on the display and on each other; an exit status when they clash.
+std::optional<int> Settle(Session& session) {
+    Options& options = session.options;
+    session.hasDisplay = FlossRun::HasDisplay();
+    if (!options.headless && !session.hasDisplay) {
+        options.headless = true;
+    }
+    if (options.frames < 0) {
+        // An autopilot asked for a number of levels runs until it has played them.
+        const bool byLevels = options.levels > 0;
+        options.frames = session.Screenshot() ? 1 : byLevels ? -1 : options.headless ? 600 : -1;
+    }
+    if (session.Screenshot() && options.frames < 1) {
+        std::fprintf(stderr, "flossrun: --screenshot needs at least one frame\n");
+        return 2;
+    }
+    return std::nullopt;
 }
 
-// What the headless run prints: the boot's progress, its events, and the per-frame events.
-struct RunReport {
-    long updates = 0;
-    long firstUpdateFrame = 0;
-    long lastUpdateFrame = 0;
-    bool gap = false;
+// The window draws; a plain headless run needs no GL at all. A screenshot without a display
+// draws through the same window code on SDL's offscreen driver. False when the screenshot cannot
+// be drawn; a window that cannot open otherwise leaves the run headless.
+bool OpenWindowOrGoHeadless(Session& session) {
+    Options& options = session.options;
+    if (options.headless && !session.Screenshot()) {
+        return true;
+    }
+    if (options.headless || !session.hasDisplay) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    }
+    engine::WindowOptions windowOptions;
+    windowOptions.title = engine::Application::ProductName();
+    windowOptions.visible = session.Windowed();
+    windowOptions.vsync = !session.Screenshot();
+    if (options.width > 0) {
+        windowOptions.width = options.width;
+        windowOptions.height = options.height;
+    }
+    FlossRun::AdjustWindowOptions(windowOptions);
+    std::string error;
+    session.window = engine::SdlWindow::Open(windowOptions, &error);
+    if (session.window) {
+        return true;
+    }
+    if (session.Screenshot()) {
+        std::fprintf(stderr, "flossrun: cannot draw the screenshot: %s\n", error.c_str());
+        return false;
+    }
+    std::fprintf(stderr, "flossrun: no window (%s); running headless\n", error.c_str());
+    options.headless = true;
+    if (options.frames < 0 && options.levels < 0) {
+        options.frames = 600;
+    }
+    return true;
+}
 
-    void Subscribe() {
-        using Quoriel::Events;
-        Events::ApplicationLoaded += [] { Print("ApplicationLoaded"); };
-        Events::ApplicationStarted += [] { Print("ApplicationStarted"); };
-        Events::PreReset += [] { Print("PreReset"); };
-        Events::Reset += [] { Print("Reset"); };
-        Events::PostReset += [] { Print("PostReset"); };
-        Events::ApplicationFinished += [] { Print("ApplicationFinished"); };
-        Events::Update += {this, &RunReport::OnUpdate};
+// The recorder's callback takes no state: the run it counts levels for.
+Session* recording = nullptr;
+
+void PrintLevel(const Quoriel::Application::Autopilot::LevelRecord& r) {
+    std::printf("frame %4lld  level %d %s  layers %d  outermost %s  frames %ld  currency %d\n",
+                static_cast<long long>(engine::Time::FrameCount()), r.level,
+                r.won ? "won " : "lost", r.layers,
+                r.layers == 0         ? "none"
+                : r.outermostPositive ? "positive"
+                                      : "negative",
+                r.frames, r.currency);
+    std::fflush(stdout);
+    if (recording->levelsLeft > 0 && --recording->levelsLeft == 0) {
+        engine::Application::Quit();
     }
-    static void Print(const char* event) {
-        std::printf("frame %4lld  event %s\n", static_cast<long long>(engine::Time::FrameCount()),
-                    event);
+}
+
+// What must see the boot: the report of its events, the autopilot's level lines and the
+// preloader's steps.
+void InstallReporting(Session& session) {
+    session.report.Subscribe();
+    if (session.options.autoplay) {
+        recording = &session;
+        session.levelsLeft = session.options.levels;
+        session.recorder.emplace();
+        session.recorder->onRecord = &PrintLevel;
     }
-    void OnUpdate() {
-        const long frame = static_cast<long>(engine::Time::FrameCount());
-        if (updates == 0) {
-            firstUpdateFrame = frame;
-        } else if (frame != lastUpdateFrame + 1) {
-            gap = true;
-        }
-        lastUpdateFrame = frame;
-        ++updates;
+    // The preloader starts the boot when the scene set-up makes it; print its steps.
+    Quoriel::Application::Screens::Preloader::SetStepObserver(
+        [&session](float progress, const std::string& name) {
+            session.bootProgress = progress;
+            std::printf("frame %4lld  boot %5.1f%%  %s\n",
+                        static_cast<long long>(engine::Time::FrameCount()), progress * 100.0f,
+                        name.c_str());
+        });
+}
+
+// Returns an exit status when the game did not start.
+std::optional<int> BootGame(Session& session) {
+    const Options& options = session.options;
+    FlossRun::BootOptions boot;
+    boot.logLevel = options.logLevel;
+    boot.dataDir = options.dataDir;
+    boot.assets = options.assets;
+    boot.seed = options.seed;
+    boot.startup.standInAds = options.standInAds;
+    boot.runway = options.runway;
+    bool windowFailed = false;
+    boot.whilePrefetching = [&](FlossRun::StartupOptions& startup) {
+        windowFailed = !OpenWindowOrGoHeadless(session);
+        // Desktop services may open dialogs only over a window the player sees.
+        startup.windowed = session.Windowed();
+        return !windowFailed;
+    };
+    boot.beforeScene = [&session] { InstallReporting(session); };
+    if (FlossRun::Boot(boot)) {
+        return std::nullopt;
     }
-};
+    if (!windowFailed) {
+        std::fprintf(stderr, "flossrun: start-up failed (see the log above)\n");
+    }
+    return 1;
+}
 
 }  // namespace
+
+void FlossRun::RunReport::Subscribe() {
+    using Quoriel::Events;
+    Events::ApplicationLoaded += [] { PrintEvent("ApplicationLoaded"); };
+    Events::ApplicationStarted += [] { PrintEvent("ApplicationStarted"); };
+    Events::PreReset += [] { PrintEvent("PreReset"); };
+    Events::Reset += [] { PrintEvent("Reset"); };
+    Events::PostReset += [] { PrintEvent("PostReset"); };
+    Events::ApplicationFinished += [] { PrintEvent("ApplicationFinished"); };
+    Events::Update += {this, &RunReport::OnUpdate};
+}
+
+void FlossRun::RunReport::OnUpdate() {
+    const long frame = static_cast<long>(engine::Time::FrameCount());
+    if (updates == 0) {
+        firstUpdateFrame = frame;
+    } else if (frame != lastUpdateFrame + 1) {
+        gap = true;
+    }
+    lastUpdateFrame = frame;
+    ++updates;
+}
 
 int main(int argc, char** argv) {
     Options options;
     if (auto status = Parse(argc, argv, options)) {
         return *status;
     }
-#ifdef __EMSCRIPTEN__
-    const bool hasDisplay = true;  // the page's canvas
-#else
-    const bool hasDisplay = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
-#endif
-    const bool screenshot = !options.screenshot.empty();
-    if (!options.headless && !hasDisplay) {
-        options.headless = true;
+    auto session = std::make_unique<Session>(std::move(options));
+    if (auto status = Settle(*session)) {
+        return *status;
     }
-    if (options.frames < 0) {
-        // An autopilot asked for a number of levels runs until it has played them.
-        const bool byLevels = options.autoplay && options.levels > 0;
-        options.frames = screenshot ? 1 : byLevels ? 1000000 : options.headless ? 600 : -1;
+    if (auto status = BootGame(*session)) {
+        return *status;
     }
-    if (screenshot && options.frames < 1) {
-        std::fprintf(stderr, "flossrun: --screenshot needs at least one frame\n");
-        return 2;
-    }
-
-    engine::Log::SetLevel(options.logLevel);
-    if (!options.dataDir.empty()) {
-        engine::Application::SetPersistentDataPath(options.dataDir);
-    }
-    const std::string& dataDir = engine::Application::PersistentDataPath();
-    engine::Log::OpenFile((std::filesystem::path(dataDir) / "flossrun.log").string());
-    engine::Log::Info("{} {} starting; data in {}", engine::Application::ProductName(),
-                      engine::Application::Version(), dataDir);
-    // A data directory that cannot be written is said once here; the game plays on regardless.
-    engine::Preferences::CheckWritable();
-    if (!options.assets.empty()) {
-        engine::Resources::SetRoot(options.assets);
-    }
-    engine::Log::Info("assets from {}", engine::Resources::Root().string());
-    // The templates and settings parse on worker threads while the window and the GL driver
-    // open; the scene set-up then mostly builds objects.
-    engine::Resources::Prefetch({"Prefabs", "Settings", "Materials", "Schemes", "LevelData"});
-    engine::Random::InitState(options.seed);
-
-    // The window draws; a plain headless run needs no GL at all. A screenshot without a display
-    // draws through the same window code on SDL's offscreen driver.
-    std::unique_ptr<engine::SdlWindow> window;
-    if (!options.headless || screenshot) {
-        if (options.headless || !hasDisplay) {
-            setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        }
-        engine::WindowOptions windowOptions;
-        windowOptions.title = engine::Application::ProductName();
-        windowOptions.visible = !options.headless && hasDisplay;
-        windowOptions.vsync = !screenshot;
-        if (options.width > 0) {
-            windowOptions.width = options.width;
-            windowOptions.height = options.height;
-        }
-#ifdef __EMSCRIPTEN__
-        windowOptions.resizable = false;  // the page scales the canvas
-#endif
-        std::string error;
-        window = engine::SdlWindow::Open(windowOptions, &error);
-        if (!window) {
-            if (screenshot) {
-                std::fprintf(stderr, "flossrun: cannot draw the screenshot: %s\n", error.c_str());
-                return 1;
-            }
-            std::fprintf(stderr, "flossrun: no window (%s); running headless\n", error.c_str());
-            options.headless = true;
-            if (options.frames < 0) {
-                options.frames = 600;
-            }
-        }
-    }
-
-    FlossRun::StartupOptions startup;
-    startup.windowed = windowVisible(options, hasDisplay);
-    startup.standInAds = options.standInAds;
-    FlossRun::RegisterStartupHooks(startup);
-    FlossRun::Runway::InstallFallbackFlow();
-    if (options.runway.enabled) {
-        FlossRun::Runway::Install(options.runway);
-    }
-    static RunReport report;  // subscribed with its address; in the browser frames outlive main
-    static Quoriel::Application::Autopilot::Pilot pilot(options.policy);
-    static std::optional<Quoriel::Application::Autopilot::Recorder> recorder;
-    static long levelsToPlay = options.levels;
-#ifdef __EMSCRIPTEN__
-    static float bootProgress = 0.0f;  // for the page's status
-#endif
-    bool ok = engine::Startup::Run(engine::StartupPhase::SubsystemRegistration) &&
-              engine::Startup::Run(engine::StartupPhase::AfterCodeLoad);
-    if (ok) {
-        report.Subscribe();
-        if (options.autoplay) {
-            recorder.emplace();
-            recorder->onRecord = [](const Quoriel::Application::Autopilot::LevelRecord& r) {
-                std::printf(
-                    "frame %4lld  level %d %s  layers %d  outermost %s  frames %ld  "
-                    "currency %d\n",
-                    static_cast<long long>(engine::Time::FrameCount()), r.level,
-                    r.won ? "won " : "lost", r.layers,
-                    r.layers == 0         ? "none"
-                    : r.outermostPositive ? "positive"
-                                          : "negative",
-                    r.frames, r.currency);
-                std::fflush(stdout);
-                if (levelsToPlay > 0 && --levelsToPlay == 0) {
-                    engine::Application::Quit();
-                }
-            };
-        }
-        // The preloader starts the boot when the scene set-up makes it; print its steps.
-        Quoriel::Application::Screens::Preloader::SetStepObserver(
-            [](float progress, const std::string& name) {
-#ifdef __EMSCRIPTEN__
-                bootProgress = progress;
-#endif
-                std::printf("frame %4lld  boot %5.1f%%  %s\n",
-                            static_cast<long long>(engine::Time::FrameCount()), progress * 100.0f,
-                            name.c_str());
-            });
-        engine::Scene::Load("Main", 0);
-        ok = engine::Startup::Run(engine::StartupPhase::AfterSceneLoad);
-    }
-    if (!ok) {
-        std::fprintf(stderr, "flossrun: start-up failed (see the log above)\n");
-        return 1;
-    }
-
-#ifdef __EMSCRIPTEN__
-    // The page drives the frames from here on; without WebGL 2 there is nothing to run (the
-    // message above says why), and a blocking run would hang the page.
-    return window ? FlossRun::PlayInBrowser(std::move(window), bootProgress,
-                                            options.autoplay ? &pilot : nullptr)
-                  : 1;
-#endif
-    long frames = 0;
-    bool saved = true;
-    // Sound plays in a real window; headless runs and screenshots keep the silent backend,
-    // where sources still keep their time.
-    const bool sound = window && windowVisible(options, hasDisplay) && !screenshot;
-    if (window) {
-        // The sound device can take a while to open: the first frame does not wait for it.
-        window->onFirstFrameShown = [sound] {
-            std::printf("frame %4lld  first frame shown\n",
-                        static_cast<long long>(engine::Time::FrameCount()));
-            std::fflush(stdout);
-            if (sound) {
-                engine::AudioSystem::Instance().StartDevice();
-            }
-        };
-        // Screenshots are reproducible: every frame lasts the headless frame time.
-        const float frameTime = screenshot ? 1.0f / 60.0f : 0.0f;
-        if (options.runway.enabled) {
-            window->SetInput(&FlossRun::Runway::Input(window.get()));
-        } else if (options.autoplay) {
-            pilot.SetInner(window.get());
-            window->SetInput(&pilot);
-        }
-        frames = window->Run(options.frames, frameTime, [&](long frame) {
-            if (screenshot && frame >= options.frames) {
-                engine::Texture2D image;
-                engine::RenderSystem::Instance().CaptureScreen(image);
-                saved = image.WritePNG(options.screenshot);
-                if (saved) {
-                    std::printf("frame %4ld  screenshot %s (%d x %d)\n", frame,
-                                options.screenshot.c_str(), image.Width(), image.Height());
-                }
-                return false;
-            }
-            return true;
-        });
-    } else {
-        engine::HeadlessRunner runner;
-        if (options.runway.enabled) {
-            runner.SetInput(&FlossRun::Runway::Input(nullptr));
-        } else if (options.autoplay) {
-            runner.SetInput(&pilot);
-        }
-        frames = runner.Run(options.frames);
-    }
-    engine::PlayerLoop::NotifyQuit();
-    if (sound) {
-        engine::AudioSystem::Instance().StopBackend();
-    }
-    // Cached text images are engine objects: they go while the window's context and the object
-    // table still exist, not with the renderer's static at exit.
-    engine::UninstallUiRenderer();
-    window.reset();
-    // A boot cut short by --frames leaves its routine suspended; end it before the process does.
-    engine::Routines::Clear();
-
-    std::printf("ran %ld frames", frames);
-    if (report.updates > 0) {
-        std::printf("; Update raised %ld times, frames %ld to %ld%s", report.updates,
-                    report.firstUpdateFrame, report.lastUpdateFrame,
-                    report.gap ? " (with gaps)" : ", every frame");
-    } else {
-        std::printf("; Update never raised (the boot did not finish)");
-    }
-    std::printf("\n");
-    if (!saved) {
-        std::fprintf(stderr, "flossrun: the screenshot could not be written\n");
-        return 1;
-    }
-    const int errors = engine::Log::UnhandledCount();
-    if (errors > 0) {
-        std::fprintf(stderr, "flossrun: %d error(s) stopped an operation (see the log)\n", errors);
-        return 1;
-    }
-    return 0;
+    return FlossRun::Play(std::move(session));
 }

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/boot/types.h"
 #include "bench_support.h"
 #include "engine/anim/animation_system.h"
 #include "engine/app/player_loop.h"
@@ -20,23 +21,17 @@
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
-#include "engine/particles/particle_types.h"
 #include "engine/physics/physics_world.h"
-#include "engine/physics/register_types.h"
-#include "engine/render/render_types.h"
 #include "engine/tween/tween_system.h"
-#include "engine/ui/ui_types.h"
 #include "frame/base_global_state_machine.h"
 #include "framework/managers/pools_manager.h"
 #include "framework/managers/tweens_manager.h"
-#include "framework/types.h"
 #include "game/entities/candy.h"
 #include "game/entities/control.h"
 #include "game/entities/current_level.h"
 #include "game/entities/player.h"
 #include "game/managers/characters_manager.h"
 #include "game/managers/elements_manager.h"
-#include "game/types.h"
 
 namespace {
 
@@ -67,13 +62,7 @@ struct Runway {
     engine::Weak<Player> player;
 
     Runway() {
-        engine::RegisterRenderTypes();
-        engine::RegisterParticleTypes();
-        engine::RegisterPhysicsTypes();
-        engine::RegisterUITypes();
-        engine::RegisterAnimationTypes();
-        Quoriel::RegisterFrameworkTypes();
-        Quoriel::Application::RegisterGameTypes();
+        FlossRun::RegisterAllTypes();
         engine::Random::InitState(3);
         engine::Scene::Load("Bench", 0);
         Quoriel::Managers::TweensManager::Initialize();

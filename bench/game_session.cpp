@@ -4,14 +4,9 @@
 #include <system_error>
 #include <utility>
 
-#include "app/startup_table.h"
-#include "engine/app/application.h"
+#include "app/boot/boot.h"
 #include "engine/app/player_loop.h"
-#include "engine/app/startup.h"
-#include "engine/core/log.h"
-#include "engine/core/random.h"
 #include "engine/core/routine.h"
-#include "engine/core/scene.h"
 #include "engine/prefs/preferences.h"
 #include "frame/events.h"
 #include "game/flow/state_machines.h"
@@ -39,23 +34,19 @@ bool GameSession::Start() {
     std::error_code ec;
     std::filesystem::remove_all(dataDir_, ec);
     std::filesystem::create_directories(dataDir_, ec);
-    // What flossrun does before its first frame, in its order; the log keeps to warnings so the
-    // benchmark's table stays readable.
-    engine::Log::SetLevel(engine::LogLevel::Warning);
-    engine::Application::SetPersistentDataPath(dataDir_);
-    engine::Log::OpenFile((std::filesystem::path(dataDir_) / "flossrun.log").string());
-    engine::Preferences::CheckWritable();
-    engine::Preferences::SetInt(LevelsManager::levelStorageKey, level_);
-    engine::Random::InitState(1);
-    FlossRun::RegisterStartupHooks({});
-    if (!engine::Startup::Run(engine::StartupPhase::SubsystemRegistration) ||
-        !engine::Startup::Run(engine::StartupPhase::AfterCodeLoad)) {
-        return false;
-    }
-    Quoriel::Events::LevelStarted += {this, &GameSession::OnLevelStarted};
-    Quoriel::Events::LevelFinished += {this, &GameSession::OnLevelFinished};
-    engine::Scene::Load("Main", 0);
-    if (!engine::Startup::Run(engine::StartupPhase::AfterSceneLoad)) {
+    // flossrun's own boot; the log keeps to warnings so the benchmark's table stays readable.
+    FlossRun::BootOptions boot;
+    boot.logLevel = engine::LogLevel::Warning;
+    boot.dataDir = dataDir_;
+    boot.whilePrefetching = [this](FlossRun::StartupOptions&) {
+        engine::Preferences::SetInt(LevelsManager::levelStorageKey, level_);
+        return true;
+    };
+    boot.beforeScene = [this] {
+        Quoriel::Events::LevelStarted += {this, &GameSession::OnLevelStarted};
+        Quoriel::Events::LevelFinished += {this, &GameSession::OnLevelFinished};
+    };
+    if (!FlossRun::Boot(boot)) {
         return false;
     }
     engine::PlayerLoop::SetInputSource(&pilot_);

@@ -1,7 +1,7 @@
 #pragma once
 
-// The game started in this process the way flossrun starts it (the start-up table, the Main
-// scene whose preloader starts the boot), with the careful autopilot on the pointer and the game's
+// The game started in this process by flossrun's own boot (the start-up table, the Main scene
+// whose preloader starts the boot), with the careful autopilot on the pointer and the game's
 // files in a folder of the benchmark's own. The level benchmarks play on it.
 
 #include <string>

@@ -2,12 +2,9 @@
 # level's frame drawn offscreen by llvmpipe (time by pass), and a whole level played headless.
 find_package(SDL2 CONFIG REQUIRED)
 pkg_check_modules(LEVEL_EPOXY REQUIRED IMPORTED_TARGET epoxy)
-add_library(bench_game_session STATIC ${CMAKE_CURRENT_LIST_DIR}/game_session.cpp
-                                      ${PROJECT_SOURCE_DIR}/app/startup_table.cpp)
+add_library(bench_game_session STATIC ${CMAKE_CURRENT_LIST_DIR}/game_session.cpp)
 target_include_directories(bench_game_session PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(bench_game_session PUBLIC game frame services api engine_app engine_render
-                                                engine_tween engine_particles engine_ui
-                                                engine_audio engine_anim)
+target_link_libraries(bench_game_session PUBLIC app_boot)
 
 add_executable(bench_level ${CMAKE_CURRENT_LIST_DIR}/bench_level.cpp)
 target_link_libraries(bench_level PRIVATE bench_game_session engine_app_sdl benchmark::benchmark

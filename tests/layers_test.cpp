@@ -55,6 +55,8 @@ const std::vector<Layer>& Table() {
         {"services/", {"engine/", "frame/", "framework/", "api/"}},
         {"api/", {"engine/", "frame/", "framework/", "services/"}},
         {"game/", {"engine/", "frame/", "framework/", "services/", "api/"}},
+        // The boot every program shares stands on the game; the executable on top of it.
+        {"app/boot/", {"engine/", "frame/", "framework/", "services/", "api/", "game/"}},
         {"app/", {""}},
         {"tools/", {""}},
         {"tests/", {""}},
@@ -210,6 +212,8 @@ TEST(LayersTest, TheTableAllowsOnlyDownwardArrows) {
         {"api/client.cpp", "services/prompt.h", true},
         {"game/flow/run.cpp", "services/prompt.h", true},
         {"tests/frame/events_test.cpp", "game/events.h", true},
+        {"app/boot/boot.cpp", "game/flow/screens.h", true},
+        {"app/boot/boot.cpp", "app/browser_main.h", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(MayInclude(c.from, c.to), c.allowed) << c.from << " -> " << c.to;

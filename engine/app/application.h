@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 namespace engine {
 
@@ -31,11 +32,19 @@ public:
 
     static void Quit() { quitRequested_ = true; }
     static bool IsQuitRequested() { return quitRequested_; }
-    static void ResetQuit() { quitRequested_ = false; }
+    // Runs the application again (tests): a later quit is requested and told anew.
+    static void ResetQuit() {
+        quitRequested_ = false;
+        quitTold_ = false;
+    }
+    // True the first time only: the window that is closed and the run that ends both tell the
+    // quit, and the game hears it once.
+    static bool TellQuitOnce() { return !std::exchange(quitTold_, true); }
 
 private:
     static inline int targetFrameRate_ = -1;
     static inline bool quitRequested_ = false;
+    static inline bool quitTold_ = false;
 };
 
 }  // namespace engine

@@ -9,7 +9,7 @@ namespace engine {
 long HeadlessRunner::Run(long frames) {
     PlayerLoop::SetInputSource(input_);
     long done = 0;
-    while (done < frames && !Application::IsQuitRequested()) {
+    while ((frames < 0 || done < frames) && !Application::IsQuitRequested()) {
         PlayerLoop::Tick(frameTime_);
         ++done;
         if (afterFrame_ && !afterFrame_(static_cast<long>(Time::FrameCount()))) {

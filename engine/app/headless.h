@@ -17,7 +17,8 @@ public:
         afterFrame_ = std::move(afterFrame);
     }
 
-    // Runs `frames` frames, or until the application asks to quit. Returns frames run.
+    // Runs `frames` frames (negative: no limit), or until the application asks to quit. Returns
+    // frames run.
     long Run(long frames);
 
 private:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/app/application.h"
 #include "engine/app/native_messages.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene.h"
@@ -74,6 +75,9 @@ void PlayerLoop::NotifyPause(bool paused) {
     Scene::Active().BroadcastPause(paused);
 }
 void PlayerLoop::NotifyQuit() {
+    if (!Application::TellQuitOnce()) {
+        return;
+    }
     Scene::Active().BroadcastQuit();
     for (LoopSystem* s : systems_) {
         s->Quitting();

@@ -38,6 +38,7 @@ public:
     // Platform notifications, delivered to every running component at once.
     static void NotifyFocus(bool focused);
     static void NotifyPause(bool paused);
+    // The quit is delivered once until Application::ResetQuit.
     static void NotifyQuit();
 
 private:

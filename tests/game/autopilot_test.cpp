@@ -11,9 +11,9 @@
 #include <tuple>
 #include <vector>
 
+#include "app/boot/types.h"
 #include "engine/anim/animation_system.h"
 #include "engine/audio/audio_system.h"
-#include "engine/particles/particle_types.h"
 #include "engine/physics/bullet_memory.h"
 #include "engine/physics/physics_world.h"
 #include "engine/prefs/preferences.h"
@@ -44,9 +44,8 @@ class AutopilotTest : public GameTest {
 protected:
     static void SetUpTestSuite() {
         engine::UsePooledBulletMemory();  // as the game does
-        engine::RegisterParticleTypes();
-        engine::RegisterAudioTypes();
-        engine::RegisterAnimationTypes();
+        // Every type the game registers; the fixture's own list again on top is harmless.
+        FlossRun::RegisterAllTypes();
         GameTest::SetUpTestSuite();
     }
     void SetUp() override {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/boot/types.h"
 #include "engine/anim/animation_system.h"
 #include "engine/app/player_loop.h"
 #include "engine/assets/resources.h"
@@ -57,14 +58,12 @@ public:
     static std::span<const StateClass> NestedStates() { return StateClasses<Menu, Game, Finish>(); }
 };
 
-void RegisterAllTypes();
-
 class GameplayTest : public engine::testing::SceneTest {
 protected:
     using Player = Entities::Player;
     using CandyPart = Entities::CandyPart;
 
-    static void SetUpTestSuite() { RegisterAllTypes(); }
+    static void SetUpTestSuite() { FlossRun::RegisterAllTypes(); }
 
     void SetUp() override {
         SceneTest::SetUp();

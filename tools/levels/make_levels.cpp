@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/anim/animation_system.h"
+#include "app/boot/types.h"
 #include "engine/assets/resources.h"
 #include "engine/assets/template_asset.h"
 #include "engine/assets/templates.h"
@@ -19,17 +19,11 @@
 #include "engine/core/instantiate.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
-#include "engine/particles/particle_types.h"
-#include "engine/physics/register_types.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/render/render_types.h"
-#include "engine/ui/ui_types.h"
-#include "framework/types.h"
 #include "game/entities/generation.h"
 #include "game/entities/girl.h"
-#include "game/types.h"
 
 namespace {
 
@@ -233,13 +227,7 @@ int main(int argc, char** argv) {
     const bool check = std::string_view(argv[1]) == "--check";
     const std::string dir = argv[2];
     try {
-        engine::RegisterRenderTypes();
-        engine::RegisterParticleTypes();
-        engine::RegisterPhysicsTypes();
-        engine::RegisterUITypes();
-        engine::RegisterAnimationTypes();
-        Quoriel::RegisterFrameworkTypes();
-        RegisterGameTypes();
+        FlossRun::RegisterAllTypes();
         engine::Resources::SetRoot(dir);
         int number = 0;
         int differing = 0;

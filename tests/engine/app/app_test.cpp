@@ -84,6 +84,20 @@ TEST_F(PlayerLoopTest, OneTickRunsThePhasesInOrder) {
     EXPECT_EQ(Input::Pointer().position, glm::vec2(10, 20));
 }
 
+// Without a frame count the run lasts until the application quits (an autopilot counting levels).
+TEST_F(PlayerLoopTest, AHeadlessRunWithoutAFrameCountRunsUntilTheQuit) {
+    HeadlessRunner runner;
+    long seen = 0;
+    runner.SetAfterFrame([&](long) {
+        if (++seen == 5) {
+            Application::Quit();
+        }
+        return true;
+    });
+    EXPECT_EQ(runner.Run(-1), 5);
+    Application::ResetQuit();
+}
+
 TEST_F(PlayerLoopTest, NotificationsAndNativeMessagesReachRunningComponents) {
     scene().CreateObject("events").AddComponent<LoopRecorder>();
     PlayerLoop::Tick(1.0f / 60.0f);
@@ -91,7 +105,12 @@ TEST_F(PlayerLoopTest, NotificationsAndNativeMessagesReachRunningComponents) {
     PlayerLoop::NotifyFocus(false);
     PlayerLoop::NotifyPause(true);
     PlayerLoop::NotifyQuit();
+    PlayerLoop::NotifyQuit();  // the closed window and the end of the run both tell it
     EXPECT_EQ(journal, (Lines{"blur", "pause", "quit"}));
+    Application::ResetQuit();
+    PlayerLoop::NotifyQuit();
+    EXPECT_EQ(journal.back(), "quit") << "a run after a reset hears its own quit";
+    EXPECT_EQ(journal.size(), 4u);
 
     journal.clear();
     LogCapture log;

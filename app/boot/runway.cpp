@@ -1,7 +1,8 @@
-#include "app/runway.h"
+#include "app/boot/runway.h"
 
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -303,6 +304,12 @@ bool ParseHold(const std::string& text, std::pair<long, long>& range) {
 }
 
 bool ReadInputScript(const std::string& path, Options& options, std::string& error) {
+    // A folder opens as a stream that reads nothing: it would pass as an empty script.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = "the input script '" + path + "' is a folder, not a file";
+        return false;
+    }
     std::ifstream file(path);
     if (!file) {
         error = "cannot read the input script '" + path + "'";

@@ -1,30 +1,25 @@
-#include "app/startup_table.h"
+#include "app/boot/startup_table.h"
 
 #include "api/exception_reporter.h"
+#include "app/boot/types.h"
 #include "engine/anim/animation_system.h"
 #include "engine/app/player_loop.h"
 #include "engine/app/startup.h"
 #include "engine/audio/audio_system.h"
-#include "engine/particles/particle_types.h"
 #include "engine/physics/bullet_memory.h"
 #include "engine/physics/physics_world.h"
-#include "engine/physics/register_types.h"
 #include "engine/render/render_system.h"
-#include "engine/render/render_types.h"
 #include "engine/tween/tween_system.h"
 #include "engine/ui/pointer_router.h"
 #include "engine/ui/ui_renderer.h"
-#include "engine/ui/ui_types.h"
 #include "frame/director.h"
 #include "frame/events.h"
 #include "framework/managers/scenes_manager.h"
 #include "framework/managers/settings_manager.h"
-#include "framework/types.h"
 #include "game/events.h"
 #include "game/flow/state_machines.h"
 #include "game/initialization_list.h"
 #include "game/settings/graphics_settings.h"
-#include "game/types.h"
 #include "services/prompt.h"
 #include "services/publisher/olvesk.h"
 #include "services/publisher/pellamor.h"
@@ -37,18 +32,6 @@
 namespace FlossRun {
 
 namespace {
-
-void RegisterTypes() {
-    engine::RegisterRenderTypes();
-    engine::RegisterParticleTypes();
-    engine::RegisterPhysicsTypes();
-    engine::RegisterUITypes();
-    engine::RegisterAudioTypes();
-    engine::RegisterAnimationTypes();
-    Quoriel::RegisterFrameworkTypes();
-    Quoriel::Application::RegisterGameTypes();
-    Pellamor::RegisterTypes();
-}
 
 StartupOptions options_;
 
@@ -99,7 +82,7 @@ void RegisterStartupHooks(const StartupOptions& options) {
     // Before anything else: the engine modules that take part in the frame (the platform
     // plug-ins install their hooks here too).
     Startup::Add(StartupPhase::SubsystemRegistration, "engine systems", AddEngineSystems);
-    Startup::Add(StartupPhase::SubsystemRegistration, "types", RegisterTypes);
+    Startup::Add(StartupPhase::SubsystemRegistration, "types", RegisterAllTypes);
     Startup::Add(StartupPhase::SubsystemRegistration, "service facades", Quoriel::Prompt::Install);
     // Unhandled errors are filed as reports from here on, when the API settings enable it.
     Startup::Add(StartupPhase::SubsystemRegistration, "exception reports",

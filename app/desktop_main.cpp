@@ -1,0 +1,133 @@
+// The desktop's (and Android's) loop: a window when one is open, headless otherwise; then the
+// shutdown and the closing line.
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "app/session.h"
+#include "engine/app/headless.h"
+#include "engine/app/player_loop.h"
+#include "engine/audio/audio_system.h"
+#include "engine/core/log.h"
+#include "engine/core/routine.h"
+#include "engine/core/time.h"
+#include "engine/render/render_system.h"
+#include "engine/render/texture.h"
+#include "engine/ui/ui_renderer.h"
+
+namespace FlossRun {
+
+namespace {
+
+// Sound plays in a real window; headless runs and screenshots keep the silent backend, where
+// sources still keep their time.
+bool Sound(const Session& session) {
+    return session.window && session.Windowed() && !session.Screenshot();
+}
+
+// Plays the frames in the window; `saved` says whether a screenshot asked for was written.
+long RunWindow(Session& session, bool& saved) {
+    engine::SdlWindow& window = *session.window;
+    const Options& options = session.options;
+    // The sound device can take a while to open: the first frame does not wait for it.
+    window.onFirstFrameShown = [sound = Sound(session)] {
+        std::printf("frame %4lld  first frame shown\n",
+                    static_cast<long long>(engine::Time::FrameCount()));
+        std::fflush(stdout);
+        if (sound) {
+            engine::AudioSystem::Instance().StartDevice();
+        }
+    };
+    if (options.runway.enabled) {
+        window.SetInput(&Runway::Input(&window));
+    } else if (options.autoplay) {
+        session.pilot.SetInner(&window);
+        window.SetInput(&session.pilot);
+    }
+    // Screenshots are reproducible: every frame lasts the headless frame time.
+    const float frameTime = session.Screenshot() ? 1.0f / 60.0f : 0.0f;
+    return window.Run(options.frames, frameTime, [&](long frame) {
+        if (!session.Screenshot() || frame < options.frames) {
+            return true;
+        }
+        engine::Texture2D image;
+        engine::RenderSystem::Instance().CaptureScreen(image);
+        saved = image.WritePNG(options.screenshot);
+        if (saved) {
+            std::printf("frame %4ld  screenshot %s (%d x %d)\n", frame, options.screenshot.c_str(),
+                        image.Width(), image.Height());
+        }
+        return false;
+    });
+}
+
+long RunHeadless(Session& session) {
+    engine::HeadlessRunner runner;
+    if (session.options.runway.enabled) {
+        runner.SetInput(&Runway::Input(nullptr));
+    } else if (session.options.autoplay) {
+        runner.SetInput(&session.pilot);
+    }
+    return runner.Run(session.options.frames);
+}
+
+void ShutDown(Session& session) {
+    engine::PlayerLoop::NotifyQuit();
+    if (Sound(session)) {
+        engine::AudioSystem::Instance().StopBackend();
+    }
+    // Cached text images are engine objects: they go while the window's context and the object
+    // table still exist, not with the renderer's static at exit.
+    engine::UninstallUiRenderer();
+    session.window.reset();
+    // A boot cut short by --frames leaves its routine suspended; end it before the process does.
+    engine::Routines::Clear();
+}
+
+// The closing line; the exit status.
+int Conclude(const Session& session, long frames, bool saved) {
+    const RunReport& report = session.report;
+    std::printf("ran %ld frames", frames);
+    if (report.updates > 0) {
+        std::printf("; Update raised %ld times, frames %ld to %ld%s", report.updates,
+                    report.firstUpdateFrame, report.lastUpdateFrame,
+                    report.gap ? " (with gaps)" : ", every frame");
+    } else {
+        std::printf("; Update never raised (the boot did not finish)");
+    }
+    std::printf("\n");
+    if (!saved) {
+        std::fprintf(stderr, "flossrun: the screenshot could not be written\n");
+        return 1;
+    }
+    const Options& options = session.options;
+    if (session.levelsLeft > 0 && options.frames >= 0 && frames >= options.frames) {
+        std::fprintf(stderr, "flossrun: --frames %ld ended the run after %ld of %ld levels\n",
+                     options.frames, options.levels - session.levelsLeft, options.levels);
+        return 1;
+    }
+    const int errors = engine::Log::UnhandledCount();
+    if (errors > 0) {
+        std::fprintf(stderr, "flossrun: %d error(s) stopped an operation (see the log)\n", errors);
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool HasDisplay() {
+    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+}
+
+void AdjustWindowOptions(engine::WindowOptions& /*options*/) {}
+
+int Play(std::unique_ptr<Session> session) {
+    bool saved = true;
+    const long frames = session->window ? RunWindow(*session, saved) : RunHeadless(*session);
+    ShutDown(*session);
+    return Conclude(*session, frames, saved);
+}
+
+}  // namespace FlossRun

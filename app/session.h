@@ -1,0 +1,75 @@
+#pragma once
+
+// One run of flossrun as main has set it up, and the steps each platform's loop file supplies
+// (desktop_main.cpp: a window or headless; browser_main.cpp: the page's frames).
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/boot/runway.h"
+#include "engine/app/sdl_window.h"
+#include "engine/core/log.h"
+#include "game/autopilot/autopilot.h"
+
+namespace FlossRun {
+
+struct Options {
+    bool headless = false;
+    long frames = -1;
+    std::string screenshot;
+    int width = 0;  // 0: the window's default
+    int height = 0;
+    uint64_t seed = 1;
+    std::string dataDir;
+    std::string assets;
+    engine::LogLevel logLevel = engine::LogLevel::Info;
+    bool standInAds = false;
+    Runway::Options runway;
+    bool autoplay = false;
+    Quoriel::Application::Autopilot::Policy policy =
+        Quoriel::Application::Autopilot::Policy::Careful;
+    long levels = -1;
+};
+
+// What the headless run prints at the end: how often Update was raised, and over which frames.
+struct RunReport {
+    long updates = 0;
+    long firstUpdateFrame = 0;
+    long lastUpdateFrame = 0;
+    bool gap = false;
+
+    // Prints the boot's events as they come and counts the per-frame ones.
+    void Subscribe();
+    void OnUpdate();
+};
+
+// Everything the run keeps: subscribed with its address, and in the browser it outlives main, so
+// it is made once and never moved.
+struct Session {
+    explicit Session(Options parsed) : options(std::move(parsed)), pilot(options.policy) {}
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    Options options;
+    bool hasDisplay = false;
+    std::unique_ptr<engine::SdlWindow> window;  // null: headless
+    RunReport report;
+    Quoriel::Application::Autopilot::Pilot pilot;
+    std::optional<Quoriel::Application::Autopilot::Recorder> recorder;
+    long levelsLeft = -1;
+    float bootProgress = 0.0f;  // the boot's last reported progress
+
+    bool Screenshot() const { return !options.screenshot.empty(); }
+    // A window the player sees (not an offscreen one for a screenshot).
+    bool Windowed() const { return !options.headless && hasDisplay; }
+};
+
+// Supplied by the platform's loop file.
+bool HasDisplay();
+void AdjustWindowOptions(engine::WindowOptions& options);
+// Plays the booted game to its end; the process's exit status.
+int Play(std::unique_ptr<Session> session);
+
+}  // namespace FlossRun
