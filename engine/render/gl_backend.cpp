@@ -67,13 +67,6 @@ GLenum BlendFactor(float value) {
     }
 }
 
-enum class ProgramKind { Lit, Skybox, Sprite, Fluff };
-
-// Programs lit by the pass's lights and drawn with normals.
-bool IsLit(ProgramKind kind) {
-    return kind == ProgramKind::Lit || kind == ProgramKind::Fluff;
-}
-
 struct MaterialUniform {
     int property = 0;
     GLint location = -1;
@@ -117,12 +110,8 @@ struct Program {
     bool failed = false;  // a variant that did not build is not tried again
 };
 
-// Feature bits of a material program's variant, and the defines that build each.
-constexpr unsigned kBaseMap = 1;
-constexpr unsigned kMainTex = 2;
-constexpr unsigned kAllTextures = kBaseMap | kMainTex;
-constexpr unsigned kShadowMap = 4;
-constexpr const char* kDefines[8] = {
+// The defines that build each set of ShaderFeature bits.
+constexpr const char* kDefines[ShaderFeature::All + 1] = {
     "",
     "#define BASE_MAP\n",
     "#define MAIN_TEX\n",
@@ -131,6 +120,20 @@ constexpr const char* kDefines[8] = {
     "#define SHADOW_MAP\n#define BASE_MAP\n",
     "#define SHADOW_MAP\n#define MAIN_TEX\n",
     "#define SHADOW_MAP\n#define BASE_MAP\n#define MAIN_TEX\n",
+};
+
+// A registered program's variants by feature bits, as the backend built them. The variant with
+// every texture feature the program has is built before the first frame it may draw in (at start,
+// or when the program is registered later) and stands in for a variant that does not build.
+struct ProgramSet {
+    Program variants[ShaderFeature::All + 1];
+    uint32_t revision = 0;  // of the registration built; 0: none yet
+    bool failed = false;    // its stand-in does not build: its materials draw with Lit
+    // Copied from the registration, read per draw.
+    bool lit = false;
+    int cull = 2;
+    unsigned features = 0;
+    unsigned Fallback() const { return features & ShaderFeature::Textures; }
 };
 
 // A framebuffer of a colour texture and a depth-stencil buffer of one size: the screen's own (when
@@ -255,11 +258,17 @@ public:
     void ReleaseTexture(const GpuHandle& handle) override;
 
 private:
-    bool Build(Program& p, ProgramKind kind, const char* vertex, const char* fragment,
-               std::string* error, const char* defines = "");
+    bool Build(Program& p, std::span<const Shader::Property> properties, const char* vertex,
+               const char* fragment, std::string* error, const char* defines = "");
     void AddUniform(Program& p, const char* name, ShaderPropertyType type, glm::vec4 fallback,
                     int unit = -1);
-    ProgramKind KindOf(const Material& material);
+    // The registered program a material draws with (Lit for an unknown or broken one).
+    int ProgramOf(const Material& material);
+    // Builds the stand-ins of programs registered (again) since the last look. One that does not
+    // build is reported once and its materials draw with Lit; with `error` (at start) the
+    // built-in ones the backend stands on fail it instead.
+    bool SyncPrograms(std::string* error);
+    void DeletePrograms(ProgramSet& set);
 
     void BindTarget(const RenderTexture* target);
     void EnsureScreen(int width, int height);
@@ -270,7 +279,7 @@ private:
     void UploadDynamic(const DynamicGeometry& geometry);
 
     void ApplyState(const RenderState& s);
-    RenderState StateFor(const Material& material, ProgramKind kind, bool overlay) const;
+    RenderState StateFor(const Material& material, const ProgramSet& set, bool overlay) const;
     void SetMaterialUniforms(Program& p, const DrawItem& item, const Material& material);
     void BindTexture(int unit, GLuint texture);
     void BindVertexArray(GLuint vao);
@@ -285,19 +294,16 @@ private:
     void DrawShadowMap(const ShadowMapPass& shadow);
 
     uint32_t owner_;
-    // The variants of the material programs, by feature bits (kBaseMap, kMainTex, kShadowMap):
-    // a draw samples only the textures its material sets and the shadow map only while one is
-    // drawn, since a software rasteriser runs both sides of a branch on a uniform for every
-    // pixel and fetches even a 1x1 white texture at full price. The variant with every texture
-    // is built at start (and stands in for one that fails to build); the others when first used.
-    Program& Variant(ProgramKind kind, unsigned features);
-    std::span<Program> Variants(ProgramKind kind);
-    bool BuildVariant(ProgramKind kind, unsigned features, std::string* error);
+    // The registered programs' variants, by their place in the registry and feature bits: a
+    // draw samples only the textures its chain sets and the shadow map only while one is drawn.
+    // Variants other than the stand-in are built when first used.
+    Program& Variant(int program, unsigned features);
+    bool BuildVariant(int program, unsigned features, std::string* error);
     unsigned TexturesOf(const DrawItem& item, const Material& material) const;
-    Program lit_[8];
-    Program sprite_[4];
-    Program fluff_[4];
-    Program skybox_;
+    std::vector<ProgramSet> programs_;
+    const int lit_ = Shader::ProgramIndex(Shader::kLit);
+    const int sprite_ = Shader::ProgramIndex(Shader::kSprite);
+    const int skybox_ = Shader::ProgramIndex(Shader::kSkybox);
     Program depth_;
     Program upscale_;
     GLuint quadVao_ = 0;
@@ -426,8 +432,8 @@ GLuint Compile(GLenum type, const char* defines, const char* body, std::string* 
     return shader;
 }
 
-bool GlBackend::Build(Program& p, ProgramKind kind, const char* vertex, const char* fragment,
-                      std::string* error, const char* defines) {
+bool GlBackend::Build(Program& p, std::span<const Shader::Property> properties, const char* vertex,
+                      const char* fragment, std::string* error, const char* defines) {
     const GLuint vs = Compile(GL_VERTEX_SHADER, defines, vertex, error);
     const GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, defines, fragment, error) : 0;
     if (!vs || !fs) {
@@ -473,12 +479,8 @@ bool GlBackend::Build(Program& p, ProgramKind kind, const char* vertex, const ch
     p.shadowStrength = at("u_shadowStrength");
     p.shadowTexel = at("u_shadowTexel");
 
-    const char* shader = kind == ProgramKind::Skybox   ? Shader::kSkybox
-                         : kind == ProgramKind::Sprite ? Shader::kSprite
-                         : kind == ProgramKind::Fluff  ? Shader::kFluff
-                                                       : Shader::kLit;
     int unit = 0;
-    for (const Shader::Property& property : Shader::Properties(shader)) {
+    for (const Shader::Property& property : properties) {
         const bool texture = property.type == ShaderPropertyType::Texture;
         AddUniform(p, property.name, property.type, property.defaultValue, texture ? unit++ : -1);
     }
@@ -513,15 +515,10 @@ bool GlBackend::Init(std::string* error) {
         }
         return false;
     }
-    if (!BuildVariant(ProgramKind::Lit, kAllTextures, error) ||
-        !Build(skybox_, ProgramKind::Skybox, gl_shaders::kSkyboxVertex, gl_shaders::kSkyboxFragment,
+    if (!SyncPrograms(error) ||
+        !Build(depth_, {}, gl_shaders::kShadowDepthVertex, gl_shaders::kShadowDepthFragment,
                error) ||
-        !BuildVariant(ProgramKind::Sprite, kAllTextures, error) ||
-        !BuildVariant(ProgramKind::Fluff, kAllTextures, error) ||
-        !Build(depth_, ProgramKind::Sprite, gl_shaders::kShadowDepthVertex,
-               gl_shaders::kShadowDepthFragment, error) ||
-        !Build(upscale_, ProgramKind::Sprite, gl_shaders::kUpscaleVertex,
-               gl_shaders::kUpscaleFragment, error)) {
+        !Build(upscale_, {}, gl_shaders::kUpscaleVertex, gl_shaders::kUpscaleFragment, error)) {
         return false;
     }
     // The renderer's name picks the shadow tier when the settings leave it to the machine.
@@ -623,17 +620,13 @@ GlBackend::~GlBackend() {
     if (shadowTexture_) {
         glDeleteTextures(1, &shadowTexture_);
     }
-    for (const Program* p : {&skybox_, &depth_, &upscale_}) {
+    for (const Program* p : {&depth_, &upscale_}) {
         if (p->id) {
             glDeleteProgram(p->id);
         }
     }
-    for (const ProgramKind kind : {ProgramKind::Lit, ProgramKind::Sprite, ProgramKind::Fluff}) {
-        for (const Program& p : Variants(kind)) {
-            if (p.id) {
-                glDeleteProgram(p.id);
-            }
-        }
+    for (ProgramSet& set : programs_) {
+        DeletePrograms(set);
     }
     glDeleteTextures(1, &white_);
     glDeleteVertexArrays(1, &skyVao_);
@@ -719,6 +712,7 @@ void GlBackend::BeginFrame(int screenWidth, int screenHeight) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     state_ = RenderState{};
+    SyncPrograms(nullptr);
     screenWidth = std::max(screenWidth, 1);
     screenHeight = std::max(screenHeight, 1);
     direct_ = screenWidth == windowWidth_ && screenHeight == windowHeight_;
@@ -1000,26 +994,66 @@ void GlBackend::ReleaseTexture(const GpuHandle& handle) {
     ForgetBindings();
 }
 
-ProgramKind GlBackend::KindOf(const Material& material) {
+int GlBackend::ProgramOf(const Material& material) {
     const std::string& name = material.ShaderName();
-    if (name == Shader::kSkybox) {
-        return ProgramKind::Skybox;
+    const int index = Shader::ProgramIndex(name);
+    if (index >= 0 && static_cast<size_t>(index) < programs_.size() &&
+        !programs_[static_cast<size_t>(index)].failed) {
+        return index;
     }
-    if (name == Shader::kSprite) {
-        return ProgramKind::Sprite;
-    }
-    if (name == Shader::kFluff) {
-        return ProgramKind::Fluff;
-    }
-    if (name != Shader::kLit &&
+    if (index < 0 &&
         std::find(unknownShaders_.begin(), unknownShaders_.end(), name) == unknownShaders_.end()) {
         unknownShaders_.push_back(name);
         Log::Warning("Renderer: unknown shader '{}'; drawing with {}", name, Shader::kLit);
     }
-    return ProgramKind::Lit;
+    return lit_;
 }
 
-RenderState GlBackend::StateFor(const Material& material, ProgramKind kind, bool overlay) const {
+bool GlBackend::SyncPrograms(std::string* error) {
+    const int count = Shader::ProgramCount();
+    if (programs_.size() < static_cast<size_t>(count)) {
+        programs_.resize(static_cast<size_t>(count));
+    }
+    for (int i = 0; i < count; ++i) {
+        ProgramSet& set = programs_[static_cast<size_t>(i)];
+        const uint32_t revision = Shader::ProgramRevision(i);
+        if (set.revision == revision) {
+            continue;
+        }
+        DeletePrograms(set);
+        const Shader::Program& source = Shader::ProgramAt(i);
+        set.revision = revision;
+        set.lit = source.lit;
+        set.cull = source.cull;
+        set.features = source.features & ShaderFeature::All;
+        std::string why;
+        if (!BuildVariant(i, set.Fallback(), &why)) {
+            DeletePrograms(set);
+            set.failed = true;
+            if (error != nullptr && (i == lit_ || i == sprite_ || i == skybox_)) {
+                *error = "shader '" + source.name + "': " + why;
+                return false;  // every draw stands on these
+            }
+            Log::Error("Renderer: shader '{}' does not build, its materials draw with {}: {}",
+                       source.name, Shader::kLit, why);
+        }
+        currentProgram_ = 0;  // building leaves no program in use
+    }
+    return true;
+}
+
+void GlBackend::DeletePrograms(ProgramSet& set) {
+    for (Program& p : set.variants) {
+        if (p.id) {
+            glDeleteProgram(p.id);
+        }
+        p = Program{};
+    }
+    set.failed = false;
+}
+
+RenderState GlBackend::StateFor(const Material& material, const ProgramSet& set,
+                                bool overlay) const {
     RenderState s;
     const bool transparent = material.RenderQueue() >= RenderQueue::kTransparentQueueStart;
     const PropertySheet& p = material.Properties();
@@ -1040,7 +1074,7 @@ RenderState GlBackend::StateFor(const Material& material, ProgramKind kind, bool
     float ztest = 4.0f;
     p.GetFloat(idZTest_, ztest);
     s.depthTest = !overlay && static_cast<int>(ztest) != 0 && static_cast<int>(ztest) != 8;
-    float cull = kind == ProgramKind::Sprite ? 0.0f : 2.0f;
+    auto cull = static_cast<float>(set.cull);
     p.GetFloat(idCull_, cull);
     s.cull = overlay ? 0 : static_cast<int>(cull);
     return s;
@@ -1142,46 +1176,34 @@ unsigned GlBackend::TexturesOf(const DrawItem& item, const Material& material) c
     const PropertyChain chain(item, material);
     unsigned features = 0;
     if (chain.TextureOf(idBaseMap_) != nullptr) {
-        features |= kBaseMap;
+        features |= ShaderFeature::BaseMap;
     }
     if (item.mainTexture != nullptr || chain.TextureOf(idMainTex_) != nullptr) {
-        features |= kMainTex;
+        features |= ShaderFeature::MainTex;
     }
     return features;
 }
 
-std::span<Program> GlBackend::Variants(ProgramKind kind) {
-    return kind == ProgramKind::Sprite  ? std::span<Program>(sprite_)
-           : kind == ProgramKind::Fluff ? std::span<Program>(fluff_)
-                                        : std::span<Program>(lit_);
+bool GlBackend::BuildVariant(int program, unsigned features, std::string* error) {
+    const Shader::Program& source = Shader::ProgramAt(program);
+    return Build(programs_[static_cast<size_t>(program)].variants[features], source.properties,
+                 source.vertex.c_str(), source.fragment.c_str(), error, kDefines[features]);
 }
 
-bool GlBackend::BuildVariant(ProgramKind kind, unsigned features, std::string* error) {
-    const char* vertex = kind == ProgramKind::Sprite  ? gl_shaders::kSpriteVertex
-                         : kind == ProgramKind::Fluff ? gl_shaders::kFluffVertex
-                                                      : gl_shaders::kLitVertex;
-    const char* fragment = kind == ProgramKind::Sprite  ? gl_shaders::kSpriteFragment
-                           : kind == ProgramKind::Fluff ? gl_shaders::kFluffFragment
-                                                        : gl_shaders::kLitFragment;
-    return Build(Variants(kind)[features], kind, vertex, fragment, error, kDefines[features]);
-}
-
-Program& GlBackend::Variant(ProgramKind kind, unsigned features) {
-    const std::span<Program> variants = Variants(kind);
-    if (kind != ProgramKind::Lit) {
-        features &= kAllTextures;  // only lit programs sample the shadow map
-    }
-    Program& p = variants[features];
+Program& GlBackend::Variant(int program, unsigned features) {
+    ProgramSet& set = programs_[static_cast<size_t>(program)];
+    features &= set.features;
+    Program& p = set.variants[features];
     if (p.id) {
         return p;
     }
-    Program& fallback = variants[kAllTextures];
+    Program& fallback = set.variants[set.Fallback()];
     if (p.failed) {
         return fallback;
     }
     std::string error;
-    if (!BuildVariant(kind, features, &error)) {
-        // Reported once; the draws go on with the start-up variant.
+    if (!BuildVariant(program, features, &error)) {
+        // Reported once; the draws go on with the stand-in.
         Log::Error("Renderer: a shader variant ({}) does not build: {}", kDefines[features], error);
         if (p.id) {
             glDeleteProgram(p.id);
@@ -1195,7 +1217,7 @@ Program& GlBackend::Variant(ProgramKind kind, unsigned features) {
 }
 
 void GlBackend::DrawSkybox(const Material& material, const CameraPass& pass) {
-    Program& p = skybox_;
+    Program& p = Variant(skybox_, 0);
     if (p.id != currentProgram_) {
         glUseProgram(p.id);
         currentProgram_ = p.id;
@@ -1219,13 +1241,15 @@ void GlBackend::DrawSkybox(const Material& material, const CameraPass& pass) {
 void GlBackend::DrawItemNow(const DrawItem& item, const CameraPass& pass, bool overlay) {
     const Material& material =
         item.material != nullptr ? *item.material : BuiltinResources::UiMaterial();
-    const ProgramKind kind = overlay ? ProgramKind::Sprite : KindOf(material);
-    if (kind == ProgramKind::Skybox) {
+    const int program = overlay ? sprite_ : ProgramOf(material);
+    if (program == skybox_) {
         return;  // skybox materials draw only as the sky
     }
-    const bool shadowed = kind == ProgramKind::Lit && shadowActive_ && item.renderer != nullptr &&
-                          item.renderer->ReceiveShadows();
-    Program& p = Variant(kind, TexturesOf(item, material) | (shadowed ? kShadowMap : 0u));
+    const ProgramSet& set = programs_[static_cast<size_t>(program)];
+    const bool shadowed = (set.features & ShaderFeature::ShadowMap) != 0 && shadowActive_ &&
+                          item.renderer != nullptr && item.renderer->ReceiveShadows();
+    Program& p =
+        Variant(program, TexturesOf(item, material) | (shadowed ? ShaderFeature::ShadowMap : 0u));
     const MeshEntry* mesh = nullptr;
     if (item.mesh != nullptr) {
         mesh = MeshFor(*item.mesh);
@@ -1237,12 +1261,12 @@ void GlBackend::DrawItemNow(const DrawItem& item, const CameraPass& pass, bool o
         glUseProgram(p.id);
         currentProgram_ = p.id;
     }
-    ApplyState(StateFor(material, kind, overlay));
+    ApplyState(StateFor(material, set, overlay));
     if (p.pass != passSerial_) {
         // What every draw of this pass shares: the view and the lights.
         p.pass = passSerial_;
         glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(pass.view.viewProjection));
-        if (IsLit(kind)) {
+        if (set.lit) {
             const LightingState& l = *pass.lighting;
             glUniform1i(p.hasLight, l.hasLight ? 1 : 0);
             glUniform3fv(p.lightDirection, 1, glm::value_ptr(l.direction));
@@ -1263,12 +1287,12 @@ void GlBackend::DrawItemNow(const DrawItem& item, const CameraPass& pass, bool o
     if (item.model != p.lastModel) {
         p.lastModel = item.model;
         glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(item.model));
-        if (IsLit(kind)) {
+        if (set.lit) {
             const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(item.model)));
             glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
         }
     }
-    if (IsLit(kind)) {
+    if (set.lit) {
         const int mode = Keyword(material, kwUnlit_) ? 1 : Keyword(material, kwToon_) ? 2 : 0;
         if (mode != p.lastMode) {
             glUniform1i(p.lightMode, mode);
