@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/mat3x3.hpp>
+#include <iterator>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -25,6 +27,7 @@
 #include "engine/render/render_texture.h"
 #include "engine/render/renderer.h"
 #include "engine/render/shader.h"
+#include "engine/render/shader_source.h"
 #include "engine/render/shadows.h"
 #include "engine/render/texture.h"
 
@@ -214,6 +217,89 @@ struct RenderState {
     int cull = 2;  // 0 off, 1 front, 2 back
 };
 
+// GPU objects by the id their handle holds, one table for meshes and one for textures: slot 0
+// is unused, freed slots are taken again first, and a handle of another backend or of a freed
+// slot names nothing.
+template <typename Entry>
+class SlotTable {
+public:
+    explicit SlotTable(uint32_t owner) : owner_(owner) {}
+    Entry* Find(const GpuHandle& h) {
+        if (h.owner != owner_ || h.id == 0 || h.id >= entries_.size() || !entries_[h.id].live) {
+            return nullptr;
+        }
+        return &entries_[h.id];
+    }
+    // A new live entry, named by `h` from now on, nothing uploaded into it yet.
+    Entry& Add(GpuHandle& h) {
+        uint32_t id;
+        if (!free_.empty()) {
+            id = free_.back();
+            free_.pop_back();
+        } else {
+            id = static_cast<uint32_t>(entries_.size());
+            entries_.emplace_back();
+        }
+        Entry& e = entries_[id];
+        e = Entry{};
+        e.live = true;
+        h.id = id;
+        h.owner = owner_;
+        h.uploadedVersion = 0;
+        return e;
+    }
+    // Frees the slot of `h`, found live (its GL objects deleted by the caller).
+    void Remove(const GpuHandle& h) {
+        entries_[h.id] = Entry{};
+        free_.push_back(h.id);
+    }
+    std::span<const Entry> Entries() const { return entries_; }
+
+private:
+    uint32_t owner_;
+    std::vector<Entry> entries_{Entry{}};  // id 0 unused
+    std::vector<uint32_t> free_;
+};
+
+// A vertex as meshes are uploaded; dynamic geometry has its own (DynamicVertex, no normal).
+struct MeshVertex {
+    glm::vec3 position;
+    glm::vec3 normal;
+    glm::vec4 color;
+    glm::vec2 uv;
+};
+static_assert(sizeof(MeshVertex) == 12 * sizeof(float), "tightly packed");
+
+// Where a vertex type keeps each of the vertex inputs (by location; -1: it has none).
+struct VertexFormat {
+    GLsizei stride;
+    int offsets[std::size(shader_source::kVertexInputs)];
+};
+constexpr VertexFormat kMeshFormat = {sizeof(MeshVertex),
+                                      {offsetof(MeshVertex, position), offsetof(MeshVertex, normal),
+                                       offsetof(MeshVertex, color), offsetof(MeshVertex, uv)}};
+constexpr VertexFormat kDynamicFormat = {
+    sizeof(DynamicVertex),
+    {offsetof(DynamicVertex, position), -1, offsetof(DynamicVertex, color),
+     offsetof(DynamicVertex, uv)}};
+// Full-screen triangles and quads in clip space.
+constexpr VertexFormat kPositionFormat = {3 * sizeof(float), {0, -1, -1, -1}};
+
+// Points the bound vertex array's inputs into the bound buffer as `format` lays it out; inputs
+// it has none of read their constant value.
+void SetVertexFormat(const VertexFormat& format) {
+    for (const shader_source::VertexInput& input : shader_source::kVertexInputs) {
+        const int offset = format.offsets[input.location];
+        if (offset < 0) {
+            glDisableVertexAttribArray(input.location);
+            continue;
+        }
+        glEnableVertexAttribArray(input.location);
+        glVertexAttribPointer(input.location, input.components, GL_FLOAT, GL_FALSE, format.stride,
+                              reinterpret_cast<void*>(static_cast<size_t>(offset)));
+    }
+}
+
 struct MeshEntry {
     GLuint vao = 0;
     GLuint vbo = 0;
@@ -233,12 +319,11 @@ struct TextureEntry {
     bool live = false;
 };
 
-constexpr int kMeshStride = 12;  // floats: position 3, normal 3, colour 4, uv 2
-constexpr int kShadowUnit = 3;   // the texture unit of the shadow map
+constexpr int kShadowUnit = 3;  // the texture unit of the shadow map
 
 class GlBackend final : public RenderBackend {
 public:
-    GlBackend() : owner_(NextOwnerNumber()) {}
+    GlBackend() : owner_(NextOwnerNumber()), meshes_(owner_), textures_(owner_) {}
     ~GlBackend() override;
 
     bool Init(std::string* error);
@@ -347,11 +432,9 @@ private:
     // The screen holds what the scene buffer does not: the shown world, full-size passes.
     bool screenDrawn_ = false;
 
-    std::vector<MeshEntry> meshes_{MeshEntry{}};  // id 0 unused
-    std::vector<uint32_t> freeMeshes_;
-    std::vector<TextureEntry> textures_{TextureEntry{}};
-    std::vector<uint32_t> freeTextures_;
-    std::vector<float> staging_;
+    SlotTable<MeshEntry> meshes_;
+    SlotTable<TextureEntry> textures_;
+    std::vector<MeshVertex> staging_;
     std::vector<ObjectId> reported_;
 
     const RenderTexture* currentTarget_ = nullptr;
@@ -445,6 +528,9 @@ bool GlBackend::Build(Program& p, std::span<const Shader::Property> properties, 
     p.id = glCreateProgram();
     glAttachShader(p.id, vs);
     glAttachShader(p.id, fs);
+    for (const shader_source::VertexInput& input : shader_source::kVertexInputs) {
+        glBindAttribLocation(p.id, input.location, input.name);
+    }
     glLinkProgram(p.id);
     glDeleteShader(vs);
     glDeleteShader(fs);
@@ -544,8 +630,7 @@ bool GlBackend::Init(std::string* error) {
     glBindVertexArray(quadVao_);
     glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
     glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
+    SetVertexFormat(kPositionFormat);
 
     // One triangle covering the screen, for the sky.
     const float sky[] = {-1, -1, 0, 3, -1, 0, -1, 3, 0};
@@ -554,8 +639,7 @@ bool GlBackend::Init(std::string* error) {
     glBindVertexArray(skyVao_);
     glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
     glBufferData(GL_ARRAY_BUFFER, sizeof sky, sky, GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
+    SetVertexFormat(kPositionFormat);
 
     glGenVertexArrays(1, &dynVao_);
     glGenBuffers(1, &dynVbo_);
@@ -563,18 +647,9 @@ bool GlBackend::Init(std::string* error) {
     glBindVertexArray(dynVao_);
     glBindBuffer(GL_ARRAY_BUFFER, dynVbo_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, dynEbo_);
-    const auto stride = static_cast<GLsizei>(sizeof(DynamicVertex));
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(DynamicVertex, position)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(DynamicVertex, uv)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(DynamicVertex, color)));
-    glDisableVertexAttribArray(1);
-    glVertexAttrib3f(1, 0.0f, 0.0f, -1.0f);
+    SetVertexFormat(kDynamicFormat);
+    // Dynamic geometry has no normals: they face the camera's way back.
+    glVertexAttrib3f(shader_source::kNormal, 0.0f, 0.0f, -1.0f);
     glBindVertexArray(0);
 
     glEnable(GL_DEPTH_TEST);
@@ -598,14 +673,14 @@ GlBackend::~GlBackend() {
     if (GpuResourceOwner::Current() == this) {
         GpuResourceOwner::SetCurrent(nullptr);
     }
-    for (const MeshEntry& m : meshes_) {
+    for (const MeshEntry& m : meshes_.Entries()) {
         if (m.live) {
             glDeleteVertexArrays(1, &m.vao);
             glDeleteBuffers(1, &m.vbo);
             glDeleteBuffers(1, &m.ebo);
         }
     }
-    for (const TextureEntry& t : textures_) {
+    for (const TextureEntry& t : textures_.Entries()) {
         if (t.live) {
             glDeleteTextures(1, &t.texture);
             if (t.fbo) {
@@ -751,24 +826,12 @@ void GlBackend::EndFrame() {
 
 TextureEntry* GlBackend::TextureFor(const Texture& texture) {
     GpuHandle& h = texture.Gpu();
-    if (h.owner != owner_ || h.id == 0 || !textures_[h.id].live) {
-        uint32_t id;
-        if (!freeTextures_.empty()) {
-            id = freeTextures_.back();
-            freeTextures_.pop_back();
-        } else {
-            id = static_cast<uint32_t>(textures_.size());
-            textures_.emplace_back();
-        }
-        TextureEntry& e = textures_[id];
-        e = TextureEntry{};
-        glGenTextures(1, &e.texture);
-        e.live = true;
-        h.id = id;
-        h.owner = owner_;
-        h.uploadedVersion = 0;
+    TextureEntry* found = textures_.Find(h);
+    if (found == nullptr) {
+        found = &textures_.Add(h);
+        glGenTextures(1, &found->texture);
     }
-    TextureEntry& e = textures_[h.id];
+    TextureEntry& e = *found;
     if (h.uploadedVersion != texture.Version()) {
         h.uploadedVersion = texture.Version();
         ForgetBindings();
@@ -850,17 +913,9 @@ void GlBackend::BindTarget(const RenderTexture* target) {
 
 MeshEntry* GlBackend::MeshFor(const Mesh& mesh) {
     GpuHandle& h = mesh.Gpu();
-    if (h.owner != owner_ || h.id == 0 || !meshes_[h.id].live) {
-        uint32_t id;
-        if (!freeMeshes_.empty()) {
-            id = freeMeshes_.back();
-            freeMeshes_.pop_back();
-        } else {
-            id = static_cast<uint32_t>(meshes_.size());
-            meshes_.emplace_back();
-        }
-        MeshEntry& e = meshes_[id];
-        e = MeshEntry{};
+    MeshEntry* found = meshes_.Find(h);
+    if (found == nullptr) {
+        MeshEntry& e = meshes_.Add(h);
         ForgetBindings();
         glGenVertexArrays(1, &e.vao);
         glGenBuffers(1, &e.vbo);
@@ -868,25 +923,11 @@ MeshEntry* GlBackend::MeshFor(const Mesh& mesh) {
         glBindVertexArray(e.vao);
         glBindBuffer(GL_ARRAY_BUFFER, e.vbo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, e.ebo);
-        const GLsizei stride = kMeshStride * sizeof(float);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(3 * sizeof(float)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(6 * sizeof(float)));
-        glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(10 * sizeof(float)));
+        SetVertexFormat(kMeshFormat);
         glBindVertexArray(0);
-        e.live = true;
-        h.id = id;
-        h.owner = owner_;
-        h.uploadedVersion = 0;
+        found = &e;
     }
-    MeshEntry& e = meshes_[h.id];
+    MeshEntry& e = *found;
     if (h.uploadedVersion != mesh.Version()) {
         std::string why;
         if (!mesh.IsDrawable(&why)) {
@@ -901,18 +942,13 @@ MeshEntry* GlBackend::MeshFor(const Mesh& mesh) {
         const auto n = mesh.Normals();
         const auto c = mesh.Colors();
         const auto t = mesh.UV();
-        staging_.resize(v.size() * kMeshStride);
+        staging_.resize(v.size());
         for (size_t i = 0; i < v.size(); ++i) {
-            float* out = &staging_[i * kMeshStride];
-            const glm::vec3 normal = n.empty() ? glm::vec3(0, 1, 0) : n[i];
-            const Color color = c.empty() ? Color::White() : c[i];
-            const glm::vec2 uv = t.empty() ? glm::vec2(0.0f) : t[i];
-            const float values[kMeshStride] = {v[i].x,   v[i].y,   v[i].z,  normal.x,
-                                               normal.y, normal.z, color.r, color.g,
-                                               color.b,  color.a,  uv.x,    uv.y};
-            std::copy(std::begin(values), std::end(values), out);
+            staging_[i] = {v[i], n.empty() ? glm::vec3(0, 1, 0) : n[i],
+                           (c.empty() ? Color::White() : c[i]).ToVec4(),
+                           t.empty() ? glm::vec2(0.0f) : t[i]};
         }
-        const auto vboBytes = static_cast<GLsizeiptr>(staging_.size() * sizeof(float));
+        const auto vboBytes = static_cast<GLsizeiptr>(staging_.size() * sizeof(MeshVertex));
         const auto idx = mesh.Indices();
         const auto eboBytes = static_cast<GLsizeiptr>(idx.size() * sizeof(int32_t));
         ForgetBindings();
@@ -961,36 +997,28 @@ void GlBackend::UploadDynamic(const DynamicGeometry& geometry) {
 }
 
 void GlBackend::ReleaseMesh(const GpuHandle& handle) {
-    if (handle.owner != owner_ || handle.id == 0 || handle.id >= meshes_.size()) {
+    const MeshEntry* e = meshes_.Find(handle);
+    if (e == nullptr) {
         return;
     }
-    MeshEntry& e = meshes_[handle.id];
-    if (!e.live) {
-        return;
-    }
-    glDeleteVertexArrays(1, &e.vao);
-    glDeleteBuffers(1, &e.vbo);
-    glDeleteBuffers(1, &e.ebo);
-    e = MeshEntry{};
-    freeMeshes_.push_back(handle.id);
+    glDeleteVertexArrays(1, &e->vao);
+    glDeleteBuffers(1, &e->vbo);
+    glDeleteBuffers(1, &e->ebo);
+    meshes_.Remove(handle);
     ForgetBindings();  // a deleted name may come back for something else
 }
 
 void GlBackend::ReleaseTexture(const GpuHandle& handle) {
-    if (handle.owner != owner_ || handle.id == 0 || handle.id >= textures_.size()) {
+    const TextureEntry* e = textures_.Find(handle);
+    if (e == nullptr) {
         return;
     }
-    TextureEntry& e = textures_[handle.id];
-    if (!e.live) {
-        return;
+    glDeleteTextures(1, &e->texture);
+    if (e->fbo) {
+        glDeleteFramebuffers(1, &e->fbo);
+        glDeleteRenderbuffers(1, &e->depth);
     }
-    glDeleteTextures(1, &e.texture);
-    if (e.fbo) {
-        glDeleteFramebuffers(1, &e.fbo);
-        glDeleteRenderbuffers(1, &e.depth);
-    }
-    e = TextureEntry{};
-    freeTextures_.push_back(handle.id);
+    textures_.Remove(handle);
     ForgetBindings();
 }
 

@@ -9,10 +9,10 @@ using shader_source::Join;
 using shader_source::kSceneLighting;
 
 inline constexpr char kLitVertexMain[] = R"(
-layout(location = 0) in vec3 a_position;
-layout(location = 1) in vec3 a_normal;
-layout(location = 2) in vec4 a_color;
-layout(location = 3) in vec2 a_uv;
+in vec3 a_position;
+in vec3 a_normal;
+in vec4 a_color;
+in vec2 a_uv;
 uniform mat4 u_model;
 uniform mat4 u_viewProjection;
 uniform mat3 u_normalMatrix;
@@ -113,7 +113,7 @@ inline constexpr auto kLitFragmentText = Join(kLitFragmentInputs, kSceneLighting
 inline constexpr const char* kLitFragment = kLitFragmentText.data();
 
 inline constexpr const char* kSkyboxVertex = R"(
-layout(location = 0) in vec3 a_position;
+in vec3 a_position;
 uniform mat4 u_inverseViewProjection;
 out vec3 v_direction;
 void main() {
@@ -165,9 +165,9 @@ void main() {
 )";
 
 inline constexpr const char* kSpriteVertex = R"(
-layout(location = 0) in vec3 a_position;
-layout(location = 2) in vec4 a_color;
-layout(location = 3) in vec2 a_uv;
+in vec3 a_position;
+in vec4 a_color;
+in vec2 a_uv;
 uniform mat4 u_model;
 uniform mat4 u_viewProjection;
 out vec4 v_color;
@@ -200,7 +200,7 @@ void main() {
 
 // The shadow map: depth only, seen from the light.
 inline constexpr const char* kShadowDepthVertex = R"(
-layout(location = 0) in vec3 a_position;
+in vec3 a_position;
 uniform mat4 u_model;
 uniform mat4 u_viewProjection;
 void main() {
@@ -215,7 +215,7 @@ void main() {
 
 // The scene buffer stretched over the screen (a quad in clip space).
 inline constexpr const char* kUpscaleVertex = R"(
-layout(location = 0) in vec3 a_position;
+in vec3 a_position;
 out vec2 v_uv;
 void main() {
     v_uv = a_position.xy * 0.5 + 0.5;

@@ -8,11 +8,28 @@
 // (phones, the browser) in front, and the defines of the variant being built (BASE_MAP,
 // MAIN_TEX, SHADOW_MAP) after it, so one text serves both dialects and every variant.
 //
-// Vertex inputs are a_position (vec3, location 0), a_normal (vec3, 1), a_color (vec4, 2) and a_uv
-// (vec2, 3). Per draw the backend sets u_model, u_viewProjection and u_cameraPosition, and for lit
+// Vertex inputs are those of kVertexInputs, bound by name (a source gives them no location). Per
+// draw the backend sets u_model, u_viewProjection and u_cameraPosition, and for lit
 // programs u_normalMatrix, u_lightMode (0 lit, 1 unlit, 2 toon) and the uniforms of
 // kSceneLighting; textures are bound in the order the program lists them.
 namespace engine::shader_source {
+
+// The vertex inputs of every program, at the locations every mesh and geometry upload feeds.
+struct VertexInput {
+    const char* name;
+    unsigned location;
+    int components;  // floats
+};
+inline constexpr unsigned kPosition = 0;
+inline constexpr unsigned kNormal = 1;
+inline constexpr unsigned kColor = 2;
+inline constexpr unsigned kUv = 3;
+inline constexpr VertexInput kVertexInputs[] = {
+    {"a_position", kPosition, 3},
+    {"a_normal", kNormal, 3},
+    {"a_color", kColor, 4},
+    {"a_uv", kUv, 2},
+};
 
 // The parts one after the other, as one NUL-terminated text, at compile time.
 template <std::size_t... N>

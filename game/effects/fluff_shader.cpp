@@ -18,9 +18,9 @@ using engine::shader_source::kSceneLighting;
 // softly around it and the rim's glow (thin sugar scatters light), lit per vertex since the
 // shell's light changes slowly over it and its wisps hide the rest.
 constexpr char kFluffVertexMain[] = R"(
-layout(location = 0) in vec3 a_position;
-layout(location = 1) in vec3 a_normal;
-layout(location = 3) in vec2 a_uv;
+in vec3 a_position;
+in vec3 a_normal;
+in vec2 a_uv;
 uniform mat4 u_model;
 uniform mat4 u_viewProjection;
 uniform mat3 u_normalMatrix;

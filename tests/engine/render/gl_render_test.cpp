@@ -343,7 +343,7 @@ TEST_F(GlSceneTest, ProgramsRegisteredAfterTheBackendStarted) {
     static const Shader::Property kTint[] = {
         {"_TestTint", ShaderPropertyType::Color, {0, 1, 0, 1}}};
     const char* vertex = R"(
-layout(location = 0) in vec3 a_position;
+in vec3 a_position;
 uniform mat4 u_model;
 uniform mat4 u_viewProjection;
 void main() {
