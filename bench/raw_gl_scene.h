@@ -85,6 +85,10 @@ struct RawScene {
         program = glCreateProgram();
         glAttachShader(program, vs);
         glAttachShader(program, fs);
+        for (const engine::shader_source::VertexInput& input :
+             engine::shader_source::kVertexInputs) {
+            glBindAttribLocation(program, input.location, input.name);
+        }
         glLinkProgram(program);
         auto at = [&](const char* n) { return glGetUniformLocation(program, n); };
         uModel = at("u_model");

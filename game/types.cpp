@@ -3,6 +3,7 @@
 #include "api/api_settings.h"
 #include "engine/core/type.h"
 #include "framework/managers/settings_manager.h"
+#include "game/effects/fluff_shader.h"
 #include "game/effects/material_property_block_helper.h"
 #include "game/effects/material_property_holder.h"
 #include "game/entities/gameplay_types.h"
@@ -45,6 +46,7 @@ void RegisterGameTypes() {
     TypeRegistry::Register<Panels::Remote>();
     TypeRegistry::Register<Panels::TapToStart>();
     Entities::RegisterGameplayTypes();
+    Quoriel::Effects::FluffShader::Register();
 }
 
 }  // namespace Quoriel::Application

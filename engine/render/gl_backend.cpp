@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/mat3x3.hpp>
+#include <iterator>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -25,6 +27,7 @@
 #include "engine/render/render_texture.h"
 #include "engine/render/renderer.h"
 #include "engine/render/shader.h"
+#include "engine/render/shader_source.h"
 #include "engine/render/shadows.h"
 #include "engine/render/texture.h"
 
@@ -65,13 +68,6 @@ GLenum BlendFactor(float value) {
         default:
             return GL_ONE;
     }
-}
-
-enum class ProgramKind { Lit, Skybox, Sprite, Fluff };
-
-// Programs lit by the pass's lights and drawn with normals.
-bool IsLit(ProgramKind kind) {
-    return kind == ProgramKind::Lit || kind == ProgramKind::Fluff;
 }
 
 struct MaterialUniform {
@@ -117,12 +113,8 @@ struct Program {
     bool failed = false;  // a variant that did not build is not tried again
 };
 
-// Feature bits of a material program's variant, and the defines that build each.
-constexpr unsigned kBaseMap = 1;
-constexpr unsigned kMainTex = 2;
-constexpr unsigned kAllTextures = kBaseMap | kMainTex;
-constexpr unsigned kShadowMap = 4;
-constexpr const char* kDefines[8] = {
+// The defines that build each set of ShaderFeature bits.
+constexpr const char* kDefines[ShaderFeature::All + 1] = {
     "",
     "#define BASE_MAP\n",
     "#define MAIN_TEX\n",
@@ -131,6 +123,20 @@ constexpr const char* kDefines[8] = {
     "#define SHADOW_MAP\n#define BASE_MAP\n",
     "#define SHADOW_MAP\n#define MAIN_TEX\n",
     "#define SHADOW_MAP\n#define BASE_MAP\n#define MAIN_TEX\n",
+};
+
+// A registered program's variants by feature bits, as the backend built them. The variant with
+// every texture feature the program has is built before the first frame it may draw in (at start,
+// or when the program is registered later) and stands in for a variant that does not build.
+struct ProgramSet {
+    Program variants[ShaderFeature::All + 1];
+    uint32_t revision = 0;  // of the registration built; 0: none yet
+    bool failed = false;    // its stand-in does not build: its materials draw with Lit
+    // Copied from the registration, read per draw.
+    bool lit = false;
+    int cull = 2;
+    unsigned features = 0;
+    unsigned Fallback() const { return features & ShaderFeature::Textures; }
 };
 
 // A framebuffer of a colour texture and a depth-stencil buffer of one size: the screen's own (when
@@ -211,6 +217,89 @@ struct RenderState {
     int cull = 2;  // 0 off, 1 front, 2 back
 };
 
+// GPU objects by the id their handle holds, one table for meshes and one for textures: slot 0
+// is unused, freed slots are taken again first, and a handle of another backend or of a freed
+// slot names nothing.
+template <typename Entry>
+class SlotTable {
+public:
+    explicit SlotTable(uint32_t owner) : owner_(owner) {}
+    Entry* Find(const GpuHandle& h) {
+        if (h.owner != owner_ || h.id == 0 || h.id >= entries_.size() || !entries_[h.id].live) {
+            return nullptr;
+        }
+        return &entries_[h.id];
+    }
+    // A new live entry, named by `h` from now on, nothing uploaded into it yet.
+    Entry& Add(GpuHandle& h) {
+        uint32_t id;
+        if (!free_.empty()) {
+            id = free_.back();
+            free_.pop_back();
+        } else {
+            id = static_cast<uint32_t>(entries_.size());
+            entries_.emplace_back();
+        }
+        Entry& e = entries_[id];
+        e = Entry{};
+        e.live = true;
+        h.id = id;
+        h.owner = owner_;
+        h.uploadedVersion = 0;
+        return e;
+    }
+    // Frees the slot of `h`, found live (its GL objects deleted by the caller).
+    void Remove(const GpuHandle& h) {
+        entries_[h.id] = Entry{};
+        free_.push_back(h.id);
+    }
+    std::span<const Entry> Entries() const { return entries_; }
+
+private:
+    uint32_t owner_;
+    std::vector<Entry> entries_{Entry{}};  // id 0 unused
+    std::vector<uint32_t> free_;
+};
+
+// A vertex as meshes are uploaded; dynamic geometry has its own (DynamicVertex, no normal).
+struct MeshVertex {
+    glm::vec3 position;
+    glm::vec3 normal;
+    glm::vec4 color;
+    glm::vec2 uv;
+};
+static_assert(sizeof(MeshVertex) == 12 * sizeof(float), "tightly packed");
+
+// Where a vertex type keeps each of the vertex inputs (by location; -1: it has none).
+struct VertexFormat {
+    GLsizei stride;
+    int offsets[std::size(shader_source::kVertexInputs)];
+};
+constexpr VertexFormat kMeshFormat = {sizeof(MeshVertex),
+                                      {offsetof(MeshVertex, position), offsetof(MeshVertex, normal),
+                                       offsetof(MeshVertex, color), offsetof(MeshVertex, uv)}};
+constexpr VertexFormat kDynamicFormat = {
+    sizeof(DynamicVertex),
+    {offsetof(DynamicVertex, position), -1, offsetof(DynamicVertex, color),
+     offsetof(DynamicVertex, uv)}};
+// Full-screen triangles and quads in clip space.
+constexpr VertexFormat kPositionFormat = {3 * sizeof(float), {0, -1, -1, -1}};
+
+// Points the bound vertex array's inputs into the bound buffer as `format` lays it out; inputs
+// it has none of read their constant value.
+void SetVertexFormat(const VertexFormat& format) {
+    for (const shader_source::VertexInput& input : shader_source::kVertexInputs) {
+        const int offset = format.offsets[input.location];
+        if (offset < 0) {
+            glDisableVertexAttribArray(input.location);
+            continue;
+        }
+        glEnableVertexAttribArray(input.location);
+        glVertexAttribPointer(input.location, input.components, GL_FLOAT, GL_FALSE, format.stride,
+                              reinterpret_cast<void*>(static_cast<size_t>(offset)));
+    }
+}
+
 struct MeshEntry {
     GLuint vao = 0;
     GLuint vbo = 0;
@@ -230,12 +319,11 @@ struct TextureEntry {
     bool live = false;
 };
 
-constexpr int kMeshStride = 12;  // floats: position 3, normal 3, colour 4, uv 2
-constexpr int kShadowUnit = 3;   // the texture unit of the shadow map
+constexpr int kShadowUnit = 3;  // the texture unit of the shadow map
 
 class GlBackend final : public RenderBackend {
 public:
-    GlBackend() : owner_(NextOwnerNumber()) {}
+    GlBackend() : owner_(NextOwnerNumber()), meshes_(owner_), textures_(owner_) {}
     ~GlBackend() override;
 
     bool Init(std::string* error);
@@ -255,11 +343,17 @@ public:
     void ReleaseTexture(const GpuHandle& handle) override;
 
 private:
-    bool Build(Program& p, ProgramKind kind, const char* vertex, const char* fragment,
-               std::string* error, const char* defines = "");
+    bool Build(Program& p, std::span<const Shader::Property> properties, const char* vertex,
+               const char* fragment, std::string* error, const char* defines = "");
     void AddUniform(Program& p, const char* name, ShaderPropertyType type, glm::vec4 fallback,
                     int unit = -1);
-    ProgramKind KindOf(const Material& material);
+    // The registered program a material draws with (Lit for an unknown or broken one).
+    int ProgramOf(const Material& material);
+    // Builds the stand-ins of programs registered (again) since the last look. One that does not
+    // build is reported once and its materials draw with Lit; with `error` (at start) the
+    // built-in ones the backend stands on fail it instead.
+    bool SyncPrograms(std::string* error);
+    void DeletePrograms(ProgramSet& set);
 
     void BindTarget(const RenderTexture* target);
     void EnsureScreen(int width, int height);
@@ -270,7 +364,7 @@ private:
     void UploadDynamic(const DynamicGeometry& geometry);
 
     void ApplyState(const RenderState& s);
-    RenderState StateFor(const Material& material, ProgramKind kind, bool overlay) const;
+    RenderState StateFor(const Material& material, const ProgramSet& set, bool overlay) const;
     void SetMaterialUniforms(Program& p, const DrawItem& item, const Material& material);
     void BindTexture(int unit, GLuint texture);
     void BindVertexArray(GLuint vao);
@@ -285,19 +379,16 @@ private:
     void DrawShadowMap(const ShadowMapPass& shadow);
 
     uint32_t owner_;
-    // The variants of the material programs, by feature bits (kBaseMap, kMainTex, kShadowMap):
-    // a draw samples only the textures its material sets and the shadow map only while one is
-    // drawn, since a software rasteriser runs both sides of a branch on a uniform for every
-    // pixel and fetches even a 1x1 white texture at full price. The variant with every texture
-    // is built at start (and stands in for one that fails to build); the others when first used.
-    Program& Variant(ProgramKind kind, unsigned features);
-    std::span<Program> Variants(ProgramKind kind);
-    bool BuildVariant(ProgramKind kind, unsigned features, std::string* error);
+    // The registered programs' variants, by their place in the registry and feature bits: a
+    // draw samples only the textures its chain sets and the shadow map only while one is drawn.
+    // Variants other than the stand-in are built when first used.
+    Program& Variant(int program, unsigned features);
+    bool BuildVariant(int program, unsigned features, std::string* error);
     unsigned TexturesOf(const DrawItem& item, const Material& material) const;
-    Program lit_[8];
-    Program sprite_[4];
-    Program fluff_[4];
-    Program skybox_;
+    std::vector<ProgramSet> programs_;
+    const int lit_ = Shader::ProgramIndex(Shader::kLit);
+    const int sprite_ = Shader::ProgramIndex(Shader::kSprite);
+    const int skybox_ = Shader::ProgramIndex(Shader::kSkybox);
     Program depth_;
     Program upscale_;
     GLuint quadVao_ = 0;
@@ -341,11 +432,9 @@ private:
     // The screen holds what the scene buffer does not: the shown world, full-size passes.
     bool screenDrawn_ = false;
 
-    std::vector<MeshEntry> meshes_{MeshEntry{}};  // id 0 unused
-    std::vector<uint32_t> freeMeshes_;
-    std::vector<TextureEntry> textures_{TextureEntry{}};
-    std::vector<uint32_t> freeTextures_;
-    std::vector<float> staging_;
+    SlotTable<MeshEntry> meshes_;
+    SlotTable<TextureEntry> textures_;
+    std::vector<MeshVertex> staging_;
     std::vector<ObjectId> reported_;
 
     const RenderTexture* currentTarget_ = nullptr;
@@ -426,8 +515,8 @@ GLuint Compile(GLenum type, const char* defines, const char* body, std::string* 
     return shader;
 }
 
-bool GlBackend::Build(Program& p, ProgramKind kind, const char* vertex, const char* fragment,
-                      std::string* error, const char* defines) {
+bool GlBackend::Build(Program& p, std::span<const Shader::Property> properties, const char* vertex,
+                      const char* fragment, std::string* error, const char* defines) {
     const GLuint vs = Compile(GL_VERTEX_SHADER, defines, vertex, error);
     const GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, defines, fragment, error) : 0;
     if (!vs || !fs) {
@@ -439,6 +528,9 @@ bool GlBackend::Build(Program& p, ProgramKind kind, const char* vertex, const ch
     p.id = glCreateProgram();
     glAttachShader(p.id, vs);
     glAttachShader(p.id, fs);
+    for (const shader_source::VertexInput& input : shader_source::kVertexInputs) {
+        glBindAttribLocation(p.id, input.location, input.name);
+    }
     glLinkProgram(p.id);
     glDeleteShader(vs);
     glDeleteShader(fs);
@@ -473,12 +565,8 @@ bool GlBackend::Build(Program& p, ProgramKind kind, const char* vertex, const ch
     p.shadowStrength = at("u_shadowStrength");
     p.shadowTexel = at("u_shadowTexel");
 
-    const char* shader = kind == ProgramKind::Skybox   ? Shader::kSkybox
-                         : kind == ProgramKind::Sprite ? Shader::kSprite
-                         : kind == ProgramKind::Fluff  ? Shader::kFluff
-                                                       : Shader::kLit;
     int unit = 0;
-    for (const Shader::Property& property : Shader::Properties(shader)) {
+    for (const Shader::Property& property : properties) {
         const bool texture = property.type == ShaderPropertyType::Texture;
         AddUniform(p, property.name, property.type, property.defaultValue, texture ? unit++ : -1);
     }
@@ -513,15 +601,10 @@ bool GlBackend::Init(std::string* error) {
         }
         return false;
     }
-    if (!BuildVariant(ProgramKind::Lit, kAllTextures, error) ||
-        !Build(skybox_, ProgramKind::Skybox, gl_shaders::kSkyboxVertex, gl_shaders::kSkyboxFragment,
+    if (!SyncPrograms(error) ||
+        !Build(depth_, {}, gl_shaders::kShadowDepthVertex, gl_shaders::kShadowDepthFragment,
                error) ||
-        !BuildVariant(ProgramKind::Sprite, kAllTextures, error) ||
-        !BuildVariant(ProgramKind::Fluff, kAllTextures, error) ||
-        !Build(depth_, ProgramKind::Sprite, gl_shaders::kShadowDepthVertex,
-               gl_shaders::kShadowDepthFragment, error) ||
-        !Build(upscale_, ProgramKind::Sprite, gl_shaders::kUpscaleVertex,
-               gl_shaders::kUpscaleFragment, error)) {
+        !Build(upscale_, {}, gl_shaders::kUpscaleVertex, gl_shaders::kUpscaleFragment, error)) {
         return false;
     }
     // The renderer's name picks the shadow tier when the settings leave it to the machine.
@@ -547,8 +630,7 @@ bool GlBackend::Init(std::string* error) {
     glBindVertexArray(quadVao_);
     glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
     glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
+    SetVertexFormat(kPositionFormat);
 
     // One triangle covering the screen, for the sky.
     const float sky[] = {-1, -1, 0, 3, -1, 0, -1, 3, 0};
@@ -557,8 +639,7 @@ bool GlBackend::Init(std::string* error) {
     glBindVertexArray(skyVao_);
     glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
     glBufferData(GL_ARRAY_BUFFER, sizeof sky, sky, GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
+    SetVertexFormat(kPositionFormat);
 
     glGenVertexArrays(1, &dynVao_);
     glGenBuffers(1, &dynVbo_);
@@ -566,18 +647,9 @@ bool GlBackend::Init(std::string* error) {
     glBindVertexArray(dynVao_);
     glBindBuffer(GL_ARRAY_BUFFER, dynVbo_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, dynEbo_);
-    const auto stride = static_cast<GLsizei>(sizeof(DynamicVertex));
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(DynamicVertex, position)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(DynamicVertex, uv)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(DynamicVertex, color)));
-    glDisableVertexAttribArray(1);
-    glVertexAttrib3f(1, 0.0f, 0.0f, -1.0f);
+    SetVertexFormat(kDynamicFormat);
+    // Dynamic geometry has no normals: they face the camera's way back.
+    glVertexAttrib3f(shader_source::kNormal, 0.0f, 0.0f, -1.0f);
     glBindVertexArray(0);
 
     glEnable(GL_DEPTH_TEST);
@@ -601,14 +673,14 @@ GlBackend::~GlBackend() {
     if (GpuResourceOwner::Current() == this) {
         GpuResourceOwner::SetCurrent(nullptr);
     }
-    for (const MeshEntry& m : meshes_) {
+    for (const MeshEntry& m : meshes_.Entries()) {
         if (m.live) {
             glDeleteVertexArrays(1, &m.vao);
             glDeleteBuffers(1, &m.vbo);
             glDeleteBuffers(1, &m.ebo);
         }
     }
-    for (const TextureEntry& t : textures_) {
+    for (const TextureEntry& t : textures_.Entries()) {
         if (t.live) {
             glDeleteTextures(1, &t.texture);
             if (t.fbo) {
@@ -623,17 +695,13 @@ GlBackend::~GlBackend() {
     if (shadowTexture_) {
         glDeleteTextures(1, &shadowTexture_);
     }
-    for (const Program* p : {&skybox_, &depth_, &upscale_}) {
+    for (const Program* p : {&depth_, &upscale_}) {
         if (p->id) {
             glDeleteProgram(p->id);
         }
     }
-    for (const ProgramKind kind : {ProgramKind::Lit, ProgramKind::Sprite, ProgramKind::Fluff}) {
-        for (const Program& p : Variants(kind)) {
-            if (p.id) {
-                glDeleteProgram(p.id);
-            }
-        }
+    for (ProgramSet& set : programs_) {
+        DeletePrograms(set);
     }
     glDeleteTextures(1, &white_);
     glDeleteVertexArrays(1, &skyVao_);
@@ -719,6 +787,7 @@ void GlBackend::BeginFrame(int screenWidth, int screenHeight) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     state_ = RenderState{};
+    SyncPrograms(nullptr);
     screenWidth = std::max(screenWidth, 1);
     screenHeight = std::max(screenHeight, 1);
     direct_ = screenWidth == windowWidth_ && screenHeight == windowHeight_;
@@ -757,24 +826,12 @@ void GlBackend::EndFrame() {
 
 TextureEntry* GlBackend::TextureFor(const Texture& texture) {
     GpuHandle& h = texture.Gpu();
-    if (h.owner != owner_ || h.id == 0 || !textures_[h.id].live) {
-        uint32_t id;
-        if (!freeTextures_.empty()) {
-            id = freeTextures_.back();
-            freeTextures_.pop_back();
-        } else {
-            id = static_cast<uint32_t>(textures_.size());
-            textures_.emplace_back();
-        }
-        TextureEntry& e = textures_[id];
-        e = TextureEntry{};
-        glGenTextures(1, &e.texture);
-        e.live = true;
-        h.id = id;
-        h.owner = owner_;
-        h.uploadedVersion = 0;
+    TextureEntry* found = textures_.Find(h);
+    if (found == nullptr) {
+        found = &textures_.Add(h);
+        glGenTextures(1, &found->texture);
     }
-    TextureEntry& e = textures_[h.id];
+    TextureEntry& e = *found;
     if (h.uploadedVersion != texture.Version()) {
         h.uploadedVersion = texture.Version();
         ForgetBindings();
@@ -856,17 +913,9 @@ void GlBackend::BindTarget(const RenderTexture* target) {
 
 MeshEntry* GlBackend::MeshFor(const Mesh& mesh) {
     GpuHandle& h = mesh.Gpu();
-    if (h.owner != owner_ || h.id == 0 || !meshes_[h.id].live) {
-        uint32_t id;
-        if (!freeMeshes_.empty()) {
-            id = freeMeshes_.back();
-            freeMeshes_.pop_back();
-        } else {
-            id = static_cast<uint32_t>(meshes_.size());
-            meshes_.emplace_back();
-        }
-        MeshEntry& e = meshes_[id];
-        e = MeshEntry{};
+    MeshEntry* found = meshes_.Find(h);
+    if (found == nullptr) {
+        MeshEntry& e = meshes_.Add(h);
         ForgetBindings();
         glGenVertexArrays(1, &e.vao);
         glGenBuffers(1, &e.vbo);
@@ -874,25 +923,11 @@ MeshEntry* GlBackend::MeshFor(const Mesh& mesh) {
         glBindVertexArray(e.vao);
         glBindBuffer(GL_ARRAY_BUFFER, e.vbo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, e.ebo);
-        const GLsizei stride = kMeshStride * sizeof(float);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(3 * sizeof(float)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(6 * sizeof(float)));
-        glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(10 * sizeof(float)));
+        SetVertexFormat(kMeshFormat);
         glBindVertexArray(0);
-        e.live = true;
-        h.id = id;
-        h.owner = owner_;
-        h.uploadedVersion = 0;
+        found = &e;
     }
-    MeshEntry& e = meshes_[h.id];
+    MeshEntry& e = *found;
     if (h.uploadedVersion != mesh.Version()) {
         std::string why;
         if (!mesh.IsDrawable(&why)) {
@@ -907,18 +942,13 @@ MeshEntry* GlBackend::MeshFor(const Mesh& mesh) {
         const auto n = mesh.Normals();
         const auto c = mesh.Colors();
         const auto t = mesh.UV();
-        staging_.resize(v.size() * kMeshStride);
+        staging_.resize(v.size());
         for (size_t i = 0; i < v.size(); ++i) {
-            float* out = &staging_[i * kMeshStride];
-            const glm::vec3 normal = n.empty() ? glm::vec3(0, 1, 0) : n[i];
-            const Color color = c.empty() ? Color::White() : c[i];
-            const glm::vec2 uv = t.empty() ? glm::vec2(0.0f) : t[i];
-            const float values[kMeshStride] = {v[i].x,   v[i].y,   v[i].z,  normal.x,
-                                               normal.y, normal.z, color.r, color.g,
-                                               color.b,  color.a,  uv.x,    uv.y};
-            std::copy(std::begin(values), std::end(values), out);
+            staging_[i] = {v[i], n.empty() ? glm::vec3(0, 1, 0) : n[i],
+                           (c.empty() ? Color::White() : c[i]).ToVec4(),
+                           t.empty() ? glm::vec2(0.0f) : t[i]};
         }
-        const auto vboBytes = static_cast<GLsizeiptr>(staging_.size() * sizeof(float));
+        const auto vboBytes = static_cast<GLsizeiptr>(staging_.size() * sizeof(MeshVertex));
         const auto idx = mesh.Indices();
         const auto eboBytes = static_cast<GLsizeiptr>(idx.size() * sizeof(int32_t));
         ForgetBindings();
@@ -967,59 +997,91 @@ void GlBackend::UploadDynamic(const DynamicGeometry& geometry) {
 }
 
 void GlBackend::ReleaseMesh(const GpuHandle& handle) {
-    if (handle.owner != owner_ || handle.id == 0 || handle.id >= meshes_.size()) {
+    const MeshEntry* e = meshes_.Find(handle);
+    if (e == nullptr) {
         return;
     }
-    MeshEntry& e = meshes_[handle.id];
-    if (!e.live) {
-        return;
-    }
-    glDeleteVertexArrays(1, &e.vao);
-    glDeleteBuffers(1, &e.vbo);
-    glDeleteBuffers(1, &e.ebo);
-    e = MeshEntry{};
-    freeMeshes_.push_back(handle.id);
+    glDeleteVertexArrays(1, &e->vao);
+    glDeleteBuffers(1, &e->vbo);
+    glDeleteBuffers(1, &e->ebo);
+    meshes_.Remove(handle);
     ForgetBindings();  // a deleted name may come back for something else
 }
 
 void GlBackend::ReleaseTexture(const GpuHandle& handle) {
-    if (handle.owner != owner_ || handle.id == 0 || handle.id >= textures_.size()) {
+    const TextureEntry* e = textures_.Find(handle);
+    if (e == nullptr) {
         return;
     }
-    TextureEntry& e = textures_[handle.id];
-    if (!e.live) {
-        return;
+    glDeleteTextures(1, &e->texture);
+    if (e->fbo) {
+        glDeleteFramebuffers(1, &e->fbo);
+        glDeleteRenderbuffers(1, &e->depth);
     }
-    glDeleteTextures(1, &e.texture);
-    if (e.fbo) {
-        glDeleteFramebuffers(1, &e.fbo);
-        glDeleteRenderbuffers(1, &e.depth);
-    }
-    e = TextureEntry{};
-    freeTextures_.push_back(handle.id);
+    textures_.Remove(handle);
     ForgetBindings();
 }
 
-ProgramKind GlBackend::KindOf(const Material& material) {
+int GlBackend::ProgramOf(const Material& material) {
     const std::string& name = material.ShaderName();
-    if (name == Shader::kSkybox) {
-        return ProgramKind::Skybox;
+    const int index = Shader::ProgramIndex(name);
+    if (index >= 0 && static_cast<size_t>(index) < programs_.size() &&
+        !programs_[static_cast<size_t>(index)].failed) {
+        return index;
     }
-    if (name == Shader::kSprite) {
-        return ProgramKind::Sprite;
-    }
-    if (name == Shader::kFluff) {
-        return ProgramKind::Fluff;
-    }
-    if (name != Shader::kLit &&
+    if (index < 0 &&
         std::find(unknownShaders_.begin(), unknownShaders_.end(), name) == unknownShaders_.end()) {
         unknownShaders_.push_back(name);
         Log::Warning("Renderer: unknown shader '{}'; drawing with {}", name, Shader::kLit);
     }
-    return ProgramKind::Lit;
+    return lit_;
 }
 
-RenderState GlBackend::StateFor(const Material& material, ProgramKind kind, bool overlay) const {
+bool GlBackend::SyncPrograms(std::string* error) {
+    const int count = Shader::ProgramCount();
+    if (programs_.size() < static_cast<size_t>(count)) {
+        programs_.resize(static_cast<size_t>(count));
+    }
+    for (int i = 0; i < count; ++i) {
+        ProgramSet& set = programs_[static_cast<size_t>(i)];
+        const uint32_t revision = Shader::ProgramRevision(i);
+        if (set.revision == revision) {
+            continue;
+        }
+        DeletePrograms(set);
+        const Shader::Program& source = Shader::ProgramAt(i);
+        set.revision = revision;
+        set.lit = source.lit;
+        set.cull = source.cull;
+        set.features = source.features & ShaderFeature::All;
+        std::string why;
+        if (!BuildVariant(i, set.Fallback(), &why)) {
+            DeletePrograms(set);
+            set.failed = true;
+            if (error != nullptr && (i == lit_ || i == sprite_ || i == skybox_)) {
+                *error = "shader '" + source.name + "': " + why;
+                return false;  // every draw stands on these
+            }
+            Log::Error("Renderer: shader '{}' does not build, its materials draw with {}: {}",
+                       source.name, Shader::kLit, why);
+        }
+        currentProgram_ = 0;  // building leaves no program in use
+    }
+    return true;
+}
+
+void GlBackend::DeletePrograms(ProgramSet& set) {
+    for (Program& p : set.variants) {
+        if (p.id) {
+            glDeleteProgram(p.id);
+        }
+        p = Program{};
+    }
+    set.failed = false;
+}
+
+RenderState GlBackend::StateFor(const Material& material, const ProgramSet& set,
+                                bool overlay) const {
     RenderState s;
     const bool transparent = material.RenderQueue() >= RenderQueue::kTransparentQueueStart;
     const PropertySheet& p = material.Properties();
@@ -1040,7 +1102,7 @@ RenderState GlBackend::StateFor(const Material& material, ProgramKind kind, bool
     float ztest = 4.0f;
     p.GetFloat(idZTest_, ztest);
     s.depthTest = !overlay && static_cast<int>(ztest) != 0 && static_cast<int>(ztest) != 8;
-    float cull = kind == ProgramKind::Sprite ? 0.0f : 2.0f;
+    auto cull = static_cast<float>(set.cull);
     p.GetFloat(idCull_, cull);
     s.cull = overlay ? 0 : static_cast<int>(cull);
     return s;
@@ -1142,46 +1204,34 @@ unsigned GlBackend::TexturesOf(const DrawItem& item, const Material& material) c
     const PropertyChain chain(item, material);
     unsigned features = 0;
     if (chain.TextureOf(idBaseMap_) != nullptr) {
-        features |= kBaseMap;
+        features |= ShaderFeature::BaseMap;
     }
     if (item.mainTexture != nullptr || chain.TextureOf(idMainTex_) != nullptr) {
-        features |= kMainTex;
+        features |= ShaderFeature::MainTex;
     }
     return features;
 }
 
-std::span<Program> GlBackend::Variants(ProgramKind kind) {
-    return kind == ProgramKind::Sprite  ? std::span<Program>(sprite_)
-           : kind == ProgramKind::Fluff ? std::span<Program>(fluff_)
-                                        : std::span<Program>(lit_);
+bool GlBackend::BuildVariant(int program, unsigned features, std::string* error) {
+    const Shader::Program& source = Shader::ProgramAt(program);
+    return Build(programs_[static_cast<size_t>(program)].variants[features], source.properties,
+                 source.vertex.c_str(), source.fragment.c_str(), error, kDefines[features]);
 }
 
-bool GlBackend::BuildVariant(ProgramKind kind, unsigned features, std::string* error) {
-    const char* vertex = kind == ProgramKind::Sprite  ? gl_shaders::kSpriteVertex
-                         : kind == ProgramKind::Fluff ? gl_shaders::kFluffVertex
-                                                      : gl_shaders::kLitVertex;
-    const char* fragment = kind == ProgramKind::Sprite  ? gl_shaders::kSpriteFragment
-                           : kind == ProgramKind::Fluff ? gl_shaders::kFluffFragment
-                                                        : gl_shaders::kLitFragment;
-    return Build(Variants(kind)[features], kind, vertex, fragment, error, kDefines[features]);
-}
-
-Program& GlBackend::Variant(ProgramKind kind, unsigned features) {
-    const std::span<Program> variants = Variants(kind);
-    if (kind != ProgramKind::Lit) {
-        features &= kAllTextures;  // only lit programs sample the shadow map
-    }
-    Program& p = variants[features];
+Program& GlBackend::Variant(int program, unsigned features) {
+    ProgramSet& set = programs_[static_cast<size_t>(program)];
+    features &= set.features;
+    Program& p = set.variants[features];
     if (p.id) {
         return p;
     }
-    Program& fallback = variants[kAllTextures];
+    Program& fallback = set.variants[set.Fallback()];
     if (p.failed) {
         return fallback;
     }
     std::string error;
-    if (!BuildVariant(kind, features, &error)) {
-        // Reported once; the draws go on with the start-up variant.
+    if (!BuildVariant(program, features, &error)) {
+        // Reported once; the draws go on with the stand-in.
         Log::Error("Renderer: a shader variant ({}) does not build: {}", kDefines[features], error);
         if (p.id) {
             glDeleteProgram(p.id);
@@ -1195,7 +1245,7 @@ Program& GlBackend::Variant(ProgramKind kind, unsigned features) {
 }
 
 void GlBackend::DrawSkybox(const Material& material, const CameraPass& pass) {
-    Program& p = skybox_;
+    Program& p = Variant(skybox_, 0);
     if (p.id != currentProgram_) {
         glUseProgram(p.id);
         currentProgram_ = p.id;
@@ -1219,13 +1269,15 @@ void GlBackend::DrawSkybox(const Material& material, const CameraPass& pass) {
 void GlBackend::DrawItemNow(const DrawItem& item, const CameraPass& pass, bool overlay) {
     const Material& material =
         item.material != nullptr ? *item.material : BuiltinResources::UiMaterial();
-    const ProgramKind kind = overlay ? ProgramKind::Sprite : KindOf(material);
-    if (kind == ProgramKind::Skybox) {
+    const int program = overlay ? sprite_ : ProgramOf(material);
+    if (program == skybox_) {
         return;  // skybox materials draw only as the sky
     }
-    const bool shadowed = kind == ProgramKind::Lit && shadowActive_ && item.renderer != nullptr &&
-                          item.renderer->ReceiveShadows();
-    Program& p = Variant(kind, TexturesOf(item, material) | (shadowed ? kShadowMap : 0u));
+    const ProgramSet& set = programs_[static_cast<size_t>(program)];
+    const bool shadowed = (set.features & ShaderFeature::ShadowMap) != 0 && shadowActive_ &&
+                          item.renderer != nullptr && item.renderer->ReceiveShadows();
+    Program& p =
+        Variant(program, TexturesOf(item, material) | (shadowed ? ShaderFeature::ShadowMap : 0u));
     const MeshEntry* mesh = nullptr;
     if (item.mesh != nullptr) {
         mesh = MeshFor(*item.mesh);
@@ -1237,12 +1289,12 @@ void GlBackend::DrawItemNow(const DrawItem& item, const CameraPass& pass, bool o
         glUseProgram(p.id);
         currentProgram_ = p.id;
     }
-    ApplyState(StateFor(material, kind, overlay));
+    ApplyState(StateFor(material, set, overlay));
     if (p.pass != passSerial_) {
         // What every draw of this pass shares: the view and the lights.
         p.pass = passSerial_;
         glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(pass.view.viewProjection));
-        if (IsLit(kind)) {
+        if (set.lit) {
             const LightingState& l = *pass.lighting;
             glUniform1i(p.hasLight, l.hasLight ? 1 : 0);
             glUniform3fv(p.lightDirection, 1, glm::value_ptr(l.direction));
@@ -1263,12 +1315,12 @@ void GlBackend::DrawItemNow(const DrawItem& item, const CameraPass& pass, bool o
     if (item.model != p.lastModel) {
         p.lastModel = item.model;
         glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(item.model));
-        if (IsLit(kind)) {
+        if (set.lit) {
             const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(item.model)));
             glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
         }
     }
-    if (IsLit(kind)) {
+    if (set.lit) {
         const int mode = Keyword(material, kwUnlit_) ? 1 : Keyword(material, kwToon_) ? 2 : 0;
         if (mode != p.lastMode) {
             glUniform1i(p.lightMode, mode);

@@ -1,70 +1,18 @@
 #pragma once
 
-#include <array>
-#include <cstddef>
+#include "engine/render/shader_source.h"
 
-// Shader sources without their #version line: the backend puts "#version 330 core" (desktop)
-// or "#version 300 es" with default precisions (phones) in front, so both dialects share them.
+// The built-in programs' sources, in the form every program is given (see shader_source.h).
 namespace engine::gl_shaders {
 
-namespace detail {
-
-// The parts one after the other, as one NUL-terminated text, at compile time.
-template <std::size_t... N>
-constexpr auto Join(const char (&... parts)[N]) {
-    std::array<char, (N + ...) - sizeof...(N) + 1> joined{};
-    std::size_t at = 0;
-    auto append = [&](const char* part, std::size_t length) {
-        for (std::size_t i = 0; i < length; ++i) {
-            joined[at++] = part[i];
-        }
-    };
-    (append(parts, N - 1), ...);
-    return joined;
-}
-
-}  // namespace detail
-
-// The scene's light and fog as every lit stage takes them: the uniforms, the ambient term (sky,
-// horizon and ground by the normal's height) and linear fog (per axis, fog grows from `start` to
-// `start + extend` away from the centre; the strongest axis wins). The vertex stage works out
-// the fog's per-axis scale (1 / extend, 0 for an axis without fog) and hands it on flat, so a
-// pixel pays no division for it.
-inline constexpr char kSceneLighting[] = R"(
-uniform int u_fog;
-uniform vec4 _GlobalLinearFogCenter;
-uniform vec4 _GlobalLinearFogStart;
-uniform vec4 _GlobalLinearFogExtend;
-uniform vec4 _GlobalLinearFogColor;
-uniform int u_hasLight;
-uniform vec3 u_lightDirection;
-uniform vec3 u_lightColor;
-uniform vec3 u_ambientSky;
-uniform vec3 u_ambientEquator;
-uniform vec3 u_ambientGround;
-
-vec3 Ambient(vec3 n) {
-    return n.y >= 0.0 ? mix(u_ambientEquator, u_ambientSky, n.y)
-                      : mix(u_ambientEquator, u_ambientGround, -n.y);
-}
-
-vec3 LinearFogScale() {
-    vec3 extend = _GlobalLinearFogExtend.xyz;
-    return step(vec3(1e-5), extend) / max(extend, vec3(1e-5));
-}
-
-float LinearFog(vec3 p, vec3 scale) {
-    vec3 d = abs(p - _GlobalLinearFogCenter.xyz);
-    vec3 f = clamp((d - _GlobalLinearFogStart.xyz) * scale, 0.0, 1.0);
-    return max(f.x, max(f.y, f.z));
-}
-)";
+using shader_source::Join;
+using shader_source::kSceneLighting;
 
 inline constexpr char kLitVertexMain[] = R"(
-layout(location = 0) in vec3 a_position;
-layout(location = 1) in vec3 a_normal;
-layout(location = 2) in vec4 a_color;
-layout(location = 3) in vec2 a_uv;
+in vec3 a_position;
+in vec3 a_normal;
+in vec4 a_color;
+in vec2 a_uv;
 uniform mat4 u_model;
 uniform mat4 u_viewProjection;
 uniform mat3 u_normalMatrix;
@@ -84,7 +32,7 @@ void main() {
 }
 )";
 
-inline constexpr auto kLitVertexText = detail::Join(kSceneLighting, kLitVertexMain);
+inline constexpr auto kLitVertexText = Join(kSceneLighting, kLitVertexMain);
 inline constexpr const char* kLitVertex = kLitVertexText.data();
 
 // Light modes: 0 the default (ambient from sky, horizon and ground plus the main light),
@@ -161,12 +109,11 @@ void main() {
 }
 )";
 
-inline constexpr auto kLitFragmentText =
-    detail::Join(kLitFragmentInputs, kSceneLighting, kLitFragmentMain);
+inline constexpr auto kLitFragmentText = Join(kLitFragmentInputs, kSceneLighting, kLitFragmentMain);
 inline constexpr const char* kLitFragment = kLitFragmentText.data();
 
 inline constexpr const char* kSkyboxVertex = R"(
-layout(location = 0) in vec3 a_position;
+in vec3 a_position;
 uniform mat4 u_inverseViewProjection;
 out vec3 v_direction;
 void main() {
@@ -218,9 +165,9 @@ void main() {
 )";
 
 inline constexpr const char* kSpriteVertex = R"(
-layout(location = 0) in vec3 a_position;
-layout(location = 2) in vec4 a_color;
-layout(location = 3) in vec2 a_uv;
+in vec3 a_position;
+in vec4 a_color;
+in vec2 a_uv;
 uniform mat4 u_model;
 uniform mat4 u_viewProjection;
 out vec4 v_color;
@@ -251,134 +198,9 @@ void main() {
 }
 )";
 
-// The fluff shell around a candy layer: the lit vertex stage plus the object-space position, so
-// the fibres stay on the candy while it spins, and its light: ambient, the main light wrapped
-// softly around it and the rim's glow (thin sugar scatters light), lit per vertex since the
-// shell's light changes slowly over it and its wisps hide the rest.
-inline constexpr char kFluffVertexMain[] = R"(
-layout(location = 0) in vec3 a_position;
-layout(location = 1) in vec3 a_normal;
-layout(location = 3) in vec2 a_uv;
-uniform mat4 u_model;
-uniform mat4 u_viewProjection;
-uniform mat3 u_normalMatrix;
-uniform vec3 u_cameraPosition;
-uniform float _RimPower;
-out vec3 v_worldPosition;
-out vec3 v_objectPosition;
-out vec2 v_uv;
-out vec3 v_light;
-out float v_edge;
-flat out vec3 v_fogScale;
-void main() {
-    vec4 world = u_model * vec4(a_position, 1.0);
-    v_worldPosition = world.xyz;
-    v_objectPosition = a_position;
-    v_uv = a_uv;
-    v_fogScale = LinearFogScale();
-
-    vec3 normal = u_normalMatrix * a_normal;
-    float len = length(normal);
-    vec3 n = len > 1e-6 ? normal / len : vec3(0.0, 1.0, 0.0);
-    vec3 toEye = u_cameraPosition - world.xyz;
-    float eyeLen = length(toEye);
-    vec3 v = eyeLen > 1e-6 ? toEye / eyeLen : -n;
-    float rim = 1.0 - abs(dot(n, v));
-    // Dense in the middle, wisps at the silhouette.
-    v_edge = pow(clamp(rim, 0.0, 1.0), max(_RimPower, 0.01));
-    float ndl = u_hasLight != 0 ? dot(n, -u_lightDirection) : 0.0;
-    float wrap = clamp(ndl * 0.5 + 0.5, 0.0, 1.0);
-    v_light = Ambient(n) + u_lightColor * (wrap * 0.8 + v_edge * 0.35);
-    gl_Position = u_viewProjection * world;
-}
-)";
-
-inline constexpr auto kFluffVertexText = detail::Join(kSceneLighting, kFluffVertexMain);
-inline constexpr const char* kFluffVertex = kFluffVertexText.data();
-
-// Spun sugar: warped value-noise fibres, wound around the shell's local y axis, mix the two fluff
-// colours; the shell is dense where it faces the camera and breaks up into wisps towards its
-// silhouette (alpha from the noise against the vertex stage's rim term), under the vertex
-// stage's light. _BaseMap (a noise or detail texture) multiplies the colour; _FluffScale sets
-// the fibre size, _RimPower how far in the rim reaches, _Softness how soft the wisps' edges are.
-// Fog is Lit's (kSceneLighting).
-inline constexpr char kFluffFragmentInputs[] = R"(
-in vec3 v_worldPosition;
-in vec3 v_objectPosition;
-in vec2 v_uv;
-in vec3 v_light;
-in float v_edge;
-flat in vec3 v_fogScale;
-uniform vec4 Color_c97d19116e3241d894c530e054f82775;
-uniform vec4 Color_673f1d79dc11465e87fad4b1024ef6d9;
-uniform vec4 _BaseColor;
-uniform vec4 _FinalColor;
-uniform sampler2D _BaseMap;
-uniform vec4 _BaseMap_ST;
-uniform float _FluffScale;
-uniform float _Softness;
-)";
-
-inline constexpr char kFluffFragmentMain[] = R"(
-layout(location = 0) out vec4 fragColor;
-
-float Hash(vec3 p) {
-    p = fract(p * 0.3183099 + vec3(0.71, 0.113, 0.419));
-    p *= 17.0;
-    return fract(p.x * p.y * p.z * (p.x + p.y + p.z));
-}
-
-float Noise(vec3 x) {
-    vec3 i = floor(x);
-    vec3 f = fract(x);
-    f = f * f * (3.0 - 2.0 * f);
-    return mix(mix(mix(Hash(i + vec3(0, 0, 0)), Hash(i + vec3(1, 0, 0)), f.x),
-                   mix(Hash(i + vec3(0, 1, 0)), Hash(i + vec3(1, 1, 0)), f.x), f.y),
-               mix(mix(Hash(i + vec3(0, 0, 1)), Hash(i + vec3(1, 0, 1)), f.x),
-                   mix(Hash(i + vec3(0, 1, 1)), Hash(i + vec3(1, 1, 1)), f.x), f.y),
-               f.z);
-}
-
-// Two octaves of value noise.
-float Fbm(vec3 p) {
-    return (0.5 * Noise(p) + 0.25 * Noise(p * 2.03 + vec3(1.7, 9.2, 4.1))) / 0.75;
-}
-
-void main() {
-    // Fibres: long along the winding (around y), thin across it, bent up and down by a slow
-    // noise that also drifts the tone over the candy.
-    vec3 p = v_objectPosition * max(_FluffScale, 0.01);
-    float slow = Noise(p * 0.75 + vec3(3.1, 0.0, 0.0));
-    vec3 q = vec3(p.x * 0.8, p.y * 3.0 + 1.3 * slow, p.z * 0.8);
-    float fibres = Fbm(q);
-    float tone = slow;
-
-    vec4 primary = Color_c97d19116e3241d894c530e054f82775;
-    vec4 secondary = Color_673f1d79dc11465e87fad4b1024ef6d9;
-    vec4 albedo = mix(primary, secondary, smoothstep(0.35, 0.7, tone * 0.5 + fibres * 0.5));
-    albedo *= _BaseColor;
-#ifdef BASE_MAP
-    albedo *= texture(_BaseMap, v_uv * _BaseMap_ST.xy + _BaseMap_ST.zw);
-#endif
-
-    float soft = max(_Softness, 1e-3);
-    float alpha = smoothstep(0.0, soft, fibres + 0.3 - 1.1 * v_edge) * albedo.a;
-    vec3 rgb = albedo.rgb * v_light * (0.85 + 0.3 * fibres);
-    rgb = mix(rgb, _FinalColor.rgb, _FinalColor.a);
-    if (u_fog != 0) {
-        rgb = mix(rgb, _GlobalLinearFogColor.rgb, LinearFog(v_worldPosition, v_fogScale));
-    }
-    fragColor = vec4(rgb, alpha);
-}
-)";
-
-inline constexpr auto kFluffFragmentText =
-    detail::Join(kFluffFragmentInputs, kSceneLighting, kFluffFragmentMain);
-inline constexpr const char* kFluffFragment = kFluffFragmentText.data();
-
 // The shadow map: depth only, seen from the light.
 inline constexpr const char* kShadowDepthVertex = R"(
-layout(location = 0) in vec3 a_position;
+in vec3 a_position;
 uniform mat4 u_model;
 uniform mat4 u_viewProjection;
 void main() {
@@ -393,7 +215,7 @@ void main() {
 
 // The scene buffer stretched over the screen (a quad in clip space).
 inline constexpr const char* kUpscaleVertex = R"(
-layout(location = 0) in vec3 a_position;
+in vec3 a_position;
 out vec2 v_uv;
 void main() {
     v_uv = a_position.xy * 0.5 + 0.5;

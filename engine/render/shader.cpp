@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+
+#include "engine/render/gl_shaders.h"
 
 namespace engine {
 
@@ -75,35 +79,87 @@ const Shader::Property kSpriteProperties[] = {
     {"_BaseMap", T::Texture, kZero},
 };
 
-const Shader::Property kFluffProperties[] = {
-    {"Color_c97d19116e3241d894c530e054f82775", T::Color, {1.0f, 0.74f, 0.86f, 1}},  // primary
-    {"Color_673f1d79dc11465e87fad4b1024ef6d9", T::Color, {0.78f, 0.88f, 1.0f, 1}},  // secondary
-    {"_BaseColor", T::Color, kWhite},
-    {"_FinalColor", T::Color, kZero},
-    {"_BaseMap_ST", T::Vector, {1, 1, 0, 0}},
-    {"_FluffScale", T::Float, {4, 0, 0, 0}},
-    {"_RimPower", T::Float, {1.6f, 0, 0, 0}},
-    {"_Softness", T::Float, {0.35f, 0, 0, 0}},
-    {"_GlobalLinearFogCenter", T::Vector, kZero},
-    {"_GlobalLinearFogStart", T::Vector, kZero},
-    {"_GlobalLinearFogExtend", T::Vector, kZero},
-    {"_GlobalLinearFogColor", T::Color, {0, 0, 0, 1}},
-    {"_BaseMap", T::Texture, kZero},
+// The registered programs, the built-in ones first. Kept apart from the global values, which
+// ResetGlobals drops.
+struct Programs {
+    std::vector<Shader::Program> list;
+    std::vector<uint32_t> revisions;
+    Programs() {
+        Add({Shader::kLit,
+             gl_shaders::kLitVertex,
+             gl_shaders::kLitFragment,
+             {std::begin(kLitProperties), std::end(kLitProperties)},
+             RenderQueue::Geometry,
+             true,
+             2,
+             ShaderFeature::All});
+        Add({Shader::kSkybox,
+             gl_shaders::kSkyboxVertex,
+             gl_shaders::kSkyboxFragment,
+             {std::begin(kSkyboxProperties), std::end(kSkyboxProperties)},
+             RenderQueue::Background,
+             false,
+             0,
+             0});
+        Add({Shader::kSprite,
+             gl_shaders::kSpriteVertex,
+             gl_shaders::kSpriteFragment,
+             {std::begin(kSpriteProperties), std::end(kSpriteProperties)},
+             RenderQueue::Transparent,
+             false,
+             0,
+             ShaderFeature::Textures});
+    }
+    int Find(std::string_view name) const {
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (list[i].name == name) {
+                return static_cast<int>(i);
+            }
+        }
+        return -1;
+    }
+    void Add(Shader::Program program) {
+        if (const int at = Find(program.name); at >= 0) {
+            list[static_cast<size_t>(at)] = std::move(program);
+            ++revisions[static_cast<size_t>(at)];
+            return;
+        }
+        list.push_back(std::move(program));
+        revisions.push_back(1);
+    }
 };
+
+Programs& GetPrograms() {
+    static Programs* programs = new Programs();
+    return *programs;
+}
 
 }  // namespace
 
+void Shader::Register(Program program) {
+    GetPrograms().Add(std::move(program));
+}
+
+int Shader::ProgramIndex(std::string_view shaderName) {
+    return GetPrograms().Find(shaderName);
+}
+
+int Shader::ProgramCount() {
+    return static_cast<int>(GetPrograms().list.size());
+}
+
+const Shader::Program& Shader::ProgramAt(int index) {
+    return GetPrograms().list[static_cast<size_t>(index)];
+}
+
+uint32_t Shader::ProgramRevision(int index) {
+    return GetPrograms().revisions[static_cast<size_t>(index)];
+}
+
 std::span<const Shader::Property> Shader::Properties(std::string_view shaderName) {
-    if (shaderName == kSkybox) {
-        return kSkyboxProperties;
-    }
-    if (shaderName == kFluff) {
-        return kFluffProperties;
-    }
-    if (shaderName == kSprite) {
-        return kSpriteProperties;
-    }
-    return kLitProperties;
+    const Programs& programs = GetPrograms();
+    const int at = programs.Find(shaderName);
+    return programs.list[static_cast<size_t>(at >= 0 ? at : 0)].properties;
 }
 
 bool Shader::DefaultValue(std::string_view shaderName, int id, glm::vec4& out) {
@@ -117,18 +173,13 @@ bool Shader::DefaultValue(std::string_view shaderName, int id, glm::vec4& out) {
 }
 
 int Shader::DefaultRenderQueue(std::string_view shaderName) {
-    if (shaderName == kSkybox) {
-        return RenderQueue::Background;
-    }
-    if (shaderName == kSprite || shaderName == kFluff) {
-        return RenderQueue::Transparent;
-    }
-    return RenderQueue::Geometry;
+    const Programs& programs = GetPrograms();
+    const int at = programs.Find(shaderName);
+    return at >= 0 ? programs.list[static_cast<size_t>(at)].renderQueue : RenderQueue::Geometry;
 }
 
 bool Shader::IsKnown(std::string_view shaderName) {
-    return shaderName == kLit || shaderName == kSkybox || shaderName == kSprite ||
-           shaderName == kFluff;
+    return GetPrograms().Find(shaderName) >= 0;
 }
 
 int Shader::PropertyToID(std::string_view name) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,36 +22,72 @@ constexpr int Overlay = 4000;
 constexpr int kTransparentQueueStart = 2500;
 }  // namespace RenderQueue
 
-// The shaders the renderer knows, the ids of property and keyword names, and the global shader
-// state (values and keywords every material sees unless it sets its own).
+// Features a program's variants can tell apart: each variant is its sources built with the
+// defines of its features ("BASE_MAP", "MAIN_TEX", "SHADOW_MAP"), so a draw pays only for what it
+// uses (a software rasteriser runs both sides of a branch on a uniform and fetches even a 1x1
+// white texture at full price).
+namespace ShaderFeature {
+constexpr unsigned BaseMap = 1;    // the draw's chain sets _BaseMap
+constexpr unsigned MainTex = 2;    // the draw's chain (or its renderer's geometry) sets _MainTex
+constexpr unsigned ShadowMap = 4;  // a receiver drawn while a shadow map is drawn
+constexpr unsigned Textures = BaseMap | MainTex;
+constexpr unsigned All = Textures | ShadowMap;
+}  // namespace ShaderFeature
+
+// The shader programs the renderer knows, the ids of property and keyword names, and the global
+// shader state (values and keywords every material sees unless it sets its own).
 //
-// Built-in shaders (a material names one; unknown names draw with Lit and are logged once):
+// Built-in programs (a material names one; unknown names draw with Lit and are logged once):
 //   "Floss/Lit"     meshes: _BaseColor, _Color, _FinalColor, _BaseMap, _MainTex, vertex colours,
 //                   light modes (none, LIGHT_MODE_UNLIT, LIGHT_MODE_TOON), linear fog
 //   "Floss/Skybox"  the sky: _MainTex (panorama) or a gradient, _Tint, _Exposure, _Rotation,
 //                   FOG_SKYBOX_SPHERE with _FogPower
 //   "Floss/Sprite"  sprites, lines, trails, particles, 3D text and UI: unlit, blended
-//   "Floss/Fluff"   candy-floss shells: two fluff colours (Color_c97d19116e3241d894c530e054f82775
-//                   primary, Color_673f1d79dc11465e87fad4b1024ef6d9 secondary) in noisy fibres,
-//                   a soft see-through rim, _BaseColor, _BaseMap, _FluffScale, _RimPower,
-//                   _Softness, _FinalColor, linear fog; blended (transparent queue)
+// A game adds its own with Register before the first frame that draws them.
 class Shader {
 public:
-    // A property a built-in shader reads, with the value it has when nothing sets it.
+    // A property a program reads, with the value it has when nothing sets it.
     struct Property {
-        const char* name;
+        const char* name;  // outlives the program: a literal
         ShaderPropertyType type;
         glm::vec4 defaultValue;
+    };
+    // A program a material can name: its sources (see shader_source.h) and how it is drawn.
+    struct Program {
+        std::string name;
+        std::string vertex;
+        std::string fragment;
+        // What it reads, in a fixed order: the uniforms it is given, the textures in unit order.
+        std::vector<Property> properties;
+        // The queue its materials draw in unless they set their own.
+        int renderQueue = RenderQueue::Geometry;
+        // Given the pass's lights and fog, and normals (kSceneLighting's uniforms).
+        bool lit = false;
+        // The culling its materials get unless they set "_Cull" (0 off, 1 front, 2 back).
+        int cull = 2;
+        // The ShaderFeature bits its sources tell apart: a variant is built for each set of them
+        // a draw needs, when first used; the one with every texture feature is built before the
+        // first frame and stands in for a variant that does not build.
+        unsigned features = ShaderFeature::Textures;
     };
     static constexpr const char* kLit = "Floss/Lit";
     static constexpr const char* kSkybox = "Floss/Skybox";
     static constexpr const char* kSprite = "Floss/Sprite";
-    static constexpr const char* kFluff = "Floss/Fluff";
+
+    // Adds a program, or replaces the one of that name (backends build it again).
+    static void Register(Program program);
+    // The program's place among the registered ones, -1 when there is none of that name. Places
+    // stay as they are for the run.
+    static int ProgramIndex(std::string_view shaderName);
+    static int ProgramCount();
+    static const Program& ProgramAt(int index);
+    // How often the program at `index` was registered: a backend rebuilds what it built before.
+    static uint32_t ProgramRevision(int index);
 
     // The queue a material of this shader draws in unless it sets its own.
     static int DefaultRenderQueue(std::string_view shaderName);
     static bool IsKnown(std::string_view shaderName);
-    // The properties a built-in shader reads (an unknown name: Lit's), in a fixed order.
+    // The properties a program reads (an unknown name: Lit's), in a fixed order.
     static std::span<const Property> Properties(std::string_view shaderName);
     // A shader property's default; false when the shader does not read it.
     static bool DefaultValue(std::string_view shaderName, int id, glm::vec4& out);

@@ -11,6 +11,7 @@
 #include "engine/render/mesh_filter.h"
 #include "engine/render/renderer.h"
 #include "framework/managers/pools_manager.h"
+#include "game/effects/fluff_shader.h"
 #include "game/entities/current_level.h"
 #include "game/settings/character_settings.h"
 
@@ -24,8 +25,8 @@ constexpr size_t kReservedRolls = 64;
 
 void FluffyRoll::SetFluffyColors(const engine::Color& primary, const engine::Color& secondary) {
     engine::MaterialPropertyBlock& block = EnsureBlock();
-    block.SetColor(primaryColorName, primary);
-    block.SetColor(secondaryColorName, secondary);
+    block.SetColor(Quoriel::Effects::FluffShader::primaryColor, primary);
+    block.SetColor(Quoriel::Effects::FluffShader::secondaryColor, secondary);
     for (const auto& weak : renderers) {
         if (engine::Renderer* renderer = weak.Get()) {
             renderer->SetPropertyBlock(block, 0);

@@ -26,9 +26,6 @@ class FluffyRoll : public MaterialPropertyBlockHelper {
     FLOSS_OBJECT(FluffyRoll, MaterialPropertyBlockHelper, "Quoriel.Application.Entities.FluffyRoll")
 
 public:
-    static constexpr const char* primaryColorName = "Color_c97d19116e3241d894c530e054f82775";
-    static constexpr const char* secondaryColorName = "Color_673f1d79dc11465e87fad4b1024ef6d9";
-
     virtual void SetFluffyColors(const engine::Color& primary, const engine::Color& secondary);
 };
 

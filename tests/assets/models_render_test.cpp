@@ -19,6 +19,7 @@
 #include "engine/render/render_settings.h"
 #include "engine/render/shader.h"
 #include "engine/render/texture.h"
+#include "game/effects/fluff_shader.h"
 #include "gl_test_support.h"
 
 namespace engine {
@@ -44,12 +45,13 @@ Transform* AtPath(Transform& from, const std::string& path) {
 }
 
 // Every shipped material, mesh, texture and model loads without a complaint, and the materials
-// name shaders the renderer has.
+// name shaders the renderer has once the game has registered its own.
 class ShippedAssetsTest : public testing::RenderTest {
 protected:
     void SetUp() override {
         RenderTest::SetUp();
         RegisterAnimationTypes();
+        Quoriel::Effects::FluffShader::Register();
         Resources::SetRoot(FLOSS_ASSETS_DIR);
     }
 };
@@ -81,6 +83,7 @@ protected:
             return;
         }
         RegisterAnimationTypes();
+        Quoriel::Effects::FluffShader::Register();
         Resources::SetRoot(FLOSS_ASSETS_DIR);
         RenderSettings::SetAmbientSkyColor(Color(0.55f, 0.6f, 0.72f, 1));
         RenderSettings::SetAmbientEquatorColor(Color(0.45f, 0.42f, 0.45f, 1));
@@ -160,7 +163,7 @@ TEST_F(ModelRenderTest, RunnerHoldsTheStickEndAboveItsHead) {
 TEST_F(ModelRenderTest, RunnerCarriesAFluffyCandy) {
     auto* fluff = Resources::Load<Material>("Materials/Candy/candy.fluff");
     ASSERT_NE(fluff, nullptr);
-    EXPECT_EQ(fluff->ShaderName(), Shader::kFluff);
+    EXPECT_EQ(fluff->ShaderName(), Quoriel::Effects::FluffShader::name);
     AnimationController& c =
         Place("runner", 0, 60, {{"IsLevelStarted", 1}, {"SpeedFactor", 1}}, 0.4f);
     Transform* end = AtPath(c.Owner().GetTransform(), "Body/ArmR/Stick/StickEnd");

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <utility>
 
+#include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/particles/particle_system.h"
@@ -333,6 +335,67 @@ namespace {
 
 // The shaders are written once for both dialects: under an OpenGL ES 3.0 context the backend
 // starts and draws what the desktop one draws.
+// Programs a game registers once the backend runs (the window starts it before the types are
+// registered) draw from the next frame, their queue and defaults known to their materials. One
+// that does not build is reported and its materials draw as Lit, until it is registered again
+// with sources that build.
+TEST_F(GlSceneTest, ProgramsRegisteredAfterTheBackendStarted) {
+    static const Shader::Property kTint[] = {
+        {"_TestTint", ShaderPropertyType::Color, {0, 1, 0, 1}}};
+    const char* vertex = R"(
+in vec3 a_position;
+uniform mat4 u_model;
+uniform mat4 u_viewProjection;
+void main() {
+    gl_Position = u_viewProjection * (u_model * vec4(a_position, 1.0));
+}
+)";
+    struct Case {
+        const char* fragment;
+        Color centre;        // what the box shows
+        const char* logged;  // null: nothing
+    };
+    // In this order, one program registered again and again.
+    const Case cases[] = {
+        {"void main() { this is not a shader }\n", Color(1, 0.5f, 0, 1),
+         "shader 'Test/Tint' does not build"},
+        {"uniform vec4 _TestTint;\nlayout(location = 0) out vec4 fragColor;\n"
+         "void main() { fragColor = _TestTint; }\n",
+         Color(0, 1, 0, 1), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fragment);
+        Shader::Program program;
+        program.name = "Test/Tint";
+        program.vertex = vertex;
+        program.fragment = c.fragment;
+        program.properties.assign(std::begin(kTint), std::end(kTint));
+        program.renderQueue = 2100;
+        program.features = 0;
+        Shader::Register(program);
+        Camera& camera = MakeCamera({0, 0, -4}, {0, 0, 0});
+        Material& material = MakeMaterial(Color(1, 0.5f, 0, 1), "Test/Tint");
+        EXPECT_EQ(material.RenderQueue(), 2100);
+        EXPECT_EQ(material.GetColor("_TestTint"), Color(0, 1, 0, 1));
+        material.EnableKeyword("LIGHT_MODE_UNLIT");
+        MakeObject("box", Keep(Mesh::CreateBox()), material, {0, 0, 0});
+        LogCapture log;
+        const auto image = RenderToImage(camera, 32, 32);
+        const Color centre = image->GetPixel(16, 16);
+        EXPECT_NEAR(centre.r, c.centre.r, 0.02f);
+        EXPECT_NEAR(centre.g, c.centre.g, 0.02f);
+        EXPECT_NEAR(centre.b, c.centre.b, 0.02f);
+        if (c.logged != nullptr) {
+            EXPECT_TRUE(log.Contains(c.logged));
+        } else {
+            for (const auto& line : log.Lines()) {
+                ADD_FAILURE() << line.text;
+            }
+        }
+        scene().Clear();
+    }
+}
+
 TEST_F(GlSceneTest, TheSameShadersDrawUnderGles3) {
     // A backend frees its GL objects when it goes, so it goes while its own context is current.
     RenderSystem::SetBackend(nullptr);

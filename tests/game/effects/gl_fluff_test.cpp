@@ -1,4 +1,5 @@
-// The candy-floss shader drawn by the GL backend offscreen and compared with a committed baseline.
+// The game's candy-floss shader drawn by the GL backend offscreen and compared with a committed
+// baseline.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,16 +11,24 @@
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
+#include "game/effects/fluff_shader.h"
 #include "gl_test_support.h"
 
 namespace engine {
 namespace {
 
-constexpr const char* kPrimary = "Color_c97d19116e3241d894c530e054f82775";
-constexpr const char* kSecondary = "Color_673f1d79dc11465e87fad4b1024ef6d9";
+using Quoriel::Effects::FluffShader;
+constexpr const char* kPrimary = FluffShader::primaryColor;
+constexpr const char* kSecondary = FluffShader::secondaryColor;
 
 class GlFluffTest : public testing::GlRenderTest {
 protected:
+    // As the game does at start-up, once the window (and its renderer) runs.
+    static void SetUpTestSuite() {
+        GlRenderTest::SetUpTestSuite();
+        FluffShader::Register();
+    }
+
     MeshRenderer& MakeObject(const char* name, Mesh& mesh, Material& material,
                              const glm::vec3& position, const glm::vec3& scale,
                              Transform* parent = nullptr) {
@@ -86,7 +95,7 @@ TEST_F(GlFluffTest, CandyFluffShells) {
     MakeObject("dark", *box, *backdrop, {-2, 0, 3}, {1, 1, 1});
     MakeObject("light", *box, *light, {2, 0, 3}, {1, 1, 1});
 
-    auto fluff = Material::Create(Shader::kFluff);
+    auto fluff = Material::Create(FluffShader::name);
     EXPECT_EQ(fluff->RenderQueue(), RenderQueue::Transparent);
     MakeCandy({-1.1f, 0.2f, 0}, *fluff, Color(1, 0.72f, 0.86f, 1), Color(1, 1, 1, 1),
               Color(1, 0.6f, 0.8f, 1), Color(1, 0.92f, 0.97f, 1));
