@@ -12,6 +12,7 @@
 #include "game/events.h"
 #include "game/flow/state_machines.h"
 #include "game/managers/characters_manager.h"
+#include "game/managers/currency_manager.h"
 #include "game/managers/levels_manager.h"
 #include "game/settings/character_settings.h"
 

@@ -24,30 +24,4 @@ private:
     static inline bool initialized_ = false;
 };
 
-// The game plays no music and no sounds: these follow the channel events and do nothing more.
-class MusicManager {
-public:
-    static void Initialize();
-
-private:
-    static inline bool initialized_ = false;
-};
-
-class SoundManager {
-public:
-    static void Initialize();
-
-private:
-    static inline bool initialized_ = false;
-};
-
-// A confirming heavy vibration when vibration is switched on.
-class VibrationManager {
-public:
-    static void Initialize();
-
-private:
-    static inline bool initialized_ = false;
-};
-
 }  // namespace Quoriel::Application::Managers

@@ -13,7 +13,7 @@
 #include "game/flow/state_machines.h"
 #include "game/managers/ad_manager.h"
 #include "game/managers/characters_manager.h"
-#include "game/managers/settings_manager.h"
+#include "game/managers/game_settings_manager.h"
 
 namespace Quoriel::Application::Managers {
 
@@ -153,46 +153,6 @@ void LevelsManager::ResetForTests() {
     isCurrentLevelStarted = false;
     isCurrentLevelFinished = false;
     isCurrentLevelSucceed = false;
-}
-
-void CurrencyManager::Initialize() {
-    if (initialized_) {
-        return;
-    }
-    initialized_ = true;
-    Events::ApplicationLoaded += &CurrencyManager::OnApplicationLoaded;
-    Events::PreReset += &CurrencyManager::OnPreReset;
-    Events::LevelFinished += &CurrencyManager::OnLevelFinished;
-}
-
-void CurrencyManager::OnApplicationLoaded() {
-    value = StorageManager::GetInt(currencyStorageKey, 0);
-}
-
-void CurrencyManager::OnLevelFinished(int /*level*/) {
-    StorageManager::SetInt(currencyStorageKey, value);
-    StorageManager::Save();
-}
-
-void CurrencyManager::Add(int32_t amount) {
-    value += amount;
-    Events::CurrencyChanged.Call();
-}
-
-void CurrencyManager::Remove(int32_t amount) {
-    value -= amount;
-    Events::CurrencyChanged.Call();
-}
-
-void CurrencyManager::ResetForTests() {
-    if (initialized_) {
-        Events::ApplicationLoaded -= &CurrencyManager::OnApplicationLoaded;
-        Events::PreReset -= &CurrencyManager::OnPreReset;
-        Events::LevelFinished -= &CurrencyManager::OnLevelFinished;
-    }
-    initialized_ = false;
-    value = 0;
-    valueDuringLevel = 0;
 }
 
 }  // namespace Quoriel::Application::Managers

@@ -10,7 +10,8 @@
 #include "framework/device/extensions.h"
 #include "framework/device/times.h"
 #include "game/managers/ad_manager.h"
-#include "game/managers/settings_manager.h"
+#include "game/managers/game_settings_manager.h"
+#include "game/managers/vibration_manager.h"
 #include "services/services_fixture.h"
 
 namespace Quoriel {

@@ -1,9 +1,9 @@
-#include "game/managers/scene_manager.h"
+#include "game/managers/game_scene_manager.h"
 
 #include "frame/events.h"
 #include "framework/entities/text.h"
+#include "framework/managers/canvas_manager.h"
 #include "framework/managers/prefabs_manager.h"
-#include "framework/managers/scenes_manager.h"
 #include "game/entities/control.h"
 
 namespace Quoriel::Application::Managers {

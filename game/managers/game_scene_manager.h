@@ -1,5 +1,8 @@
 #pragma once
 
+// The game's SceneManager (Quoriel::Application::Managers): adds the touch control. Not the
+// framework's ScenesManager (framework/managers/scenes_manager.h), which builds the fixed scene.
+
 #include "engine/core/object.h"
 #include "game/entities/control.h"
 

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "frame/events.h"
+
+namespace Quoriel::Application::Managers::detail {
+
+// The game plays no audio of its own: the music and the sound managers both only listen to the
+// music events.
+inline void ListenToMusicEvents() {
+    using Quoriel::Events;
+    for (auto* event : {&Events::MusicEnabled, &Events::MusicDisabled, &Events::MusicPaused,
+                        &Events::MusicResumed, &Events::MusicStopped}) {
+        *event += [] {};
+    }
+}
+
+}  // namespace Quoriel::Application::Managers::detail
