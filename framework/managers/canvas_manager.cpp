@@ -12,7 +12,7 @@ void CanvasManager::Initialize() {
         return;
     }
     initialized_ = true;
-    Events::DirectorStarted += &CanvasManager::OnDirectorStarted;
+    connections_ += Events::DirectorStarted.Connect(&CanvasManager::OnDirectorStarted);
 }
 
 void CanvasManager::OnDirectorStarted() {
@@ -27,9 +27,7 @@ void CanvasManager::OnDirectorStarted() {
 }
 
 void CanvasManager::ResetForTests() {
-    if (initialized_) {
-        Events::DirectorStarted -= &CanvasManager::OnDirectorStarted;
-    }
+    connections_.Clear();
     initialized_ = false;
     canvas.Reset();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "frame/connection.h"
 #include "framework/entities/text.h"
 
 namespace Quoriel::Managers {
@@ -15,6 +16,7 @@ public:
 
 private:
     static inline bool initialized_ = false;
+    static inline StaticConnections connections_;
 };
 
 }  // namespace Quoriel::Managers

@@ -22,7 +22,7 @@ void ScenesManager::Initialize() {
     // The scene set-up uses the canvas and template managers before their turn in the boot.
     CanvasManager::Initialize();
     PrefabsManager::Initialize();
-    Events::ApplicationLoaded += &ScenesManager::OnApplicationLoaded;
+    connections_ += Events::ApplicationLoaded.Connect(&ScenesManager::OnApplicationLoaded);
     if (Directors::Director::IsDefaultInitialisationNeeded()) {
         InstantiateBaseScenePrefabs();
     }
@@ -79,9 +79,7 @@ void ScenesManager::OnApplicationLoaded() {
 }
 
 void ScenesManager::ResetForTests() {
-    if (initialized_) {
-        Events::ApplicationLoaded -= &ScenesManager::OnApplicationLoaded;
-    }
+    connections_.Clear();
     initialized_ = false;
     CameraManager::camera.Reset();
     CameraManager::ui.Reset();

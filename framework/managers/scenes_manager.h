@@ -1,5 +1,7 @@
 #pragma once
 
+#include "frame/connection.h"
+
 // The framework's ScenesManager (Quoriel::Managers): builds the fixed part of the scene. Not the
 // game's SceneManager (game/managers/game_scene_manager.h), which adds the touch control.
 
@@ -26,6 +28,7 @@ public:
 
 private:
     static inline bool initialized_ = false;
+    static inline StaticConnections connections_;
 };
 
 }  // namespace Quoriel::Managers

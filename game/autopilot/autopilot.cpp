@@ -206,15 +206,10 @@ void Pilot::Poll(long frame, std::vector<engine::InputEvent>& out) {
     }
 }
 
-Recorder::Recorder() {
+Recorder::Recorder()
+    : levelStarted(Events::LevelStarted.Connect({this, &Recorder::OnLevelStarted})),
+      levelFinished(Events::LevelFinished.Connect({this, &Recorder::OnLevelFinished})) {
     records.reserve(1024);
-    Events::LevelStarted += {this, &Recorder::OnLevelStarted};
-    Events::LevelFinished += {this, &Recorder::OnLevelFinished};
-}
-
-Recorder::~Recorder() {
-    Events::LevelStarted -= {this, &Recorder::OnLevelStarted};
-    Events::LevelFinished -= {this, &Recorder::OnLevelFinished};
 }
 
 void Recorder::OnLevelStarted(int /*level*/) {

@@ -4,6 +4,7 @@
 
 #include "engine/core/object.h"
 #include "engine/input/input.h"
+#include "frame/connection.h"
 #include "framework/entities/node.h"
 
 namespace Quoriel::Application::Entities {
@@ -93,7 +94,6 @@ struct LevelRecord {
 class Recorder {
 public:
     Recorder();
-    ~Recorder();
     Recorder(const Recorder&) = delete;
     Recorder& operator=(const Recorder&) = delete;
 
@@ -106,6 +106,9 @@ private:
 
     std::vector<LevelRecord> records;
     long startFrame = 0;
+    // Last, so that they end first: no handler runs on a recorder half torn down.
+    Connection levelStarted;
+    Connection levelFinished;
 };
 
 }  // namespace Quoriel::Application::Autopilot

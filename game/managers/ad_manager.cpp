@@ -11,7 +11,7 @@ void AdManager::Initialize() {
         return;
     }
     initialized_ = true;
-    Quoriel::Events::PreReset += &OnPreReset;
+    connections_ += Quoriel::Events::PreReset.Connect(&OnPreReset);
 }
 
 void AdManager::OnPreReset() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "frame/connection.h"
+
 #include <string_view>
 
 namespace Quoriel::Application::Managers {
@@ -22,6 +24,7 @@ public:
 
 private:
     static inline bool initialized_ = false;
+    static inline StaticConnections connections_;
 };
 
 }  // namespace Quoriel::Application::Managers

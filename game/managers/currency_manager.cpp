@@ -12,9 +12,9 @@ void CurrencyManager::Initialize() {
         return;
     }
     initialized_ = true;
-    Events::ApplicationLoaded += &CurrencyManager::OnApplicationLoaded;
-    Events::PreReset += &CurrencyManager::OnPreReset;
-    Events::LevelFinished += &CurrencyManager::OnLevelFinished;
+    connections_ += Events::ApplicationLoaded.Connect(&CurrencyManager::OnApplicationLoaded);
+    connections_ += Events::PreReset.Connect(&CurrencyManager::OnPreReset);
+    connections_ += Events::LevelFinished.Connect(&CurrencyManager::OnLevelFinished);
 }
 
 void CurrencyManager::OnApplicationLoaded() {
@@ -37,11 +37,7 @@ void CurrencyManager::Remove(int32_t amount) {
 }
 
 void CurrencyManager::ResetForTests() {
-    if (initialized_) {
-        Events::ApplicationLoaded -= &CurrencyManager::OnApplicationLoaded;
-        Events::PreReset -= &CurrencyManager::OnPreReset;
-        Events::LevelFinished -= &CurrencyManager::OnLevelFinished;
-    }
+    connections_.Clear();
     initialized_ = false;
     value = 0;
     valueDuringLevel = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "frame/connection.h"
+
 #include <cstdint>
 #include <string_view>
 
@@ -27,6 +29,7 @@ private:
     static void OnLevelFinished(int level);
 
     static inline bool initialized_ = false;
+    static inline StaticConnections connections_;
     static inline int32_t value = 0;
     static inline int32_t valueDuringLevel = 0;
 };

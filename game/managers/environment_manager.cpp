@@ -45,10 +45,10 @@ void EnvironmentManager::Initialize() {
         return;
     }
     initialized_ = true;
-    Events::PostReset += &EnvironmentManager::OnPostReset;
-    Events::Update += &EnvironmentManager::OnUpdate;
-    Events::SettingsChanged += &EnvironmentManager::OnSettingsChanged;
-    Events::ApplicationFinished += &EnvironmentManager::OnApplicationFinished;
+    connections_ += Events::PostReset.Connect(&EnvironmentManager::OnPostReset);
+    connections_ += Events::Update.Connect(&EnvironmentManager::OnUpdate);
+    connections_ += Events::SettingsChanged.Connect(&EnvironmentManager::OnSettingsChanged);
+    connections_ += Events::ApplicationFinished.Connect(&EnvironmentManager::OnApplicationFinished);
 }
 
 void EnvironmentManager::UpdateEnvironment() {
@@ -168,12 +168,7 @@ void EnvironmentManager::ResetTransparentSkybox() {
 }
 
 void EnvironmentManager::ResetForTests() {
-    if (initialized_) {
-        Events::PostReset -= &EnvironmentManager::OnPostReset;
-        Events::Update -= &EnvironmentManager::OnUpdate;
-        Events::SettingsChanged -= &EnvironmentManager::OnSettingsChanged;
-        Events::ApplicationFinished -= &EnvironmentManager::OnApplicationFinished;
-    }
+    connections_.Clear();
     initialized_ = false;
     defaultMaterialSettings.reset();
     isSkyboxMaterialChanged = false;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/color.h"
+#include "frame/connection.h"
 #include "game/settings/scheme.h"
 
 namespace Quoriel::Application::Managers {
@@ -60,6 +61,7 @@ public:
 
 private:
     static inline bool initialized_ = false;
+    static inline StaticConnections connections_;
     static inline std::optional<std::vector<MaterialSettings>> defaultMaterialSettings{};
     static inline bool isSkyboxMaterialChanged = false;
     static inline float initialSkyboxExplosure = 0.0f;

@@ -13,7 +13,8 @@ void SceneManager::Initialize() {
         return;
     }
     initialized_ = true;
-    Quoriel::Events::ApplicationStarted += &SceneManager::OnApplicationStarted;
+    connections_ +=
+        Quoriel::Events::ApplicationStarted.Connect(&SceneManager::OnApplicationStarted);
 }
 
 void SceneManager::OnApplicationStarted() {
@@ -24,9 +25,7 @@ void SceneManager::OnApplicationStarted() {
 }
 
 void SceneManager::ResetForTests() {
-    if (initialized_) {
-        Quoriel::Events::ApplicationStarted -= &SceneManager::OnApplicationStarted;
-    }
+    connections_.Clear();
     initialized_ = false;
     control.Reset();
 }

@@ -4,6 +4,7 @@
 // framework's ScenesManager (framework/managers/scenes_manager.h), which builds the fixed scene.
 
 #include "engine/core/object.h"
+#include "frame/connection.h"
 #include "game/entities/control.h"
 
 namespace Quoriel::Application::Managers {
@@ -18,6 +19,7 @@ public:
 
 private:
     static inline bool initialized_ = false;
+    static inline StaticConnections connections_;
     static inline engine::Weak<Entities::Control> control{};
 };
 

@@ -43,15 +43,15 @@ void LevelsManager::Initialize() {
     AdManager::currentLevel = &LevelsManager::GetCurrentLevelIndex;
     currentSavedLevelIndex = StorageManager::GetInt(levelStorageKey, 1);
     levelDatas = engine::Resources::LoadAll<Settings::LevelData>(levelDataFolder);
-    Events::PreReset += &LevelsManager::OnPreReset;
+    connections_ += Events::PreReset.Connect(&LevelsManager::OnPreReset);
     // The gameplay reads the level's flags through its view of the level in play.
     Entities::CurrentLevel::isStarted = &LevelsManager::IsCurrentLevelStarted;
     Entities::CurrentLevel::isFinished = &LevelsManager::IsCurrentLevelFinished;
     Entities::CurrentLevel::isSucceed = &LevelsManager::IsCurrentLevelSucceed;
-    Events::PlayerLosed += &LevelsManager::OnPlayerLosed;
-    Events::PlayerFinished += &LevelsManager::OnPlayerFinished;
-    Events::DebugLevelSucceedRequested += &LevelsManager::OnPlayerFinished;
-    Events::DebugLevelLoseRequested += &LevelsManager::OnPlayerLosed;
+    connections_ += Events::PlayerLosed.Connect(&LevelsManager::OnPlayerLosed);
+    connections_ += Events::PlayerFinished.Connect(&LevelsManager::OnPlayerFinished);
+    connections_ += Events::DebugLevelSucceedRequested.Connect(&LevelsManager::OnPlayerFinished);
+    connections_ += Events::DebugLevelLoseRequested.Connect(&LevelsManager::OnPlayerLosed);
 }
 
 int LevelsManager::GetRepeatedLevelIndex() {
@@ -138,13 +138,7 @@ void LevelsManager::PerformLevelFailed() {
 }
 
 void LevelsManager::ResetForTests() {
-    if (initialized_) {
-        Events::PreReset -= &LevelsManager::OnPreReset;
-        Events::PlayerLosed -= &LevelsManager::OnPlayerLosed;
-        Events::PlayerFinished -= &LevelsManager::OnPlayerFinished;
-        Events::DebugLevelSucceedRequested -= &LevelsManager::OnPlayerFinished;
-        Events::DebugLevelLoseRequested -= &LevelsManager::OnPlayerLosed;
-    }
+    connections_.Clear();
     initialized_ = false;
     levelDatas.clear();
     currentSavedLevelIndex = 1;

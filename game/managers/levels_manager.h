@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/object.h"
+#include "frame/connection.h"
 #include "frame/state_handler.h"
 #include "game/settings/level_data.h"
 
@@ -58,6 +59,7 @@ private:
     static void OnPlayerLosed() { PerformLevelFinish(false); }
 
     static inline bool initialized_ = false;
+    static inline StaticConnections connections_;
     static inline std::vector<Settings::LevelData*> levelDatas{};
     static inline int32_t currentSavedLevelIndex = 1;
     static inline int32_t currentLevelIndex = 0;

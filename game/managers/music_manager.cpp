@@ -9,7 +9,7 @@ void MusicManager::Initialize() {
         return;
     }
     initialized_ = true;
-    detail::ListenToMusicEvents();
+    detail::ListenToMusicEvents(connections_);
 }
 
 }  // namespace Quoriel::Application::Managers

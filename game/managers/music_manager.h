@@ -1,5 +1,7 @@
 #pragma once
 
+#include "frame/connection.h"
+
 namespace Quoriel::Application::Managers {
 
 // The game plays no music: this follows the music events and does nothing more.
@@ -9,6 +11,7 @@ public:
 
 private:
     static inline bool initialized_ = false;
+    static inline StaticConnections connections_;
 };
 
 }  // namespace Quoriel::Application::Managers

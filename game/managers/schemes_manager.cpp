@@ -10,8 +10,8 @@ void SchemesManager::Initialize() {
         return;
     }
     initialized_ = true;
-    Events::Reset += &SchemesManager::OnReset;
-    Events::SchemeSettingsChanged += &SchemesManager::OnSchemeSettingsChanged;
+    connections_ += Events::Reset.Connect(&SchemesManager::OnReset);
+    connections_ += Events::SchemeSettingsChanged.Connect(&SchemesManager::OnSchemeSettingsChanged);
 }
 
 void SchemesManager::OnReset() {
@@ -26,10 +26,7 @@ void SchemesManager::OnSchemeSettingsChanged(const Settings::Scheme* scheme) {
 }
 
 void SchemesManager::ResetForTests() {
-    if (initialized_) {
-        Events::Reset -= &SchemesManager::OnReset;
-        Events::SchemeSettingsChanged -= &SchemesManager::OnSchemeSettingsChanged;
-    }
+    connections_.Clear();
     initialized_ = false;
     currentScheme = nullptr;
 }

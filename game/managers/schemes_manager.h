@@ -1,5 +1,6 @@
 #pragma once
 
+#include "frame/connection.h"
 #include "game/settings/scheme.h"
 
 namespace Quoriel::Application::Managers {
@@ -16,6 +17,7 @@ public:
 
 private:
     static inline bool initialized_ = false;
+    static inline StaticConnections connections_;
     static inline const Settings::Scheme* currentScheme = nullptr;
 };
 

@@ -10,8 +10,9 @@ void VibrationManager::Initialize() {
         return;
     }
     initialized_ = true;
-    Quoriel::Events::VibrationEnabled += [] { Vibration::Vibrate(Vibration::Style::Heavy); };
-    Quoriel::Events::VibrationDisabled += [] {};
+    connections_ += Quoriel::Events::VibrationEnabled.Connect(
+        [] { Vibration::Vibrate(Vibration::Style::Heavy); });
+    connections_ += Quoriel::Events::VibrationDisabled.Connect([] {});
 }
 
 }  // namespace Quoriel::Application::Managers

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "frame/connection.h"
+
 namespace Quoriel::Application::Managers {
 
 // A confirming heavy vibration when vibration is switched on.
@@ -9,6 +11,7 @@ public:
 
 private:
     static inline bool initialized_ = false;
+    static inline StaticConnections connections_;
 };
 
 }  // namespace Quoriel::Application::Managers
