@@ -54,6 +54,10 @@ public:
 
 private:
     enum class Kind { GoodGate, BadGate, Hazard };
+    // What the nearest mark asks of the finger; Nothing when no mark ahead asks anything.
+    enum class Want { Nothing, LetGo, Hold };
+    // The game-flow state a poll sees; None before the first and outside the three.
+    enum class Flow { None, Menu, Game, Finish };
     // An element along the track: its stretch of track and, for an obstacle or a lose gate,
     // the heights it blocks.
     struct Mark {
@@ -76,7 +80,7 @@ private:
     std::vector<Entities::Interactable*> found;  // what ReadLevel finds, kept for its capacity
     bool holding = false;
     long stateFrames = 0;  // frames spent in the current flow state
-    int lastState = -1;
+    Flow lastState = Flow::None;
 };
 
 // What one played level came to: its number, the verdict, the candy's layers and its outermost
