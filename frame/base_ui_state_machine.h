@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/callback_list.h"
+#include "frame/snapshot_callback_list.h"
 #include "frame/state_machine.h"
 #include "frame/ui_state.h"
 #include "frame/ui_state_registry.h"
@@ -22,7 +22,7 @@ public:
     static constexpr const char* noPopup = "null";
 
     // (screen name, popup name)
-    using Announcement = CallbackList<const std::string&, const std::string&>;
+    using Announcement = SnapshotCallbackList<const std::string&, const std::string&>;
 
     // A screen change or a popup opening is under way.
     Announcement stateChanging;

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstddef>
+#include <utility>
+#include <vector>
+
 #include "frame/event_handle.h"
 #include "frame/i_event.h"
 
@@ -38,10 +42,47 @@ public:
         }
     }
     bool IsConnected() const { return event_ != nullptr; }
+    // Forgets the handler without removing it: it stays subscribed for good.
+    void Release() { event_ = nullptr; }
 
 private:
     IEvent* event_ = nullptr;
     EventHandle handle_;
+};
+
+// The connections a static owner (a manager) keeps for the run. Clear ends them all at once, which
+// is how a manager starts over in tests. At exit they are let go without being removed: the
+// registry's events are statics too and may already be gone.
+//
+//   static inline StaticConnections connections_;
+//   connections_ += Events::PreReset.Connect(&OnPreReset);
+class StaticConnections {
+public:
+    StaticConnections() = default;
+    ~StaticConnections() {
+        for (Connection& connection : connections_) {
+            connection.Release();
+        }
+    }
+    StaticConnections(const StaticConnections&) = delete;
+    StaticConnections& operator=(const StaticConnections&) = delete;
+
+    StaticConnections& operator+=(Connection&& connection) {
+        connections_.push_back(std::move(connection));
+        return *this;
+    }
+
+    // Removes every handler it holds.
+    void Clear() {
+        while (!connections_.empty()) {
+            connections_.back().Disconnect();
+            connections_.pop_back();
+        }
+    }
+    std::size_t Count() const { return connections_.size(); }
+
+private:
+    std::vector<Connection> connections_;
 };
 
 }  // namespace Quoriel

@@ -21,13 +21,19 @@ namespace Quoriel {
 // returns. Event<> takes no arguments; Event<bool>, Event<int, int>... pass theirs to each
 // handler. Reference parameters (Event<const std::string&>) avoid a copy per handler.
 //
-// Handlers may add and remove handlers, themselves included, while a call runs. The dispatch keeps
-// its cursor in the event so that removals can move it:
+// The live list with a forward cursor. Call walks the list itself (no copy) with a cursor kept in
+// the event, so handlers may add and remove handlers, themselves included, while a call runs,
+// and removals move the cursor:
 // - a handler added during a call runs from the next call on;
 // - removing a handler that has run (or the running one) skips nobody;
 // - removing one that has not run yet keeps it from running in this call;
 // - a nested Call on the same event runs the whole list and leaves the cursor at the end, so the
 //   outer call stops after the handler that made it.
+// Removal takes the first equal handler. SnapshotCallbackList is the other multicast type: it runs
+// the list as it stood when the run began and removes the last equal callback.
+//
+// The list and the cursor are the event's own: others subscribe through Connect (or Add and
+// Remove) and read how many handlers there are through Count.
 template <class... Args>
 class Event : public IEvent {
 public:
@@ -35,11 +41,6 @@ public:
 
     // The name it is registered under; empty until the registry is built.
     std::string name;
-    std::vector<Subscriber> subscribers;
-    // Index of the handler the current or last call runs.
-    int invokePointer = 0;
-    // How many handlers the current or last call runs.
-    int invokeCount = 0;
 
     constexpr Event() = default;
     Event(const Event&) = delete;
@@ -132,7 +133,19 @@ public:
     Event& operator+=(const Subscriber& handler) { return Add(handler); }
     Event& operator-=(const Subscriber& handler) { return Remove(handler); }
 
+    std::size_t Count() const override { return subscribers.size(); }
+    // Where the current or last call stands: the index of the handler it runs and how many it
+    // runs. Read-only; only the event moves them.
+    int InvokePointer() const { return invokePointer; }
+    int InvokeCount() const { return invokeCount; }
+
 private:
+    std::vector<Subscriber> subscribers;
+    // Index of the handler the current or last call runs.
+    int invokePointer = 0;
+    // How many handlers the current or last call runs.
+    int invokeCount = 0;
+
     static void InvokePacking(const detail::DelegateData& data, Args... args) {
         const std::array<std::any, sizeof...(Args)> packed{std::any(args)...};
         Subscriber::template Inner<std::span<const std::any>>(data)(

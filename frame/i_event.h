@@ -1,6 +1,7 @@
 #pragma once
 
 #include <any>
+#include <cstddef>
 #include <span>
 #include <string>
 
@@ -23,6 +24,8 @@ public:
     // Removes the first handler equal to the handle's, if the handle is of this event's kind.
     virtual void Unsubscribe(const EventHandle& handle) = 0;
     virtual const std::string& Name() const = 0;
+    // How many handlers are subscribed.
+    virtual std::size_t Count() const = 0;
 
 protected:
     // Events are static objects, never destroyed through this interface.

@@ -3,13 +3,13 @@
 #include <string>
 
 #include "engine/core/object.h"
-#include "frame/callback_list.h"
 #include "frame/i_state_machine.h"
+#include "frame/snapshot_callback_list.h"
 
 namespace Quoriel {
 
 // Callbacks of a state's notifications; they take no arguments.
-using StateCallbacks = CallbackList<>;
+using StateCallbacks = SnapshotCallbackList<>;
 
 // One state of a state machine, keyed by the simple name of its class. Other code reacts to it
 // without subclassing through its callback lists; subclasses override the notifications.

@@ -10,9 +10,9 @@ void AudioManager::Initialize() {
         return;
     }
     initialized_ = true;
-    Events::ApplicationStarted += &OnApplicationStarted;
-    Events::ApplicationPaused += &OnApplicationPaused;
-    Events::ApplicationResumed += &OnApplicationResumed;
+    connections_ += Events::ApplicationStarted.Connect(&OnApplicationStarted);
+    connections_ += Events::ApplicationPaused.Connect(&OnApplicationPaused);
+    connections_ += Events::ApplicationResumed.Connect(&OnApplicationResumed);
 }
 
 void AudioManager::OnApplicationStarted() {

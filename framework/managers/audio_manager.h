@@ -1,5 +1,7 @@
 #pragma once
 
+#include "frame/connection.h"
+
 namespace Quoriel::Managers {
 
 // Announces the channel states when the application starts, and pauses and resumes music with
@@ -13,6 +15,7 @@ public:
 
 private:
     static inline bool initialized_ = false;
+    static inline StaticConnections connections_;
 };
 
 }  // namespace Quoriel::Managers

@@ -3,42 +3,16 @@
 #include <algorithm>
 
 #include "engine/render/camera.h"
-#include "engine/ui/ui_canvas.h"
 #include "frame/director.h"
 #include "frame/events.h"
 #include "frame/presentation.h"
+#include "framework/managers/camera_manager.h"
+#include "framework/managers/canvas_manager.h"
 #include "framework/managers/prefabs_manager.h"
 
 namespace Quoriel::Managers {
 
 using Entities::Node;
-
-void CanvasManager::Initialize() {
-    if (initialized_) {
-        return;
-    }
-    initialized_ = true;
-    Events::DirectorStarted += &CanvasManager::OnDirectorStarted;
-}
-
-void CanvasManager::OnDirectorStarted() {
-    Entities::Canvas* entity = canvas.Get();
-    Entities::Camera* camera = CameraManager::ui.Get();
-    if (entity == nullptr || camera == nullptr) {
-        return;
-    }
-    if (auto* engineCanvas = entity->Owner().GetComponentInChildren<engine::UICanvas>(true)) {
-        engineCanvas->SetWorldCamera(camera->GetCamera());
-    }
-}
-
-void CanvasManager::ResetForTests() {
-    if (initialized_) {
-        Events::DirectorStarted -= &CanvasManager::OnDirectorStarted;
-    }
-    initialized_ = false;
-    canvas.Reset();
-}
 
 void ScenesManager::Initialize() {
     if (initialized_) {
@@ -48,7 +22,7 @@ void ScenesManager::Initialize() {
     // The scene set-up uses the canvas and template managers before their turn in the boot.
     CanvasManager::Initialize();
     PrefabsManager::Initialize();
-    Events::ApplicationLoaded += &ScenesManager::OnApplicationLoaded;
+    connections_ += Events::ApplicationLoaded.Connect(&ScenesManager::OnApplicationLoaded);
     if (Directors::Director::IsDefaultInitialisationNeeded()) {
         InstantiateBaseScenePrefabs();
     }
@@ -105,9 +79,7 @@ void ScenesManager::OnApplicationLoaded() {
 }
 
 void ScenesManager::ResetForTests() {
-    if (initialized_) {
-        Events::ApplicationLoaded -= &ScenesManager::OnApplicationLoaded;
-    }
+    connections_.Clear();
     initialized_ = false;
     CameraManager::camera.Reset();
     CameraManager::ui.Reset();

@@ -1,30 +1,13 @@
 #pragma once
 
+#include "frame/connection.h"
+
+// The framework's ScenesManager (Quoriel::Managers): builds the fixed part of the scene. Not the
+// game's SceneManager (game/managers/game_scene_manager.h), which adds the touch control.
+
 #include <string_view>
 
-#include "framework/entities/text.h"
-
 namespace Quoriel::Managers {
-
-// The main and the UI camera entities, once the scene manager made them; null once destroyed.
-class CameraManager {
-public:
-    static inline engine::Weak<Entities::Camera> camera{};
-    static inline engine::Weak<Entities::Camera> ui{};
-};
-
-// The UI canvas entity; on DirectorStarted its canvas renders with the UI camera.
-class CanvasManager {
-public:
-    static void Initialize();  // runs once; later calls do nothing
-    static void OnDirectorStarted();
-    static void ResetForTests();
-
-    static inline engine::Weak<Entities::Canvas> canvas{};  // null once destroyed
-
-private:
-    static inline bool initialized_ = false;
-};
 
 // Builds the fixed part of the scene when the application starts in its first scene: the
 // cameras and their stack, the canvas, the "Misc" templates and every presentation (under the
@@ -45,6 +28,7 @@ public:
 
 private:
     static inline bool initialized_ = false;
+    static inline StaticConnections connections_;
 };
 
 }  // namespace Quoriel::Managers

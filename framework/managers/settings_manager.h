@@ -1,5 +1,9 @@
 #pragma once
 
+// The framework's SettingsManager (Quoriel::Managers): the store of every settings asset and the
+// settings document. Not the game's typed view of its own settings,
+// Quoriel::Application::Managers::SettingsManager in game/managers/game_settings_manager.h.
+
 #include <string>
 #include <string_view>
 #include <unordered_map>

@@ -20,8 +20,8 @@ void TweensManager::Initialize() {
     settings.defaultUpdateType = engine::UpdateType::Normal;
     engine::Tweens::Init(settings);
     engine::Tweens::SetSafeMode(false);
-    Events::ApplicationPaused += &TweensManager::OnApplicationPaused;
-    Events::ApplicationResumed += &TweensManager::OnApplicationResumed;
+    connections_ += Events::ApplicationPaused.Connect(&TweensManager::OnApplicationPaused);
+    connections_ += Events::ApplicationResumed.Connect(&TweensManager::OnApplicationResumed);
 }
 
 void TweensManager::OnApplicationPaused(bool) {
@@ -30,14 +30,6 @@ void TweensManager::OnApplicationPaused(bool) {
 
 void TweensManager::OnApplicationResumed() {
     engine::Tweens::PlayAll();
-}
-
-void TweensManager::ResetForTests() {
-    if (initialized_) {
-        Events::ApplicationPaused -= &TweensManager::OnApplicationPaused;
-        Events::ApplicationResumed -= &TweensManager::OnApplicationResumed;
-    }
-    initialized_ = false;
 }
 
 }  // namespace Quoriel::Managers

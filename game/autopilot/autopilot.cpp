@@ -12,6 +12,7 @@
 #include "game/events.h"
 #include "game/flow/state_machines.h"
 #include "game/managers/characters_manager.h"
+#include "game/managers/currency_manager.h"
 #include "game/managers/levels_manager.h"
 #include "game/settings/character_settings.h"
 
@@ -109,8 +110,8 @@ float Pilot::Overlap(const Mark& m, const Runner& runner, float height) {
 
 bool Pilot::WantsHold(const Runner& runner, bool current) const {
     const float lead = std::max(runner.speed, 0.0f) * kLeadTime + kLeadDistance;
-    int hazard = -1;  // what the nearest obstacle or lose gate asks for: 1 hold, 0 let go
-    int gate = -1;    // what the nearest gate asks for
+    Want hazard = Want::Nothing;  // what the nearest obstacle or lose gate asks for
+    Want gate = Want::Nothing;    // what the nearest gate asks for
     for (const Mark& m : marks) {
         if (m.zMax < runner.back - kBehind) {
             continue;
@@ -119,26 +120,26 @@ bool Pilot::WantsHold(const Runner& runner, bool current) const {
             break;
         }
         if (m.kind != Kind::Hazard) {
-            if (gate < 0) {
-                gate = m.kind == Kind::GoodGate ? 1 : 0;
+            if (gate == Want::Nothing) {
+                gate = m.kind == Kind::GoodGate ? Want::Hold : Want::LetGo;
             }
             continue;
         }
-        if (hazard >= 0) {
+        if (hazard != Want::Nothing) {
             continue;
         }
         const float held = Overlap(m, runner, runner.rollHeight);
         const float released = Overlap(m, runner, runner.runHeight);
         if (held > 0.0f || released > 0.0f) {
             // The height that reaches into it less: the one that misses it when one does.
-            hazard = held < released ? 1 : 0;
+            hazard = held < released ? Want::Hold : Want::LetGo;
         }
     }
-    if (hazard >= 0) {
-        return hazard == 1;
+    if (hazard != Want::Nothing) {
+        return hazard == Want::Hold;
     }
-    if (gate >= 0) {
-        return gate == 1;
+    if (gate != Want::Nothing) {
+        return gate == Want::Hold;
     }
     return current;
 }
@@ -167,10 +168,10 @@ void Pilot::Poll(long frame, std::vector<engine::InputEvent>& out) {
     if (root != nullptr && root != level.Get()) {
         ReadLevel(*root);
     }
-    const int state = GlobalStateMachine::IsMenuState()     ? 0
-                      : GlobalStateMachine::IsGameState()   ? 1
-                      : GlobalStateMachine::IsFinishState() ? 2
-                                                            : -1;
+    const Flow state = GlobalStateMachine::IsMenuState()     ? Flow::Menu
+                       : GlobalStateMachine::IsGameState()   ? Flow::Game
+                       : GlobalStateMachine::IsFinishState() ? Flow::Finish
+                                                             : Flow::None;
     if (state != lastState) {
         lastState = state;
         stateFrames = 0;
@@ -178,19 +179,19 @@ void Pilot::Poll(long frame, std::vector<engine::InputEvent>& out) {
     ++stateFrames;
 
     // A tap is a press now and a release in the next poll.
-    if (state != 1 && holding) {
+    if (state != Flow::Game && holding) {
         Release(out);
         return;
     }
-    if (state == 0 && stateFrames % kMenuWait == 0) {
+    if (state == Flow::Menu && stateFrames % kMenuWait == 0) {
         Press(out);
         return;
     }
-    if (state == 2 && stateFrames % kFinishWait == 0) {
+    if (state == Flow::Finish && stateFrames % kFinishWait == 0) {
         Press(out);
         return;
     }
-    if (state != 1) {
+    if (state != Flow::Game) {
         return;
     }
     Entities::Player* player = Managers::CharactersManager::GetPlayer();
@@ -205,15 +206,10 @@ void Pilot::Poll(long frame, std::vector<engine::InputEvent>& out) {
     }
 }
 
-Recorder::Recorder() {
+Recorder::Recorder()
+    : levelStarted(Events::LevelStarted.Connect({this, &Recorder::OnLevelStarted})),
+      levelFinished(Events::LevelFinished.Connect({this, &Recorder::OnLevelFinished})) {
     records.reserve(1024);
-    Events::LevelStarted += {this, &Recorder::OnLevelStarted};
-    Events::LevelFinished += {this, &Recorder::OnLevelFinished};
-}
-
-Recorder::~Recorder() {
-    Events::LevelStarted -= {this, &Recorder::OnLevelStarted};
-    Events::LevelFinished -= {this, &Recorder::OnLevelFinished};
 }
 
 void Recorder::OnLevelStarted(int /*level*/) {

@@ -4,6 +4,7 @@
 
 #include "engine/core/object.h"
 #include "engine/input/input.h"
+#include "frame/connection.h"
 #include "framework/entities/node.h"
 
 namespace Quoriel::Application::Entities {
@@ -53,6 +54,10 @@ public:
 
 private:
     enum class Kind { GoodGate, BadGate, Hazard };
+    // What the nearest mark asks of the finger; Nothing when no mark ahead asks anything.
+    enum class Want { Nothing, LetGo, Hold };
+    // The game-flow state a poll sees; None before the first and outside the three.
+    enum class Flow { None, Menu, Game, Finish };
     // An element along the track: its stretch of track and, for an obstacle or a lose gate,
     // the heights it blocks.
     struct Mark {
@@ -75,7 +80,7 @@ private:
     std::vector<Entities::Interactable*> found;  // what ReadLevel finds, kept for its capacity
     bool holding = false;
     long stateFrames = 0;  // frames spent in the current flow state
-    int lastState = -1;
+    Flow lastState = Flow::None;
 };
 
 // What one played level came to: its number, the verdict, the candy's layers and its outermost
@@ -93,7 +98,6 @@ struct LevelRecord {
 class Recorder {
 public:
     Recorder();
-    ~Recorder();
     Recorder(const Recorder&) = delete;
     Recorder& operator=(const Recorder&) = delete;
 
@@ -106,6 +110,9 @@ private:
 
     std::vector<LevelRecord> records;
     long startFrame = 0;
+    // Last, so that they end first: no handler runs on a recorder half torn down.
+    Connection levelStarted;
+    Connection levelFinished;
 };
 
 }  // namespace Quoriel::Application::Autopilot

@@ -3,7 +3,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/core/transform.h"
-#include "framework/managers/scenes_manager.h"
+#include "framework/managers/camera_manager.h"
 
 namespace Quoriel::Application::Entities {
 

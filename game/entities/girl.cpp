@@ -9,7 +9,7 @@
 #include "game/entities/candy.h"
 #include "game/entities/current_level.h"
 #include "game/entities/player.h"
-#include "game/managers/settings_manager.h"
+#include "game/managers/game_settings_manager.h"
 
 namespace Quoriel::Application::Entities {
 

@@ -10,6 +10,7 @@
 #include "game/events.h"
 #include "game/flow/develop.h"
 #include "game/flow/state_machines.h"
+#include "game/managers/currency_manager.h"
 #include "game/managers/levels_manager.h"
 
 namespace Quoriel::Application::Panels {

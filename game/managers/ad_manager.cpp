@@ -2,8 +2,7 @@
 
 #include "frame/events.h"
 #include "framework/ads/ads.h"
-#include "framework/device/device.h"
-#include "game/managers/settings_manager.h"
+#include "game/managers/game_settings_manager.h"
 
 namespace Quoriel::Application::Managers {
 
@@ -12,7 +11,7 @@ void AdManager::Initialize() {
         return;
     }
     initialized_ = true;
-    Quoriel::Events::PreReset += &OnPreReset;
+    connections_ += Quoriel::Events::PreReset.Connect(&OnPreReset);
 }
 
 void AdManager::OnPreReset() {
@@ -20,44 +19,6 @@ void AdManager::OnPreReset() {
     if (level != SettingsManager::settings()->rateLevel) {
         Interstitial::Show(interstitialLevelFinishedTag);
     }
-}
-
-namespace {
-
-// The game plays no audio of its own: both audio managers only listen to the music events.
-void ListenToMusicEvents() {
-    using Quoriel::Events;
-    for (auto* event : {&Events::MusicEnabled, &Events::MusicDisabled, &Events::MusicPaused,
-                        &Events::MusicResumed, &Events::MusicStopped}) {
-        *event += [] {};
-    }
-}
-
-}  // namespace
-
-void MusicManager::Initialize() {
-    if (initialized_) {
-        return;
-    }
-    initialized_ = true;
-    ListenToMusicEvents();
-}
-
-void SoundManager::Initialize() {
-    if (initialized_) {
-        return;
-    }
-    initialized_ = true;
-    ListenToMusicEvents();
-}
-
-void VibrationManager::Initialize() {
-    if (initialized_) {
-        return;
-    }
-    initialized_ = true;
-    Quoriel::Events::VibrationEnabled += [] { Vibration::Vibrate(Vibration::Style::Heavy); };
-    Quoriel::Events::VibrationDisabled += [] {};
 }
 
 }  // namespace Quoriel::Application::Managers

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "frame/connection.h"
+
 #include <string_view>
 
 namespace Quoriel::Application::Managers {
@@ -22,32 +24,7 @@ public:
 
 private:
     static inline bool initialized_ = false;
-};
-
-// The game plays no music and no sounds: these follow the channel events and do nothing more.
-class MusicManager {
-public:
-    static void Initialize();
-
-private:
-    static inline bool initialized_ = false;
-};
-
-class SoundManager {
-public:
-    static void Initialize();
-
-private:
-    static inline bool initialized_ = false;
-};
-
-// A confirming heavy vibration when vibration is switched on.
-class VibrationManager {
-public:
-    static void Initialize();
-
-private:
-    static inline bool initialized_ = false;
+    static inline StaticConnections connections_;
 };
 
 }  // namespace Quoriel::Application::Managers

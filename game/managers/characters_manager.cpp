@@ -12,7 +12,7 @@ void CharactersManager::Initialize() {
         return;
     }
     initialized_ = true;
-    Quoriel::Events::PostReset += &CharactersManager::OnPostReset;
+    connections_ += Quoriel::Events::PostReset.Connect(&CharactersManager::OnPostReset);
 }
 
 void CharactersManager::OnPostReset() {
@@ -31,9 +31,7 @@ Entities::Player& CharactersManager::CreatePlayer() {
 }
 
 void CharactersManager::ResetForTests() {
-    if (initialized_) {
-        Quoriel::Events::PostReset -= &CharactersManager::OnPostReset;
-    }
+    connections_.Clear();
     initialized_ = false;
     player.Reset();
 }

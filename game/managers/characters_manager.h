@@ -3,6 +3,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/object.h"
+#include "frame/connection.h"
 #include "game/entities/player.h"
 
 namespace Quoriel::Application::Managers {
@@ -22,6 +23,7 @@ private:
     static void OnPostReset();
 
     static inline bool initialized_ = false;
+    static inline StaticConnections connections_;
     static inline engine::Weak<Entities::Player> player{};
 };
 

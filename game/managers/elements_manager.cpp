@@ -12,19 +12,12 @@ void ElementsManager::Initialize() {
         return;
     }
     initialized_ = true;
-    Quoriel::Events::PreReset += &ElementsManager::OnPreReset;
+    connections_ += Quoriel::Events::PreReset.Connect(&ElementsManager::OnPreReset);
 }
 
 void ElementsManager::OnPreReset() {
     Quoriel::Managers::PoolsManager::ClearPools<Entities::Element>();
     Quoriel::Managers::PrefabsManager::ClearPrefabs<Entities::Element>();
-}
-
-void ElementsManager::ResetForTests() {
-    if (initialized_) {
-        Quoriel::Events::PreReset -= &ElementsManager::OnPreReset;
-    }
-    initialized_ = false;
 }
 
 }  // namespace Quoriel::Application::Managers

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "frame/connection.h"
+
 namespace Quoriel::Application::Managers {
 
 // Before every level reset: every pool of elements is cleared and every single copy of an
@@ -8,10 +10,15 @@ class ElementsManager {
 public:
     static void Initialize();  // runs once; later calls do nothing
     static void OnPreReset();
-    static void ResetForTests();
+    // Ends its subscriptions; the next Initialize subscribes again.
+    static void ResetForTests() {
+        connections_.Clear();
+        initialized_ = false;
+    }
 
 private:
     static inline bool initialized_ = false;
+    static inline StaticConnections connections_;
 };
 
 }  // namespace Quoriel::Application::Managers

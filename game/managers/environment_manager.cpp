@@ -5,10 +5,10 @@
 #include "engine/render/render_settings.h"
 #include "engine/render/shader.h"
 #include "frame/exception.h"
+#include "framework/managers/camera_manager.h"
 #include "framework/managers/materials_manager.h"
-#include "framework/managers/scenes_manager.h"
 #include "game/events.h"
-#include "game/managers/levels_manager.h"
+#include "game/managers/schemes_manager.h"
 
 namespace Quoriel::Application::Managers {
 
@@ -40,44 +40,15 @@ glm::vec4 Point(const glm::vec3& v) {
 
 }  // namespace
 
-void SchemesManager::Initialize() {
-    if (initialized_) {
-        return;
-    }
-    initialized_ = true;
-    Events::Reset += &SchemesManager::OnReset;
-    Events::SchemeSettingsChanged += &SchemesManager::OnSchemeSettingsChanged;
-}
-
-void SchemesManager::OnReset() {
-    currentScheme = LevelsManager::GetCurrentLevelData()->scheme;
-}
-
-void SchemesManager::OnSchemeSettingsChanged(const Settings::Scheme* scheme) {
-    currentScheme = scheme;
-    if (scheme != nullptr) {
-        Events::SettingsChanged.Call();
-    }
-}
-
-void SchemesManager::ResetForTests() {
-    if (initialized_) {
-        Events::Reset -= &SchemesManager::OnReset;
-        Events::SchemeSettingsChanged -= &SchemesManager::OnSchemeSettingsChanged;
-    }
-    initialized_ = false;
-    currentScheme = nullptr;
-}
-
 void EnvironmentManager::Initialize() {
     if (initialized_) {
         return;
     }
     initialized_ = true;
-    Events::PostReset += &EnvironmentManager::OnPostReset;
-    Events::Update += &EnvironmentManager::OnUpdate;
-    Events::SettingsChanged += &EnvironmentManager::OnSettingsChanged;
-    Events::ApplicationFinished += &EnvironmentManager::OnApplicationFinished;
+    connections_ += Events::PostReset.Connect(&EnvironmentManager::OnPostReset);
+    connections_ += Events::Update.Connect(&EnvironmentManager::OnUpdate);
+    connections_ += Events::SettingsChanged.Connect(&EnvironmentManager::OnSettingsChanged);
+    connections_ += Events::ApplicationFinished.Connect(&EnvironmentManager::OnApplicationFinished);
 }
 
 void EnvironmentManager::UpdateEnvironment() {
@@ -197,12 +168,7 @@ void EnvironmentManager::ResetTransparentSkybox() {
 }
 
 void EnvironmentManager::ResetForTests() {
-    if (initialized_) {
-        Events::PostReset -= &EnvironmentManager::OnPostReset;
-        Events::Update -= &EnvironmentManager::OnUpdate;
-        Events::SettingsChanged -= &EnvironmentManager::OnSettingsChanged;
-        Events::ApplicationFinished -= &EnvironmentManager::OnApplicationFinished;
-    }
+    connections_.Clear();
     initialized_ = false;
     defaultMaterialSettings.reset();
     isSkyboxMaterialChanged = false;
@@ -212,46 +178,3 @@ void EnvironmentManager::ResetForTests() {
 }
 
 }  // namespace Quoriel::Application::Managers
-
-namespace Quoriel::Effects {
-
-using engine::Shader;
-
-void EffectManager::DisableFog() {
-    Shader::DisableKeyword(Keywords::fogEnabled);
-    Shader::DisableKeyword(Keywords::halvernFogEnabled);
-    Shader::DisableKeyword(Keywords::customFogEnabled);
-    Shader::DisableKeyword(Keywords::skyboxFogSpherical);
-}
-
-void EffectManager::EnableFog(SkyboxMode mode) {
-    const auto bits = static_cast<int32_t>(mode);
-    if (bits & static_cast<int32_t>(SkyboxMode::Default)) {
-        Shader::EnableKeyword(Keywords::fogEnabled);
-    }
-    if (bits & static_cast<int32_t>(SkyboxMode::Box)) {
-        Shader::EnableKeyword(Keywords::customFogEnabled);
-    }
-    if (bits & static_cast<int32_t>(SkyboxMode::SkyboxSpherical)) {
-        Shader::EnableKeyword(Keywords::skyboxFogSpherical);
-    }
-}
-
-void EffectManager::SetGlobalFogCenter(const glm::vec3& center) {
-    Shader::SetGlobalVector(GlobalParams::customFogCenter, {center, 0.0f});
-}
-
-void EffectManager::SetGlobalFogColor(const engine::Color& color) {
-    Shader::SetGlobalColor(GlobalParams::customFogColor, color);
-}
-
-void EffectManager::SetGlobalFogParams(const glm::vec3& near, const glm::vec3& extend) {
-    Shader::SetGlobalVector(GlobalParams::customFogNear, {near, 0.0f});
-    Shader::SetGlobalVector(GlobalParams::customFogExtend, {extend, 0.0f});
-}
-
-void EffectManager::SetSkyboxFogPower(float power) {
-    Shader::SetGlobalFloat(GlobalParams::customSkyboxFogStart, power);
-}
-
-}  // namespace Quoriel::Effects

@@ -1,29 +1,13 @@
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <vector>
 
 #include "engine/core/color.h"
-#include "game/effects/shader_names.h"
+#include "frame/connection.h"
 #include "game/settings/scheme.h"
 
 namespace Quoriel::Application::Managers {
-
-// Which colour scheme is current: the level's, chosen at every reset, or a scheme edited live.
-class SchemesManager {
-public:
-    static void Initialize();  // runs once; later calls do nothing
-    static const Settings::Scheme* GetCurrentScheme() { return currentScheme; }
-
-    static void OnReset();
-    static void OnSchemeSettingsChanged(const Settings::Scheme* scheme);
-    static void ResetForTests();
-
-private:
-    static inline bool initialized_ = false;
-    static inline const Settings::Scheme* currentScheme = nullptr;
-};
 
 // Pushes the current scheme into the renderer's global state after every reset and settings
 // change (ambient light, the camera's clear mode and colour, the fog globals, shared material
@@ -77,6 +61,7 @@ public:
 
 private:
     static inline bool initialized_ = false;
+    static inline StaticConnections connections_;
     static inline std::optional<std::vector<MaterialSettings>> defaultMaterialSettings{};
     static inline bool isSkyboxMaterialChanged = false;
     static inline float initialSkyboxExplosure = 0.0f;
@@ -85,26 +70,3 @@ private:
 };
 
 }  // namespace Quoriel::Application::Managers
-
-namespace Quoriel::Effects {
-
-// How the fog is drawn over the sky; the flags combine.
-enum class SkyboxMode : int32_t { Default = 1, Box = 2, SkyboxSpherical = 4 };
-
-constexpr SkyboxMode operator|(SkyboxMode a, SkyboxMode b) {
-    return static_cast<SkyboxMode>(static_cast<int32_t>(a) | static_cast<int32_t>(b));
-}
-
-// The global fog keywords and values in one place.
-class EffectManager {
-public:
-    static void DisableFog();
-    // Enables the keyword of each flag set; disables nothing.
-    static void EnableFog(SkyboxMode mode);
-    static void SetGlobalFogCenter(const glm::vec3& center);
-    static void SetGlobalFogColor(const engine::Color& color);
-    static void SetGlobalFogParams(const glm::vec3& near, const glm::vec3& extend);
-    static void SetSkyboxFogPower(float power);
-};
-
-}  // namespace Quoriel::Effects

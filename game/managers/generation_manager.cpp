@@ -20,8 +20,8 @@ void GenerationManager::Initialize() {
     initialized_ = true;
     // The girl of the level's finish block catches and judges the candy.
     Entities::Player::finishSequence = &Entities::PlayFinishSequence;
-    Quoriel::Events::PreReset += &GenerationManager::OnPreReset;
-    Quoriel::Events::Reset += &GenerationManager::CreateLevel;
+    connections_ += Quoriel::Events::PreReset.Connect(&GenerationManager::OnPreReset);
+    connections_ += Quoriel::Events::Reset.Connect(&GenerationManager::CreateLevel);
 }
 
 void GenerationManager::OnPreReset() {
@@ -49,10 +49,7 @@ void GenerationManager::CreateLevel() {
 }
 
 void GenerationManager::ResetForTests() {
-    if (initialized_) {
-        Quoriel::Events::PreReset -= &GenerationManager::OnPreReset;
-        Quoriel::Events::Reset -= &GenerationManager::CreateLevel;
-    }
+    connections_.Clear();
     initialized_ = false;
     level.Reset();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/object.h"
+#include "frame/connection.h"
 #include "game/entities/generation.h"
 
 namespace Quoriel::Application::Managers {
@@ -19,6 +20,7 @@ private:
     static void CreateLevel();
 
     static inline bool initialized_ = false;
+    static inline StaticConnections connections_;
     static inline engine::Weak<Generation::Level> level{};
 };
 

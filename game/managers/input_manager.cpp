@@ -9,14 +9,7 @@ void InputManager::Initialize() {
         return;
     }
     initialized_ = true;
-    Quoriel::Events::Update += &InputManager::OnUpdate;
-}
-
-void InputManager::ResetForTests() {
-    if (initialized_) {
-        Quoriel::Events::Update -= &InputManager::OnUpdate;
-    }
-    initialized_ = false;
+    connections_ += Quoriel::Events::Update.Connect(&InputManager::OnUpdate);
 }
 
 }  // namespace Quoriel::Application::Managers

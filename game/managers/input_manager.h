@@ -1,5 +1,7 @@
 #pragma once
 
+#include "frame/connection.h"
+
 namespace Quoriel::Application::Managers {
 
 // Listens to the per-frame event and does nothing with it yet: the place for input handling
@@ -8,10 +10,15 @@ class InputManager {
 public:
     static void Initialize();  // runs once; later calls do nothing
     static void OnUpdate() {}
-    static void ResetForTests();
+    // Ends its subscriptions; the next Initialize subscribes again.
+    static void ResetForTests() {
+        connections_.Clear();
+        initialized_ = false;
+    }
 
 private:
     static inline bool initialized_ = false;
+    static inline StaticConnections connections_;
 };
 
 }  // namespace Quoriel::Application::Managers

@@ -12,7 +12,7 @@
 #include "game/flow/state_machines.h"
 #include "game/managers/ad_manager.h"
 #include "game/managers/characters_manager.h"
-#include "game/managers/settings_manager.h"
+#include "game/managers/game_settings_manager.h"
 
 namespace Quoriel::Application::Managers {
 
@@ -52,15 +52,15 @@ void LevelsManager::Initialize() {
     if (!levelDatas.empty() && levelDatas.front() == nullptr) {
         levelDatas.clear();  // none loaded
     }
-    Events::PreReset += &LevelsManager::OnPreReset;
+    connections_ += Events::PreReset.Connect(&LevelsManager::OnPreReset);
     // The gameplay reads the level's flags through its view of the level in play.
     Entities::CurrentLevel::isStarted = &LevelsManager::IsCurrentLevelStarted;
     Entities::CurrentLevel::isFinished = &LevelsManager::IsCurrentLevelFinished;
     Entities::CurrentLevel::isSucceed = &LevelsManager::IsCurrentLevelSucceed;
-    Events::PlayerLosed += &LevelsManager::OnPlayerLosed;
-    Events::PlayerFinished += &LevelsManager::OnPlayerFinished;
-    Events::DebugLevelSucceedRequested += &LevelsManager::OnPlayerFinished;
-    Events::DebugLevelLoseRequested += &LevelsManager::OnPlayerLosed;
+    connections_ += Events::PlayerLosed.Connect(&LevelsManager::OnPlayerLosed);
+    connections_ += Events::PlayerFinished.Connect(&LevelsManager::OnPlayerFinished);
+    connections_ += Events::DebugLevelSucceedRequested.Connect(&LevelsManager::OnPlayerFinished);
+    connections_ += Events::DebugLevelLoseRequested.Connect(&LevelsManager::OnPlayerLosed);
 }
 
 int LevelsManager::GetRepeatedLevelIndex() {
@@ -147,13 +147,7 @@ void LevelsManager::PerformLevelFailed() {
 }
 
 void LevelsManager::ResetForTests() {
-    if (initialized_) {
-        Events::PreReset -= &LevelsManager::OnPreReset;
-        Events::PlayerLosed -= &LevelsManager::OnPlayerLosed;
-        Events::PlayerFinished -= &LevelsManager::OnPlayerFinished;
-        Events::DebugLevelSucceedRequested -= &LevelsManager::OnPlayerFinished;
-        Events::DebugLevelLoseRequested -= &LevelsManager::OnPlayerLosed;
-    }
+    connections_.Clear();
     initialized_ = false;
     levelDatas.clear();
     currentSavedLevelIndex = 1;
@@ -162,46 +156,6 @@ void LevelsManager::ResetForTests() {
     isCurrentLevelStarted = false;
     isCurrentLevelFinished = false;
     isCurrentLevelSucceed = false;
-}
-
-void CurrencyManager::Initialize() {
-    if (initialized_) {
-        return;
-    }
-    initialized_ = true;
-    Events::ApplicationLoaded += &CurrencyManager::OnApplicationLoaded;
-    Events::PreReset += &CurrencyManager::OnPreReset;
-    Events::LevelFinished += &CurrencyManager::OnLevelFinished;
-}
-
-void CurrencyManager::OnApplicationLoaded() {
-    value = StorageManager::GetInt(currencyStorageKey, 0);
-}
-
-void CurrencyManager::OnLevelFinished(int /*level*/) {
-    StorageManager::SetInt(currencyStorageKey, value);
-    StorageManager::Save();
-}
-
-void CurrencyManager::Add(int32_t amount) {
-    value += amount;
-    Events::CurrencyChanged.Call();
-}
-
-void CurrencyManager::Remove(int32_t amount) {
-    value -= amount;
-    Events::CurrencyChanged.Call();
-}
-
-void CurrencyManager::ResetForTests() {
-    if (initialized_) {
-        Events::ApplicationLoaded -= &CurrencyManager::OnApplicationLoaded;
-        Events::PreReset -= &CurrencyManager::OnPreReset;
-        Events::LevelFinished -= &CurrencyManager::OnLevelFinished;
-    }
-    initialized_ = false;
-    value = 0;
-    valueDuringLevel = 0;
 }
 
 }  // namespace Quoriel::Application::Managers

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/object.h"
+#include "frame/connection.h"
 #include "frame/state_handler.h"
 #include "game/settings/level_data.h"
 
@@ -58,6 +59,7 @@ private:
     static void OnPlayerLosed() { PerformLevelFinish(false); }
 
     static inline bool initialized_ = false;
+    static inline StaticConnections connections_;
     static inline std::vector<Settings::LevelData*> levelDatas{};
     static inline int32_t currentSavedLevelIndex = 1;
     static inline int32_t currentLevelIndex = 0;
@@ -65,32 +67,6 @@ private:
     static inline bool isCurrentLevelStarted = false;
     static inline bool isCurrentLevelFinished = false;
     static inline bool isCurrentLevelSucceed = false;
-};
-
-// The stored soft-currency balance. It is loaded when the application has loaded and saved at
-// every level end.
-class CurrencyManager {
-public:
-    static constexpr std::string_view currencyStorageKey = "values.currency";
-
-    static void Initialize();  // runs once; later calls do nothing
-
-    static int32_t Get() { return value; }
-    static int32_t GetValueDuringLevel() { return valueDuringLevel; }
-    static void Add(int32_t amount);
-    static void Remove(int32_t amount);
-    static void AddDuringLevel(int32_t amount) { valueDuringLevel += amount; }
-
-    static void ResetForTests();
-
-private:
-    static void OnApplicationLoaded();
-    static void OnPreReset() { valueDuringLevel = 0; }
-    static void OnLevelFinished(int level);
-
-    static inline bool initialized_ = false;
-    static inline int32_t value = 0;
-    static inline int32_t valueDuringLevel = 0;
 };
 
 }  // namespace Quoriel::Application::Managers

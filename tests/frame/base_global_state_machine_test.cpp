@@ -42,15 +42,15 @@ TEST(BaseGlobalStateMachineTest, RegistersTheGamesStatesButNotTheAbstractBaseSta
 
 TEST(BaseGlobalStateMachineTest, IsSingleAndARefusedSecondLeavesNoSubscription) {
     auto flow = MakeStateMachine<Flow>();
-    const std::size_t updates = Events::Update.subscribers.size();
-    const std::size_t preResets = Events::PreReset.subscribers.size();
+    const std::size_t updates = Events::Update.Count();
+    const std::size_t preResets = Events::PreReset.Count();
 
     EXPECT_EQ(ErrorOf([] { MakeStateMachine<Flow>(); }),
               "There is could be just one global state machine.");
 
     EXPECT_EQ(&BaseGlobalStateMachine::GetInstance(), flow.get());
-    EXPECT_EQ(Events::Update.subscribers.size(), updates);
-    EXPECT_EQ(Events::PreReset.subscribers.size(), preResets);
+    EXPECT_EQ(Events::Update.Count(), updates);
+    EXPECT_EQ(Events::PreReset.Count(), preResets);
     flow.reset();
     EXPECT_EQ(ErrorOf([] { BaseGlobalStateMachine::GetInstance(); }),
               "There is no global state machine.");

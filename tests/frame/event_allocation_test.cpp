@@ -102,7 +102,7 @@ TEST_P(DispatchAllocationTest, RemovingDuringCallAllocatesNothing) {
         event += remover.self;
     }
     EXPECT_EQ(AllocationsDuring([&] { event.Call(); }), 0);
-    EXPECT_TRUE(event.subscribers.empty());
+    EXPECT_EQ(event.Count(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Event, DispatchAllocationTest, testing::Values(0, 1, 16));

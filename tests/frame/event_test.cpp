@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/connection.h"
 #include "frame/exception.h"
 #include "frame/item_data.h"
 
@@ -138,8 +139,8 @@ TEST(EventTest, NestedCallLeavesTheCursorAtTheEnd) {
         }
         s->nested = true;
         s->event.Call();
-        s->pointerAfter = s->event.invokePointer;
-        s->countAfter = s->event.invokeCount;
+        s->pointerAfter = s->event.InvokePointer();
+        s->countAfter = s->event.InvokeCount();
     };
     state.event += [] {};
     state.event += [] {};
@@ -167,8 +168,8 @@ TEST(EventTest, HandlerThatGrowsTheListKeepsItsCaptures) {
         }
         s->sum += weight;
     };
+    // Two handlers fill the list's first storage exactly, so the first growth moves it.
     static_cast<IEvent&>(state.event).Subscribe(IEvent::Action(grow));
-    state.event.subscribers.shrink_to_fit();
     state.event.Call(0);
     EXPECT_EQ(state.sum, 5);
 }
@@ -188,7 +189,7 @@ TEST(EventTest, RemovalBetweenCallsUsesEquality) {
     event.Call();
     EXPECT_EQ(a.hits, 0);
     EXPECT_EQ(b.hits, 1);
-    ASSERT_EQ(event.subscribers.size(), 1u);
+    ASSERT_EQ(event.Count(), 1u);
 }
 
 TEST(EventTest, AnExceptionLeavesTheCallAtOnce) {
@@ -302,7 +303,40 @@ TEST(EventTest, AConnectionRemovesItsHandlerWhenItGoes) {
     ran.clear();
     e.Call(4);
     EXPECT_EQ(ran, (std::vector<std::string>{"bare", "dropper", "scoped"}));
-    EXPECT_EQ(e.subscribers.size(), 2u);
+    EXPECT_EQ(e.Count(), 2u);
+}
+
+// A manager's connections end together on Clear, and a cleared holder can be filled again. A
+// holder that goes without Clear leaves its handlers subscribed: static holders go at exit, when
+// the events they point into may already be gone.
+TEST(EventTest, StaticConnectionsEndOnClearAndOutliveTheirHolder) {
+    Event<> first;
+    Event<int> second;
+    int runs = 0;
+    const Event<>::Subscriber count = [&runs] { ++runs; };
+    const Event<>::Subscriber other = [] {};
+    first += other;
+    {
+        Quoriel::StaticConnections connections;
+        connections += first.Connect(count);
+        connections += first.Connect(count);
+        connections += second.Connect([&runs](int) { ++runs; });
+        first.Call();
+        second.Call(0);
+        EXPECT_EQ(runs, 3);
+        connections.Clear();
+        EXPECT_EQ(connections.Count(), 0u);
+        EXPECT_EQ(first.Count(), 1u) << "only the handler added without a connection stays";
+        EXPECT_EQ(second.Count(), 0u);
+        first.Call();
+        second.Call(0);
+        EXPECT_EQ(runs, 3);
+
+        connections += first.Connect(count);
+    }
+    first.Call();
+    EXPECT_EQ(runs, 4) << "the holder went without Clear: its handler stays";
+    EXPECT_EQ(first.Count(), 2u);
 }
 
 // Free functions and members for the identity table.
@@ -356,7 +390,7 @@ TEST_P(IdentityTest, EqualityFollowsTargetAndFunction) {
     Event<> event;
     event += c.a;
     event -= c.b;
-    EXPECT_EQ(event.subscribers.empty(), c.equal);
+    EXPECT_EQ(event.Count() == 0u, c.equal);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -408,13 +442,13 @@ TEST(EventInterfaceTest, ActionIgnoresArgumentsAndItsHandleRemovesIt) {
     // A handle of another kind removes nothing.
     typed.Unsubscribe(untypedHandle);
     untyped.Unsubscribe(typedHandle);
-    EXPECT_EQ(numbers.subscribers.size(), 1u);
-    EXPECT_EQ(plain.subscribers.size(), 1u);
+    EXPECT_EQ(numbers.Count(), 1u);
+    EXPECT_EQ(plain.Count(), 1u);
 
     typed.Unsubscribe(typedHandle);
     untyped.Unsubscribe(untypedHandle);
-    EXPECT_TRUE(numbers.subscribers.empty());
-    EXPECT_TRUE(plain.subscribers.empty());
+    EXPECT_EQ(numbers.Count(), 0u);
+    EXPECT_EQ(plain.Count(), 0u);
 }
 
 TEST(EventInterfaceTest, HandleOfAnAddedHandlerRemovesIt) {
@@ -422,7 +456,7 @@ TEST(EventInterfaceTest, HandleOfAnAddedHandlerRemovesIt) {
     const Event<bool>::Subscriber handler = [](bool) {};
     event += handler;
     static_cast<IEvent&>(event).Unsubscribe(handler);
-    EXPECT_TRUE(event.subscribers.empty());
+    EXPECT_EQ(event.Count(), 0u);
 }
 
 TEST(EventInterfaceTest, ArgumentsActionOnAnArgumentlessEventIsAnError) {
@@ -434,7 +468,7 @@ TEST(EventInterfaceTest, ArgumentsActionOnAnArgumentlessEventIsAnError) {
     } catch (const Quoriel::Exception& error) {
         EXPECT_STREQ(error.what(), "This should not be called!");
     }
-    EXPECT_TRUE(event.subscribers.empty());
+    EXPECT_EQ(event.Count(), 0u);
 }
 
 // Records what an arguments action received.
@@ -463,7 +497,7 @@ TEST(EventInterfaceTest, ArgumentsActionReceivesTheArgumentsInOrder) {
     EXPECT_EQ(std::any_cast<int>(two.values[0]), 1);
     EXPECT_EQ(std::any_cast<int>(two.values[1]), 2);
     static_cast<IEvent&>(pair).Unsubscribe(handle);
-    EXPECT_TRUE(pair.subscribers.empty());
+    EXPECT_EQ(pair.Count(), 0u);
 
     // Reference arguments are packed as values of their type.
     Received three;

@@ -238,9 +238,9 @@ TEST_F(StateMachineTest, GoingBackToTheRecordOfAStatelessSwitchIsAnError) {
 }
 
 TEST_F(StateMachineTest, ADestroyedMachineNoLongerHearsThePreReset) {
-    const std::size_t before = Events::PreReset.subscribers.size();
+    const std::size_t before = Events::PreReset.Count();
     machine.reset();
-    EXPECT_EQ(Events::PreReset.subscribers.size(), before - 1);
+    EXPECT_EQ(Events::PreReset.Count(), before - 1);
     Events::PreReset.Call();
 }
 

@@ -21,6 +21,8 @@
 #include "frame/director.h"
 #include "frame/events.h"
 #include "frame/panel.h"
+#include "framework/managers/camera_manager.h"
+#include "framework/managers/canvas_manager.h"
 #include "framework/managers/prefabs_manager.h"
 #include "framework/managers/scenes_manager.h"
 #include "framework/managers/tweens_manager.h"

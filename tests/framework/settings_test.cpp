@@ -13,7 +13,7 @@
 #include "framework/managers/storage_manager.h"
 #include "framework/types.h"
 #include "game/events.h"
-#include "game/managers/settings_manager.h"
+#include "game/managers/game_settings_manager.h"
 #include "game/types.h"
 
 namespace Quoriel {

@@ -9,7 +9,10 @@
 #include "engine/render/material.h"
 #include "engine/render/shadows.h"
 #include "framework/entities/text.h"
+#include "framework/managers/camera_manager.h"
 #include "game/effects/shader_names.h"
+#include "game/managers/effect_manager.h"
+#include "game/managers/schemes_manager.h"
 #include "game/settings/graphics_settings.h"
 #include "game_fixture.h"
 

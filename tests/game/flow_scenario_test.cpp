@@ -9,9 +9,11 @@
 #include "engine/render/camera.h"
 #include "engine/ui/image.h"
 #include "engine/ui/ui_text.h"
+#include "framework/managers/camera_manager.h"
 #include "game/entities/player.h"
 #include "game/flow/panels.h"
 #include "game/flow/screens.h"
+#include "game/managers/currency_manager.h"
 #include "game_fixture.h"
 
 namespace Quoriel::Application {

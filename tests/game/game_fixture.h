@@ -28,6 +28,7 @@
 #include "engine/ui/ui_types.h"
 #include "frame/director.h"
 #include "frame/events.h"
+#include "framework/managers/canvas_manager.h"
 #include "framework/managers/materials_manager.h"
 #include "framework/managers/meshes_manager.h"
 #include "framework/managers/pools_manager.h"
@@ -43,10 +44,12 @@
 #include "game/flow/state_machines.h"
 #include "game/initialization_list.h"
 #include "game/managers/characters_manager.h"
+#include "game/managers/currency_manager.h"
 #include "game/managers/elements_manager.h"
 #include "game/managers/environment_manager.h"
 #include "game/managers/generation_manager.h"
 #include "game/managers/levels_manager.h"
+#include "game/managers/schemes_manager.h"
 #include "game/types.h"
 
 namespace Quoriel::Application::testing {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frame/subscribe_to_state_attribute.h"
+#include "game/managers/currency_manager.h"
 #include "game_fixture.h"
 
 namespace Quoriel::Application {

@@ -5,12 +5,14 @@
 
 #include "engine/assets/resources.h"
 #include "engine/input/input.h"
+#include "frame/connection.h"
 #include "framework/ads/ads.h"
 #include "framework/device/device.h"
 #include "framework/device/extensions.h"
 #include "framework/device/times.h"
 #include "game/managers/ad_manager.h"
-#include "game/managers/settings_manager.h"
+#include "game/managers/game_settings_manager.h"
+#include "game/managers/vibration_manager.h"
 #include "services/services_fixture.h"
 
 namespace Quoriel {
@@ -122,15 +124,15 @@ TEST_F(DeviceTest, VibrationOnAnnouncesVibratesStoresThenReportsTheChange) {
     EXPECT_TRUE(styles.empty()) << "off: nothing even with the slot set";
 
     std::vector<std::string> order;
-    Events::VibrationEnabled += [&order] {
+    Connection enabled = Events::VibrationEnabled.Connect([&order] {
         order.push_back("enabled, stored " + std::to_string(StoredInt("states.vibration")));
-    };
-    Events::VibrationStateChanged += [&order] {
+    });
+    Connection changed = Events::VibrationStateChanged.Connect([&order] {
         order.push_back("changed, stored " + std::to_string(StoredInt("states.vibration")));
-    };
+    });
     EXPECT_EQ(Vibration::ChangeState(FeatureState::Enabled), FeatureState::Enabled);
-    Events::VibrationEnabled.subscribers.pop_back();
-    Events::VibrationStateChanged.subscribers.pop_back();
+    enabled.Disconnect();
+    changed.Disconnect();
     EXPECT_EQ(order, (std::vector<std::string>{"enabled, stored -1", "changed, stored 0"}));
     EXPECT_EQ(styles, std::vector<Vibration::Style>{Vibration::Style::Heavy});
 }

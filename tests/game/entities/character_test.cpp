@@ -8,8 +8,9 @@
 
 #include "engine/particles/particle_system.h"
 #include "engine/physics/box_collider.h"
+#include "framework/managers/canvas_manager.h"
 #include "game/gameplay_fixture.h"
-#include "game/managers/scene_manager.h"
+#include "game/managers/game_scene_manager.h"
 
 namespace Quoriel::Application::Testing {
 namespace {

@@ -1,9 +1,9 @@
-#include "game/managers/scene_manager.h"
+#include "game/managers/game_scene_manager.h"
 
 #include "frame/events.h"
 #include "framework/entities/text.h"
+#include "framework/managers/canvas_manager.h"
 #include "framework/managers/prefabs_manager.h"
-#include "framework/managers/scenes_manager.h"
 #include "game/entities/control.h"
 
 namespace Quoriel::Application::Managers {
@@ -13,7 +13,8 @@ void SceneManager::Initialize() {
         return;
     }
     initialized_ = true;
-    Quoriel::Events::ApplicationStarted += &SceneManager::OnApplicationStarted;
+    connections_ +=
+        Quoriel::Events::ApplicationStarted.Connect(&SceneManager::OnApplicationStarted);
 }
 
 void SceneManager::OnApplicationStarted() {
@@ -24,9 +25,7 @@ void SceneManager::OnApplicationStarted() {
 }
 
 void SceneManager::ResetForTests() {
-    if (initialized_) {
-        Quoriel::Events::ApplicationStarted -= &SceneManager::OnApplicationStarted;
-    }
+    connections_.Clear();
     initialized_ = false;
     control.Reset();
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+// The game's SceneManager (Quoriel::Application::Managers): adds the touch control. Not the
+// framework's ScenesManager (framework/managers/scenes_manager.h), which builds the fixed scene.
+
 #include "engine/core/object.h"
+#include "frame/connection.h"
 #include "game/entities/control.h"
 
 namespace Quoriel::Application::Managers {
@@ -15,6 +19,7 @@ public:
 
 private:
     static inline bool initialized_ = false;
+    static inline StaticConnections connections_;
     static inline engine::Weak<Entities::Control> control{};
 };
 

@@ -1,5 +1,10 @@
 #pragma once
 
+// The game's SettingsManager (Quoriel::Application::Managers): typed access to the game's
+// settings assets. Not the framework's store of every settings asset,
+// Quoriel::Managers::SettingsManager in framework/managers/settings_manager.h, which this one reads
+// through.
+
 #include "framework/managers/settings_manager.h"
 #include "game/settings/application_settings.h"
 

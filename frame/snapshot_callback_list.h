@@ -10,19 +10,22 @@
 namespace Quoriel {
 
 // An ordered list of callbacks that runs them as they stood when the run began: a callback added
-// or removed while the list runs takes effect from the next run, nested runs included.
+// or removed while the list runs takes effect from the next run, nested runs included. Removal
+// takes the last equal callback. This is the snapshot rule of the states' lists and the UI
+// announcements; Event, the bus, is the other multicast type: it walks its live list with a
+// cursor, so a removal during a call acts at once, and removes the first equal handler.
 //
 // The list is shared copy-on-write: a run holds a reference to the list it started with, and a
 // change made while some run holds it copies the list first. Running therefore allocates
 // nothing; only changes made during a run pay for a copy.
 template <class... Args>
-class CallbackList {
+class SnapshotCallbackList {
 public:
     using Callback = Delegate<Args...>;
 
-    CallbackList() = default;
-    CallbackList(const CallbackList&) = delete;
-    CallbackList& operator=(const CallbackList&) = delete;
+    SnapshotCallbackList() = default;
+    SnapshotCallbackList(const SnapshotCallbackList&) = delete;
+    SnapshotCallbackList& operator=(const SnapshotCallbackList&) = delete;
 
     // Appends; a callback added twice runs twice.
     void Add(const Callback& callback) { Writable().push_back(callback); }
@@ -62,11 +65,11 @@ public:
     }
     void Clear() { items_.reset(); }
 
-    CallbackList& operator+=(const Callback& callback) {
+    SnapshotCallbackList& operator+=(const Callback& callback) {
         Add(callback);
         return *this;
     }
-    CallbackList& operator-=(const Callback& callback) {
+    SnapshotCallbackList& operator-=(const Callback& callback) {
         Remove(callback);
         return *this;
     }

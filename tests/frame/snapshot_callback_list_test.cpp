@@ -1,4 +1,4 @@
-#include "frame/callback_list.h"
+#include "frame/snapshot_callback_list.h"
 
 #include <gtest/gtest.h>
 
@@ -21,11 +21,11 @@ class CallbackListTest : public ::testing::Test {
 protected:
     void SetUp() override { journal.clear(); }
     Named a{"a"}, b{"b"}, c{"c"};
-    CallbackList<>::Callback A{&a, &Named::Note}, B{&b, &Named::Note}, C{&c, &Named::Note};
+    SnapshotCallbackList<>::Callback A{&a, &Named::Note}, B{&b, &Named::Note}, C{&c, &Named::Note};
 };
 
 TEST_F(CallbackListTest, RunsInOrderAndTwiceWhenAddedTwice) {
-    CallbackList<> list;
+    SnapshotCallbackList<> list;
     list += A;
     list += B;
     list += A;
@@ -34,7 +34,7 @@ TEST_F(CallbackListTest, RunsInOrderAndTwiceWhenAddedTwice) {
 }
 
 TEST_F(CallbackListTest, RemovesTheLastEqualCallback) {
-    CallbackList<> list;
+    SnapshotCallbackList<> list;
     list += A;
     list += B;
     list += A;
@@ -48,19 +48,19 @@ TEST_F(CallbackListTest, RemovesTheLastEqualCallback) {
 
 TEST_F(CallbackListTest, EqualityIsTargetAndFunction) {
     Named other{"a"};
-    CallbackList<> list;
+    SnapshotCallbackList<> list;
     list += A;
-    list -= CallbackList<>::Callback{&other, &Named::Note};
+    list -= SnapshotCallbackList<>::Callback{&other, &Named::Note};
     EXPECT_EQ(list.Count(), 1u);
-    list -= CallbackList<>::Callback{&a, &Named::Note};
+    list -= SnapshotCallbackList<>::Callback{&a, &Named::Note};
     EXPECT_TRUE(list.Empty());
 }
 
 // A change made from a callback takes effect from the next run, whatever it is.
 struct MutationCase {
     const char* name;
-    std::function<void(CallbackList<>&, const CallbackList<>::Callback& b,
-                       const CallbackList<>::Callback& c)>
+    std::function<void(SnapshotCallbackList<>&, const SnapshotCallbackList<>::Callback& b,
+                       const SnapshotCallbackList<>::Callback& c)>
         change;
     std::vector<std::string> firstRun;
     std::vector<std::string> secondRun;
@@ -74,13 +74,13 @@ class CallbackListMutationTest : public CallbackListTest,
                                  public ::testing::WithParamInterface<MutationCase> {};
 
 TEST_P(CallbackListMutationTest, RunsTheListAsItStoodWhenTheRunBegan) {
-    CallbackList<> list;
+    SnapshotCallbackList<> list;
     // "x" changes the list once, on the first run; then "b" runs.
     struct Changer {
-        CallbackList<>* list;
+        SnapshotCallbackList<>* list;
         const MutationCase* mutation;
-        const CallbackList<>::Callback* b;
-        const CallbackList<>::Callback* c;
+        const SnapshotCallbackList<>::Callback* b;
+        const SnapshotCallbackList<>::Callback* c;
         bool done = false;
         void Run() {
             journal.push_back("x");
@@ -90,7 +90,7 @@ TEST_P(CallbackListMutationTest, RunsTheListAsItStoodWhenTheRunBegan) {
             }
         }
     } changer{&list, &GetParam(), &B, &C};
-    const CallbackList<>::Callback X{&changer, &Changer::Run};
+    const SnapshotCallbackList<>::Callback X{&changer, &Changer::Run};
     list += X;
     list += B;
 
@@ -102,7 +102,7 @@ TEST_P(CallbackListMutationTest, RunsTheListAsItStoodWhenTheRunBegan) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    CallbackList, CallbackListMutationTest,
+    SnapshotCallbackList, CallbackListMutationTest,
     ::testing::Values(
         MutationCase{"AddedDuringRun",
                      [](auto& list, auto&, auto& c) { list += c; },
@@ -123,10 +123,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CallbackListTest, ACallbackRemovingItselfStillLetsTheRestRun) {
-    CallbackList<> list;
+    SnapshotCallbackList<> list;
     struct SelfRemoving {
-        CallbackList<>* list;
-        CallbackList<>::Callback self;
+        SnapshotCallbackList<>* list;
+        SnapshotCallbackList<>::Callback self;
         void Run() {
             journal.push_back("self");
             *list -= self;
@@ -141,7 +141,7 @@ TEST_F(CallbackListTest, ACallbackRemovingItselfStillLetsTheRestRun) {
 }
 
 TEST_F(CallbackListTest, PassesArguments) {
-    CallbackList<const std::string&, const std::string&> list;
+    SnapshotCallbackList<const std::string&, const std::string&> list;
     std::string seen;
     list += [&seen](const std::string& screen, const std::string& popup) {
         seen = screen + "/" + popup;

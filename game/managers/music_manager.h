@@ -1,0 +1,17 @@
+#pragma once
+
+#include "frame/connection.h"
+
+namespace Quoriel::Application::Managers {
+
+// The game plays no music: this follows the music events and does nothing more.
+class MusicManager {
+public:
+    static void Initialize();
+
+private:
+    static inline bool initialized_ = false;
+    static inline StaticConnections connections_;
+};
+
+}  // namespace Quoriel::Application::Managers
