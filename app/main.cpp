@@ -339,6 +339,8 @@ void FlossRun::RunReport::OnUpdate() {
 }
 
 int main(int argc, char** argv) {
+    // The event lines are a running report: a reader of a pipe or a file sees each as it happens.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     Options options;
     if (auto status = Parse(argc, argv, options)) {
         return *status;
