@@ -2,6 +2,8 @@
 // started by the tap to start, won by the player's finish, a tap back to the menu with the next
 // level; then a loss that replays the same level.
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -221,6 +223,26 @@ TEST_F(FlowScenarioTest, BootWinTapLossAndReplay) {
     EXPECT_TRUE(LevelsManager::IsCurrentLevelRestarted());
     EXPECT_EQ(engine::Preferences::GetInt("values.level", -1), 2);
     EXPECT_EQ(engine::Preferences::GetInt("values.currency", -1), 5) << "saved at every end";
+    EXPECT_EQ(engine::Log::UnhandledCount(), 0);
+}
+
+// The largest stored number is shown as itself on both sides of the bar and stays stored after
+// a win.
+TEST_F(FlowScenarioTest, TheLargestLevelNumberIsShownAndKept) {
+    constexpr int32_t largest = std::numeric_limits<int32_t>::max();
+    const std::string shown = std::to_string(largest);
+    engine::Preferences::SetInt("values.level", largest);
+    Boot();
+    Run(1.0f);
+    Tap();
+    Run(0.5f);
+    auto* progress = Find<Panels::GameProgress>();
+    ASSERT_NE(progress, nullptr);
+    ASSERT_TRUE(progress->IsCreated());
+    EXPECT_EQ(Shown(progress->levelNumber.Get()), shown);
+    EXPECT_EQ(Shown(progress->nextLevelNumber.Get()), shown);
+    Events::PlayerFinished.Call();
+    EXPECT_EQ(engine::Preferences::GetInt("values.level", -1), largest);
     EXPECT_EQ(engine::Log::UnhandledCount(), 0);
 }
 
