@@ -284,6 +284,40 @@ TEST_F(GameplayScenarioTest, ALayerShrinkingBelowItsStartIsRemovedAndTheCollider
                     2.5f * candy.GetCapsuleCollider()->Radius());
 }
 
+// A candy too big to grow still keeps the layer a new gate makes: the braked growth is zero, not
+// a rounding step below the layer's start.
+TEST_F(GameplayScenarioTest, ANewLayerThatCannotGrowIsKept) {
+    struct Case {
+        float size;       // the candy's size when it enters the new gate
+        float riseSpeed;  // per second; a 60th of it per step
+        float brake;      // riseSpeedDecreaceFactor
+    };
+    // Growing sizes: a smaller one would shrink the last layer below its start.
+    const Case cases[] = {{2.0f, 6.0f, 5.0f}, {2.0f, 6.0f, 50.0f}, {3.0f, 0.32f, 0.55f}};
+    engine::SceneObject& gate = Place("gate.strawberry", 300);
+    engine::SceneObject& other = Place("gate.mint", 400);
+    Player& player = Spawn();
+    CandyPart& candy = *player.GetCandy();
+    const float riseSpeed = settings->rollRiseSpeed;
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "size " << c.size << ", brake " << c.brake);
+        settings->rollRiseSpeed = c.riseSpeed;
+        candy.riseSpeedDecreaceFactor = c.brake;
+        const int count = candy.GetRollsCount();
+        candy.ChangeRollSize(c.size);
+        candy.UpdateRoll(*(first ? gate : other).GetComponent<ResourceTrigger>());
+        first = !first;
+        EXPECT_EQ(candy.GetRollsCount(), count + 1);
+        if (candy.GetRollsCount() != count + 1) {
+            break;  // the settings asset is shared: put it back below
+        }
+        EXPECT_GE(candy.GetLastRoll().GetRollSize(), candy.GetLastRoll().GetStartSize());
+        EXPECT_EQ(candy.GetLastRoll().GetStartSize(), c.size);
+    }
+    settings->rollRiseSpeed = riseSpeed;
+}
+
 TEST_F(GameplayScenarioTest, FliesSwitchOnOnceANegativeLayerExists) {
     Place("gate.strawberry", 4);
     Place("gate.mud", 12);
