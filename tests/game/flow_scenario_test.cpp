@@ -246,6 +246,21 @@ TEST_F(FlowScenarioTest, TheLargestLevelNumberIsShownAndKept) {
     EXPECT_EQ(engine::Log::UnhandledCount(), 0);
 }
 
+// A level without a colour scheme fails the fog's step every frame: the error is one line of the
+// log, while every frame still counts as an error.
+TEST_F(FlowScenarioTest, AMissingSchemeIsLoggedOnce) {
+    Boot();
+    engine::LogCapture log;
+    Events::SchemeSettingsChanged.Call(nullptr);
+    Run(1.0f);
+    int lines = 0;
+    for (const engine::LogCapture::Line& line : log.Lines()) {
+        lines += line.text.find("There is no colour scheme to apply") != std::string::npos;
+    }
+    EXPECT_EQ(lines, 1);
+    EXPECT_GE(engine::Log::UnhandledCount(), 60);
+}
+
 // A finger that goes down on the tap to start, or in the first frames of the run while the menu
 // is still leaving, and stays down is a hold of the touch control: the runner rolls at once, and
 // letting go runs again.
