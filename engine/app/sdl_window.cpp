@@ -273,9 +273,11 @@ long SdlWindow::Run(long frames, float fixedFrameTime,
             Application::Quit();
             break;
         }
-        if (IsSuspended()) {
-            // In the background the game stands still: no frame runs, and the time spent away
-            // does not reach the next one. Closing the window still ends the run.
+        // In the background the game stands still: no frame runs, and the time spent away
+        // does not reach the next one. Closing the window still ends the run. A window that
+        // opens without the focus still shows its first frame (the preloader) first: a start
+        // behind another window would otherwise show nothing at all.
+        if (hidden_ || (focusLost_ && done > 0)) {
             SDL_WaitEventTimeout(nullptr, 100);
             last = Clock::now();
             next = last;

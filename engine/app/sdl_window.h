@@ -50,7 +50,7 @@ public:
     // Handles pending window events; false when they include a request to close the window.
     bool PumpEvents();
     // True from a lost focus or a minimised window until it comes back: Run plays no frames
-    // meanwhile.
+    // meanwhile, except its first one for a lost focus.
     bool IsSuspended() const { return focusLost_ || hidden_; }
     void Poll(long frame, std::vector<InputEvent>& out) override;
     // Shows the frame the renderer drew.

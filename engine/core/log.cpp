@@ -5,7 +5,10 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -38,6 +41,9 @@ struct LogState {
     std::vector<std::pair<int, Log::UnhandledListener>> unhandledListeners;
     int nextToken = 1;
     int unhandled = 0;
+    // What WriteOnce has said, by the hash of its text; any thread may log.
+    std::mutex saidMutex;
+    std::unordered_set<size_t> said;
 
     LogState() {
         logger = std::make_shared<spdlog::logger>(
@@ -113,6 +119,31 @@ void Log::Write(LogLevel level, std::string_view message) {
     }
 }
 
+bool Log::WriteOnce(LogLevel level, std::string_view message) {
+    // Bounded: past this many different messages, new ones are said every time rather than
+    // the memory growing with them.
+    constexpr size_t kMostRemembered = 4096;
+    LogState& s = State();
+    {
+        const std::lock_guard lock(s.saidMutex);
+        const size_t key = std::hash<std::string_view>{}(message);
+        if (s.said.contains(key)) {
+            return false;
+        }
+        if (s.said.size() < kMostRemembered) {
+            s.said.insert(key);
+        }
+    }
+    Write(level, message);
+    return true;
+}
+
+void Log::ForgetSaid() {
+    LogState& s = State();
+    const std::lock_guard lock(s.saidMutex);
+    s.said.clear();
+}
+
 void Log::Unhandled(std::string_view where, std::exception_ptr error) {
     LogState& s = State();
     ++s.unhandled;
@@ -123,7 +154,7 @@ void Log::Unhandled(std::string_view where, std::exception_ptr error) {
         message = e.what();
     } catch (...) {
     }
-    Write(LogLevel::Error, fmt::format("{}: {}", where, message));
+    WriteOnce(LogLevel::Error, fmt::format("{}: {}", where, message));
     // A listener may add or remove listeners: walk a copy.
     const auto listeners = s.unhandledListeners;
     for (const auto& [token, listener] : listeners) {
@@ -168,7 +199,10 @@ void Log::RemoveListener(int token) {
 LogCapture::LogCapture()
     : token_(Log::AddListener([this](LogLevel level, std::string_view text) {
           lines_.push_back({level, std::string(text)});
-      })) {}
+      })) {
+    // What was said once before the capture is said again while it listens.
+    Log::ForgetSaid();
+}
 
 LogCapture::~LogCapture() {
     Log::RemoveListener(token_);

@@ -26,6 +26,11 @@ public:
     static void CloseFile();
 
     static void Write(LogLevel level, std::string_view message);
+    // Writes `message` the first time it comes only: an error that repeats every frame or every
+    // call is one line, not a flood. False when it was said before.
+    static bool WriteOnce(LogLevel level, std::string_view message);
+    // Forgets what WriteOnce has said, so it is said again (a new run, tests).
+    static void ForgetSaid();
 
     template <class... A>
     static void Info(fmt::format_string<A...> f, A&&... args) {
@@ -43,9 +48,22 @@ public:
     static void Error(fmt::format_string<A...> f, A&&... args) {
         WriteIf(LogLevel::Error, f, std::forward<A>(args)...);
     }
+    template <class... A>
+    static void WarningOnce(fmt::format_string<A...> f, A&&... args) {
+        if (LogLevel::Warning >= Level()) {
+            WriteOnce(LogLevel::Warning, fmt::format(f, std::forward<A>(args)...));
+        }
+    }
+    template <class... A>
+    static void ErrorOnce(fmt::format_string<A...> f, A&&... args) {
+        if (LogLevel::Error >= Level()) {
+            WriteOnce(LogLevel::Error, fmt::format(f, std::forward<A>(args)...));
+        }
+    }
 
     // Reports an exception that escaped an operation the engine ran (a hook, a routine, a message
-    // delivery): logged as an error and counted, so the executable can fail its exit status.
+    // delivery): logged as an error (once while it repeats, see WriteOnce) and counted every
+    // time, so the executable can fail its exit status; the listeners hear every one.
     static void Unhandled(std::string_view where, std::exception_ptr error);
     static int UnhandledCount();
     static void ResetUnhandledCount();
@@ -69,7 +87,7 @@ private:
     }
 };
 
-// Collects log lines while it lives; for tests.
+// Collects log lines while it lives; for tests. Messages said once are said again from its start.
 class LogCapture {
 public:
     LogCapture();

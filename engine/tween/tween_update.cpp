@@ -277,6 +277,10 @@ void Store::Kill(Core& c, bool complete) {
     if (c.state != SlotState::Alive) {
         return;
     }
+    if (!IsTargetAlive(c)) {
+        KillNow(c, false);  // nothing of a destroyed target is called any more
+        return;
+    }
     if (complete && !c.complete) {
         if (c.running) {
             c.pendingComplete = true;
@@ -367,8 +371,14 @@ void Store::Update(UpdateType type, float scaledDeltaTime, float unscaledDeltaTi
         const size_t n = active_.size();
         for (size_t i = 0; i < n; ++i) {
             Core& c = At(active_[i]);
-            if (c.state != SlotState::Alive || c.nested || c.paused || c.complete ||
-                c.updateType != type) {
+            if (c.state != SlotState::Alive || c.nested || c.updateType != type) {
+                continue;
+            }
+            if (c.paused || c.complete) {
+                // Standing still is no reason to outlive the target.
+                if (!IsTargetAlive(c)) {
+                    KillNow(c, false);
+                }
                 continue;
             }
             double dt = (c.ignoreTimeScale ? unscaled : scaled) * c.timeScale;
@@ -803,7 +813,9 @@ bool Store::Visit(SequenceSlot& s, Step& step, double a, double b, bool includeF
 bool Store::RenderNested(SequenceSlot& s, TweenSlot& t, double local, int64_t increment,
                          bool forward) {
     if (!IsTargetAlive(t)) {
-        // Its object is gone: the tween stops quietly and the rest of the sequence plays on.
+        // Its object is gone: the tween stops quietly (no callbacks, no longer active) and the
+        // rest of the sequence plays on. Its slot is freed with the sequence.
+        KillNow(t, false);
         return true;
     }
     if (local < t.delay) {

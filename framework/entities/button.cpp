@@ -106,6 +106,8 @@ void Button::OnPointerCancel(engine::PointerEventData&) {
     if (interactable && isPressed) {
         Release();
     }
+    // No up will end the press animation or the colour fade either.
+    BackToRest();
 }
 
 // Plain forms ------------------------------------------------------------------------------------
@@ -191,6 +193,10 @@ void Button::OnFocusChanged(bool focused) {
     if (interactable) {
         Release();
     }
+    BackToRest();
+}
+
+void Button::BackToRest() {
     colorTween_.Kill();
     if (engine::Graphic* graphic = targetGraphic.Get()) {
         graphic->SetColor(normalColor);

@@ -102,8 +102,9 @@ public:
     void OnPointerEnter(engine::PointerEventData& data) override;
     void OnPointerExit(engine::PointerEventData& data) override;
     void OnSelect(engine::PointerEventData& data) override;
-    // The press ended without an up (the application lost the focus): no up will come, so the
-    // release path runs here instead, once.
+    // The press ended without an up (the application lost the focus, another element took the
+    // pointer): no up will come, so the release path runs here instead, once, and the button
+    // is back at rest.
     void OnPointerCancel(engine::PointerEventData& data) override;
 
     // Plain forms.
@@ -167,6 +168,8 @@ protected:
 private:
     // What a pointer-up does to an interactable button.
     void Release();
+    // Normal colour and scale at once, the press animations stopped, not pressed.
+    void BackToRest();
     void ShowSprite(engine::Sprite* sprite);
     void Animate(const ButtonScaleParameter& p);
     void CrossFade(const engine::Color& to);

@@ -248,7 +248,9 @@ void CandyPart::UpdateRoll(ResourceTrigger& trigger) {
     if (GetLastRoll() != nullptr && settings != nullptr) {
         const float g = settings->rollRiseSpeed * engine::Time::FixedDeltaTime();
         const float b = std::min(GetRollSize() * riseSpeedDecreaceFactor * 0.01f, g);
-        ChangeRollSize(GetRollSize() + g - b);
+        // The growth first: (size + g) - b can round below the size when b is g, and a new layer
+        // would end its first step below its start and be dropped.
+        ChangeRollSize(GetRollSize() + (g - b));
     }
     UpdateRollHeight();
     lastResourceTriggerGO = gateObject;

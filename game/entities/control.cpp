@@ -1,5 +1,6 @@
 #include "game/entities/control.h"
 
+#include <algorithm>
 #include <glm/vec2.hpp>
 
 #include "engine/core/transform.h"
@@ -15,6 +16,34 @@ glm::vec3 PointerPosition() {
     return {p.x, p.y, 0.0f};
 }
 }  // namespace
+
+void Control::HoldPointer(int pointerId) {
+    const auto end = heldPointers_.begin() + static_cast<std::ptrdiff_t>(heldPointerCount_);
+    if (std::find(heldPointers_.begin(), end, pointerId) == end &&
+        heldPointerCount_ < heldPointers_.size()) {
+        heldPointers_[heldPointerCount_++] = pointerId;
+    }
+}
+
+void Control::DropPointer(int pointerId) {
+    const auto end = heldPointers_.begin() + static_cast<std::ptrdiff_t>(heldPointerCount_);
+    const auto it = std::find(heldPointers_.begin(), end, pointerId);
+    if (it != end) {
+        *it = heldPointers_[--heldPointerCount_];
+    }
+}
+
+void Control::OnPointerDown(engine::PointerEventData& data) {
+    HoldPointer(data.pointerId);
+    Button::OnPointerDown(data);
+}
+
+void Control::OnPointerUp(engine::PointerEventData& data) {
+    DropPointer(data.pointerId);
+    Button::OnPointerUp(data);
+    // Another finger still down keeps the hold's move callbacks going.
+    active = heldPointerCount_ > 0;
+}
 
 void Control::OnPointerDown() {
     Button::OnPointerDown();
@@ -32,8 +61,10 @@ void Control::OnPointerDown() {
 
 void Control::OnPointerUp() {
     Button::OnPointerUp();
-    isPointerDown = false;
-    Events::PointerUp.Call();
+    if (isPointerDown && !IsHeld()) {
+        isPointerDown = false;
+        Events::PointerUp.Call();
+    }
 }
 
 void Control::OnPointerMove() {
@@ -45,8 +76,11 @@ void Control::OnPointerMove() {
 }
 
 void Control::OnPointerCancel(engine::PointerEventData& data) {
+    DropPointer(data.pointerId);
     Button::OnPointerCancel(data);
-    if (isPointerDown && !isKeyHeld) {
+    active = heldPointerCount_ > 0;
+    // The button releases only a press it still has; the hold may have outlived that press.
+    if (isPointerDown && !IsHeld()) {
         OnPointerUp();
     }
 }

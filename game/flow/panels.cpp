@@ -153,7 +153,7 @@ void GameProgress::OnStartShowing() {
         text->SetData(values);
     }
     if (Quoriel::Entities::Text* text = nextLevelNumber.Get()) {
-        const int values[] = {GetLevelIndex() + 1};
+        const int values[] = {LevelsManager::GetNextLevelIndex(GetLevelIndex())};
         text->SetData(values);
     }
     SetProgress(LevelsManager::GetCurrentLevelProgress(), 1.0f);

@@ -126,7 +126,7 @@ void LevelsManager::PerformLevelFinish(bool isSucceed) {
 void LevelsManager::PerformLevelSucceed() {
     isCurrentLevelSucceed = true;
     isCurrentLevelFinished = true;
-    currentSavedLevelIndex += 1;
+    currentSavedLevelIndex = GetNextLevelIndex(currentSavedLevelIndex);
     StorageManager::SetInt(levelStorageKey, currentSavedLevelIndex);
     StorageManager::Save();
     Events::LevelSucceed.Call(currentLevelIndex, 0);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,10 @@ public:
     static void Initialize();  // runs once; later calls do nothing
 
     static int32_t GetCurrentLevelIndex() { return currentLevelIndex; }
+    // The number after `level`; the largest number stays itself rather than wrapping negative.
+    static int32_t GetNextLevelIndex(int32_t level) {
+        return level < std::numeric_limits<int32_t>::max() ? level + 1 : level;
+    }
     // The stored number in memory only; nothing writes it to storage.
     static void SetCurrentLevelIndex(int32_t level) { currentSavedLevelIndex = level; }
     static const std::vector<Settings::LevelData*>& GetLevelDatas() { return levelDatas; }

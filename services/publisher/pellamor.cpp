@@ -90,12 +90,19 @@ std::string Sdk::CallsFilePath() {
 }
 
 void Sdk::Write(const std::string& jsonLine) {
-    std::ofstream out(CallsFilePath(), std::ios::app);
+    const std::string path = CallsFilePath();
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (!error && size + jsonLine.size() + 1 > callsFileLimit) {
+        std::filesystem::rename(path, path + ".old", error);
+    }
+    std::ofstream out(path, std::ios::app);
     out << jsonLine << '\n';
     out.flush();
     if (!out) {
-        // The record is for inspection only: a full or read-only disk must not stop the game.
-        engine::Log::Error("The stand-in SDK cannot write its call log {}", CallsFilePath());
+        // The record is for inspection only: a full or read-only disk must not stop the game,
+        // nor fill the log with the same line at every call.
+        engine::Log::ErrorOnce("The stand-in SDK cannot write its call log {}", path);
     }
 }
 
@@ -163,6 +170,7 @@ void Sdk::ResetForTests() {
     initialized_ = false;
     countdownSeconds = 3.0f;
     autoClose = false;
+    callsFileLimit = 256 * 1024;
     showing = nullptr;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <string>
@@ -15,8 +16,8 @@ class UIText;
 
 // A stand-in for the publisher's SDK, with the calls the game makes. It keeps the SDK's part
 // playable on desktop: each call is written as one JSON line to "pellamor.calls.jsonl" in the
-// data directory, and its ad formats (used only when its ad adapter is switched on) show as a
-// full-screen panel with a label, a countdown and a close button.
+// data directory (capped, see callsFileLimit), and its ad formats (used only when its ad adapter is
+// switched on) show as a full-screen panel with a label, a countdown and a close button.
 namespace Pellamor {
 
 using EventProperties = std::map<std::string, std::string>;
@@ -45,8 +46,12 @@ public:
     static inline float countdownSeconds = 3.0f;
     static inline bool autoClose = false;
 
+    // Bytes the call log may reach; past them it moves to "<name>.old" (replacing the one
+    // before) and starts again, so the two stay within twice this however long the game runs.
+    static inline size_t callsFileLimit = 256 * 1024;
+
     static std::string CallsFilePath();
-    // Appends one line to the call log; a failed write is logged, never raised.
+    // Appends one line to the call log; a failed write is logged (once), never raised.
     static void Write(const std::string& jsonLine);
     static void ResetForTests();
 

@@ -228,6 +228,23 @@ TEST_F(ButtonTest, LosingTheFocusWhilePressedPutsTheButtonBackToRest) {
     EXPECT_EQ(b->GetScaleX(), 1.0f) << "the press animation was stopped";
 }
 
+// A press cut short without the focus going (another element took the pointer) is back at rest
+// too: the press animation and the colour fade stop where the press left them.
+TEST_F(ButtonTest, ACancelledPressPutsTheButtonBackToRest) {
+    b->buttonScale.onPointerDown = {2.0f, 1.0f};
+    b->fadeDuration = 1.0f;
+    b->OnPointerDown(data);
+    Run(3);
+    ASSERT_GT(b->GetScaleX(), 1.0f);
+    b->OnPointerCancel(data);
+    EXPECT_FALSE(b->IsPressed());
+    EXPECT_EQ(b->GetScaleX(), 1.0f);
+    EXPECT_EQ(image->GetColor(), engine::Color::White());
+    Run(5);
+    EXPECT_EQ(b->GetScaleX(), 1.0f) << "the press animation was stopped";
+    EXPECT_EQ(image->GetColor(), engine::Color::White()) << "the colour fade was stopped";
+}
+
 // Focus loss cancels the press, and the router and the focus hook reach the button in either
 // order: the release path (up callbacks, content back, ButtonUp) runs once per press.
 TEST_F(ButtonTest, ACancelledPressRunsTheReleasePathOnce) {

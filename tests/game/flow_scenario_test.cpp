@@ -2,6 +2,8 @@
 // started by the tap to start, won by the player's finish, a tap back to the menu with the next
 // level; then a loss that replays the same level.
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -224,6 +226,41 @@ TEST_F(FlowScenarioTest, BootWinTapLossAndReplay) {
     EXPECT_EQ(engine::Preferences::GetInt("values.level", -1), 2);
     EXPECT_EQ(engine::Preferences::GetInt("values.currency", -1), 5) << "saved at every end";
     EXPECT_EQ(engine::Log::UnhandledCount(), 0);
+}
+
+// The largest stored number is shown as itself on both sides of the bar and stays stored after
+// a win.
+TEST_F(FlowScenarioTest, TheLargestLevelNumberIsShownAndKept) {
+    constexpr int32_t largest = std::numeric_limits<int32_t>::max();
+    const std::string shown = std::to_string(largest);
+    engine::Preferences::SetInt("values.level", largest);
+    Boot();
+    Run(1.0f);
+    Tap();
+    Run(0.5f);
+    auto* progress = Find<Panels::GameProgress>();
+    ASSERT_NE(progress, nullptr);
+    ASSERT_TRUE(progress->IsCreated());
+    EXPECT_EQ(Shown(progress->levelNumber.Get()), shown);
+    EXPECT_EQ(Shown(progress->nextLevelNumber.Get()), shown);
+    Events::PlayerFinished.Call();
+    EXPECT_EQ(engine::Preferences::GetInt("values.level", -1), largest);
+    EXPECT_EQ(engine::Log::UnhandledCount(), 0);
+}
+
+// A level without a colour scheme fails the fog's step every frame: the error is one line of the
+// log, while every frame still counts as an error.
+TEST_F(FlowScenarioTest, AMissingSchemeIsLoggedOnce) {
+    Boot();
+    engine::LogCapture log;
+    Events::SchemeSettingsChanged.Call(nullptr);
+    Run(1.0f);
+    int lines = 0;
+    for (const engine::LogCapture::Line& line : log.Lines()) {
+        lines += line.text.find("There is no colour scheme to apply") != std::string::npos;
+    }
+    EXPECT_EQ(lines, 1);
+    EXPECT_GE(engine::Log::UnhandledCount(), 60);
 }
 
 // A finger that goes down on the tap to start, or in the first frames of the run while the menu

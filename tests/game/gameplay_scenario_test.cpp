@@ -205,6 +205,63 @@ TEST_F(GameplayScenarioTest, HoldingSwitchesToRollRunAtTheNextStateUpdateAndRele
     EXPECT_TRUE(player.IsRunState());
 }
 
+// Two things hold at once, the first lets go: the hold, and the roll-run, last until the second
+// lets go too, and the release is said once.
+TEST_F(GameplayScenarioTest, AHoldLastsWhileAnyKeyMouseOrTouchIsDown) {
+    using Kind = engine::InputEvent::Kind;
+    enum class Source { Space, Mouse, Touch };
+    struct Case {
+        const char* what;
+        Source first, second;
+    };
+    const Case cases[] = {
+        {"space, then the mouse; space goes first", Source::Space, Source::Mouse},
+        {"the mouse, then space; the mouse goes first", Source::Mouse, Source::Space},
+        {"the mouse, then a touch; the mouse goes first", Source::Mouse, Source::Touch},
+        {"a touch, then the mouse; the touch goes first", Source::Touch, Source::Mouse},
+    };
+    auto send = [this](Source source, bool down) {
+        engine::InputEvent e;
+        if (source == Source::Space) {
+            e.kind = down ? Kind::KeyDown : Kind::KeyUp;
+            e.key = static_cast<int>(engine::Key::Space);
+        } else {
+            e.kind = down ? Kind::PointerDown : Kind::PointerUp;
+            e.position = Centre();
+            e.touchId = source == Source::Touch ? 3 : 0;
+        }
+        input.At(Frame() + 1, e);
+        Frames(2);
+    };
+    int ups = 0;
+    Event<>::Subscriber countUps{[&ups] { ++ups; }};
+    Events::PointerUp += countUps;
+    const bool multiTouch = engine::Input::MultiTouchEnabled();
+    engine::Input::SetMultiTouchEnabled(
+        true);  // the game turns it off; a second finger counts here
+    Place("gate.mint", 300);
+    AddControl();
+    Player& player = Spawn();
+    StartGame();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ups = 0;
+        send(c.first, true);
+        send(c.second, true);
+        ASSERT_TRUE(player.IsRollState());
+        send(c.first, false);
+        EXPECT_TRUE(Entities::Control::isPointerDown);
+        EXPECT_TRUE(player.IsRollState());
+        EXPECT_EQ(ups, 0);
+        send(c.second, false);
+        EXPECT_FALSE(Entities::Control::isPointerDown);
+        EXPECT_TRUE(player.IsRunState());
+        EXPECT_EQ(ups, 1);
+    }
+    Events::PointerUp -= countUps;
+    engine::Input::SetMultiTouchEnabled(multiTouch);
+}
+
 TEST_F(GameplayScenarioTest, ALayerShrinkingBelowItsStartIsRemovedAndTheColliderFollows) {
     Place("gate.strawberry", 6);
     Place("gate.mint", 300);
@@ -260,6 +317,40 @@ TEST_F(GameplayScenarioTest, ACandyWithoutALiveOuterLayerReadsAsBare) {
     ASSERT_NE(candy.GetLastRoll(), nullptr);
     EXPECT_EQ(candy.GetLastRoll()->GetStartSize(), 0.0f);
     EXPECT_TRUE(player.IsLastRollPositive());
+}
+
+// A candy too big to grow still keeps the layer a new gate makes: the braked growth is zero, not
+// a rounding step below the layer's start.
+TEST_F(GameplayScenarioTest, ANewLayerThatCannotGrowIsKept) {
+    struct Case {
+        float size;       // the candy's size when it enters the new gate
+        float riseSpeed;  // per second; a 60th of it per step
+        float brake;      // riseSpeedDecreaceFactor
+    };
+    // Growing sizes: a smaller one would shrink the last layer below its start.
+    const Case cases[] = {{2.0f, 6.0f, 5.0f}, {2.0f, 6.0f, 50.0f}, {3.0f, 0.32f, 0.55f}};
+    engine::SceneObject& gate = Place("gate.strawberry", 300);
+    engine::SceneObject& other = Place("gate.mint", 400);
+    Player& player = Spawn();
+    CandyPart& candy = *player.GetCandy();
+    const float riseSpeed = settings->rollRiseSpeed;
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "size " << c.size << ", brake " << c.brake);
+        settings->rollRiseSpeed = c.riseSpeed;
+        candy.riseSpeedDecreaceFactor = c.brake;
+        const int count = candy.GetRollsCount();
+        candy.ChangeRollSize(c.size);
+        candy.UpdateRoll(*(first ? gate : other).GetComponent<ResourceTrigger>());
+        first = !first;
+        EXPECT_EQ(candy.GetRollsCount(), count + 1);
+        if (candy.GetRollsCount() != count + 1) {
+            break;  // the settings asset is shared: put it back below
+        }
+        EXPECT_GE(candy.GetLastRoll()->GetRollSize(), candy.GetLastRoll()->GetStartSize());
+        EXPECT_EQ(candy.GetLastRoll()->GetStartSize(), c.size);
+    }
+    settings->rollRiseSpeed = riseSpeed;
 }
 
 TEST_F(GameplayScenarioTest, FliesSwitchOnOnceANegativeLayerExists) {

@@ -1,6 +1,7 @@
 // The level number, its cycle over the authored levels, the stored next level, the level
 // events and the stored currency.
 
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -111,6 +112,26 @@ TEST_F(LevelsTest, AWinStoresTheNextLevelAtOnceAndARestartPlaysIt) {
     LevelsManager::Initialize();
     Events::PreReset.Call();
     EXPECT_EQ(LevelsManager::GetCurrentLevelIndex(), 6);
+}
+
+// The largest number is the last one: a win there keeps it instead of wrapping negative.
+TEST_F(LevelsTest, AWinStoresTheFollowingNumberUpToTheLargest) {
+    constexpr int32_t largest = std::numeric_limits<int32_t>::max();
+    struct Case {
+        int32_t stored;
+        int32_t next;
+    };
+    for (const Case& c : {Case{1, 2}, {largest - 1, largest}, {largest, largest}}) {
+        engine::Preferences::SetInt("values.level", c.stored);
+        LevelsManager::ResetForTests();
+        LevelsManager::Initialize();
+        PlayStoredLevel();
+        Events::PlayerFinished.Call();
+        EXPECT_EQ(engine::Preferences::GetInt("values.level", -1), c.next) << "stored " << c.stored;
+        EXPECT_EQ(LevelsManager::GetCurrentLevelIndex(), c.stored);
+        EXPECT_GE(LevelsManager::GetRepeatedLevelIndex(), 0);
+        journal.clear();
+    }
 }
 
 TEST_F(LevelsTest, ALevelStartsOnceAndFinishesOnce) {

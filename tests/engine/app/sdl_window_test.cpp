@@ -228,6 +228,28 @@ TEST_F(SdlWindowTest, AWindowWithoutFocusStandsStillUntilItComesBack) {
     window_->PumpEvents();
 }
 
+// A window that opens behind another shows its first frame at once, then stands still until the
+// focus comes.
+TEST_F(SdlWindowTest, AWindowOpenedWithoutFocusShowsItsFirstFrameBeforeStandingStill) {
+    std::vector<float> shownAt;
+    bool firstShown = false;
+    window_->onFirstFrameShown = [&] { firstShown = true; };
+    Push(Window(SDL_WINDOWEVENT_FOCUS_LOST));
+    PushLater(300, Window(SDL_WINDOWEVENT_FOCUS_GAINED));
+    const auto start = std::chrono::steady_clock::now();
+    const long ran = window_->Run(2, 1.0f / 60.0f, [&](long) {
+        shownAt.push_back(
+            std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count());
+        return true;
+    });
+    window_->onFirstFrameShown = nullptr;
+    EXPECT_EQ(ran, 2);
+    EXPECT_TRUE(firstShown);
+    ASSERT_EQ(shownAt.size(), 2u);
+    EXPECT_LT(shownAt[0], 0.2f) << "the first frame does not wait for the focus";
+    EXPECT_GE(shownAt[1], 0.29f) << "the second one does";
+}
+
 TEST_F(SdlWindowTest, RunPlaysFixedFramesAndCallsBackBeforeEachIsShown) {
     std::vector<long> frames;
     const int64_t start = Time::FrameCount();

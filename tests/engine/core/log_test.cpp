@@ -34,5 +34,39 @@ TEST(LogUnhandled, ListenersHearWhereAndWhatAfterTheLogAndAFailingOneIsContained
     EXPECT_EQ(heard.size(), 2u);
 }
 
+// An error that comes back every frame is one line: by its text, whoever says it; the count of
+// unhandled errors and their listeners still see every one.
+TEST(LogOnce, ARepeatedMessageIsSaidOnceAndAgainOnlyOnceForgotten) {
+    LogCapture log;
+    auto count = [&log](std::string_view text) {
+        int n = 0;
+        for (const LogCapture::Line& line : log.Lines()) {
+            n += line.text == text ? 1 : 0;
+        }
+        return n;
+    };
+    int heard = 0;
+    const int listening =
+        Log::AddUnhandledListener([&](std::string_view, std::string_view) { ++heard; });
+    const int before = Log::UnhandledCount();
+    for (int frame = 0; frame < 5; ++frame) {
+        Log::ErrorOnce("The call log {} cannot be written", "calls.jsonl");
+        Log::WarningOnce("A warning number {}", frame % 2);
+        Log::Unhandled("OnFrame of A on 'a'", std::make_exception_ptr(std::runtime_error("boom")));
+    }
+    Log::RemoveUnhandledListener(listening);
+    EXPECT_EQ(count("The call log calls.jsonl cannot be written"), 1);
+    EXPECT_EQ(count("A warning number 0"), 1);
+    EXPECT_EQ(count("A warning number 1"), 1) << "another text is another message";
+    EXPECT_EQ(count("OnFrame of A on 'a': boom"), 1);
+    EXPECT_EQ(Log::UnhandledCount(), before + 5);
+    EXPECT_EQ(heard, 5);
+
+    EXPECT_FALSE(Log::WriteOnce(LogLevel::Error, "OnFrame of A on 'a': boom"));
+    Log::ForgetSaid();
+    EXPECT_TRUE(Log::WriteOnce(LogLevel::Error, "OnFrame of A on 'a': boom"));
+    EXPECT_EQ(count("OnFrame of A on 'a': boom"), 2);
+}
+
 }  // namespace
 }  // namespace engine

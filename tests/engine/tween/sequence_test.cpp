@@ -373,6 +373,29 @@ TEST_F(SequenceTest, NestedTweenOfADestroyedTargetIsSkippedAndTheSequencePlaysOn
     EXPECT_EQ(log, (std::vector<std::string>{"end"}));
 }
 
+// The skipped tween itself is over: no longer active, and none of its callbacks run, neither
+// while the sequence plays on nor when it ends.
+TEST_F(SequenceTest, NestedTweenOfADestroyedTargetIsNoLongerActive) {
+    Thing owner;
+    auto other = std::make_unique<Thing>();
+    Tween nested = Tweens::Value([](float) {}, 0.0f, 1.0f, 1.0f)
+                       .SetTarget(*other)
+                       .OnUpdate(Log("update"))
+                       .OnComplete(Log("complete"))
+                       .OnKill(Log("kill"));
+    Sequence s = Tweens::NewSequence().SetTarget(owner).Append(nested).Append(Move(y, 0, 1, 1.0f));
+    Step(0.5f);
+    log.clear();
+    other.reset();
+    Step(0.25f);
+    EXPECT_FALSE(nested.IsActive());
+    EXPECT_TRUE(s.IsActive());
+    Step(2.0f);
+    EXPECT_FLOAT_EQ(y, 1.0f);
+    EXPECT_FALSE(s.IsActive());
+    EXPECT_TRUE(log.empty());
+}
+
 }  // namespace
 }  // namespace engine::testing
 

@@ -339,6 +339,44 @@ TEST_F(TweensTest, TweenOfADestroyedTargetStopsQuietly) {
     EXPECT_FALSE(t.IsActive());
 }
 
+// A tween standing still (paused, or kept after completing) stops with its target as a running
+// one does: it is no longer active, and killing it later calls nothing of the target's.
+TEST_F(TweensTest, AStandingTweenOfADestroyedTargetStopsToo) {
+    struct Case {
+        const char* what;
+        bool pause;
+        bool killBeforeUpdate;
+    };
+    const Case cases[] = {
+        {"paused", true, false},
+        {"kept after completing", false, false},
+        {"paused, killed before the next update", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto thing = std::make_unique<Thing>();
+        int callbacks = 0;
+        Tween t = Ten().SetTarget(*thing).SetAutoKill(false).OnKill([&] { ++callbacks; });
+        if (c.pause) {
+            t.Pause();
+        } else {
+            Step(1.0f);
+            ASSERT_TRUE(t.IsComplete());
+        }
+        thing.reset();
+        if (c.killBeforeUpdate) {
+            t.Kill();
+        } else {
+            Step(0.1f);
+            EXPECT_FALSE(t.IsActive());
+            EXPECT_EQ(Tweens::ActiveCount(), 0);
+            Tweens::KillAll(false);
+        }
+        EXPECT_FALSE(t.IsActive());
+        EXPECT_EQ(callbacks, 0);
+    }
+}
+
 TEST_F(TweensTest, CompletingATweenOfADestroyedTargetRunsNothing) {
     auto thing = std::make_unique<Thing>();
     int calls = 0;

@@ -1,6 +1,11 @@
 // The publisher adapter over the stand-in SDK (its call log, the ad panel and its callbacks),
 // the analytics order after a level, and the desktop services.
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -158,6 +163,50 @@ TEST_F(PublisherTest, ARewardedAdRewardsOnlyWhenWatchedToTheEnd) {
     Run(4.2f);
     EXPECT_EQ(results, (std::vector<bool>{false, true}));
     EXPECT_FALSE(Pellamor::Sdk::IsAdShowing());
+}
+
+// However many levels are played, the call log and the one before it stay within twice the
+// limit, and the newest call is in the log.
+TEST_F(PublisherTest, TheCallLogIsCapped) {
+    Pellamor::Sdk::callsFileLimit = 2000;
+    const std::string path = Pellamor::Sdk::CallsFilePath();
+    for (int level = 1; level <= 500; ++level) {
+        Pellamor::Sdk::GameStarted(std::to_string(level));
+        ASSERT_LE(std::filesystem::file_size(path), Pellamor::Sdk::callsFileLimit)
+            << "level " << level;
+    }
+    EXPECT_LE(std::filesystem::file_size(path + ".old"), Pellamor::Sdk::callsFileLimit);
+    const auto calls = Calls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back(), nlohmann::json({{"call", "GameStarted"}, {"level", "500"}}));
+}
+
+// In a folder it cannot write, the SDK says so once, not at every call, and the game goes on.
+TEST_F(PublisherTest, ACallLogThatCannotBeWrittenIsSaidOnce) {
+    ::chmod(dataDir.c_str(), 0555);
+    // Root writes anywhere: the calls are made by an unprivileged child then.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+            ::_exit(3);
+        }
+        int errors = 0;
+        const int token =
+            engine::Log::AddListener([&errors](engine::LogLevel level, std::string_view) {
+                errors += level == engine::LogLevel::Error;
+            });
+        for (int level = 1; level <= 5; ++level) {
+            Pellamor::Sdk::GameStarted(std::to_string(level));
+        }
+        engine::Log::RemoveListener(token);
+        ::_exit(errors == 1 ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::chmod(dataDir.c_str(), 0755);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not exactly one error for five failed writes";
 }
 
 TEST(DesktopUrlTest, OnlyHttpAndHttpsAddressesAreOpened) {
