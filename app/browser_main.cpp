@@ -7,6 +7,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/prefs/preferences.h"
 #include "frame/events.h"
+#include "framework/device/device.h"
 #include "game/entities/player.h"
 #include "game/flow/state_machines.h"
 #include "game/managers/characters_manager.h"
@@ -83,6 +84,7 @@ int PlayInBrowser(std::unique_ptr<engine::SdlWindow> window, const float& bootPr
     BrowserLoop::AddStatus("screen", &Screen);
     BrowserLoop::AddStatus("playerState", &PlayerState);
     BrowserLoop::AddStatus("finishBanner", &FinishBanner);
+    BrowserLoop::AddStatus("buildInfo", [] { return Flag(Quoriel::Build::info().has_value()); });
 
     std::function<engine::InputSource*(engine::InputSource&)> input;
     if (autopilot != nullptr) {

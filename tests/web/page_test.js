@@ -149,6 +149,17 @@ async function main() {
     check('the boot reaches the end of its progress', booted !== null && booted.bootProgress > 0.9,
           booted ? `last step at ${(100 * booted.bootProgress).toFixed(1)}%, loaded by frame ${booted.frames}`
                  : 'the application never loaded');
+    // The build information the build staged for the page is packed with it and read by the game.
+    const packed = await page.evaluate(() => {
+      try {
+        return FS.readFile('/assets/Settings/build.yaml', {encoding: 'utf8'});
+      } catch (e) {
+        return '';
+      }
+    });
+    check('the game reads the build information packed with the page',
+          booted !== null && booted.buildInfo === 1 && /^commit: /m.test(packed),
+          booted ? (packed ? `buildInfo ${booted.buildInfo}` : 'no /assets/Settings/build.yaml in the page') : '');
     const hidden = await page.evaluate(() => getComputedStyle(document.getElementById('loading')).display);
     check('the loading bar gives way to the game', hidden === 'none', `loading bar display: ${hidden}`);
 
