@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# The browser build's own scripts (the Makefile's browser targets, scripts/web-deps.sh,
+# scripts/setup.sh) run against stand-ins for apt, emscripten, CMake and npm, so that what they
+# do with failures, the shared library cache and the job count shows in seconds.
+# Usage: build_scripts_test.sh [SOURCE_DIR]
+set -uo pipefail
+
+src=$(cd "${1:-$(dirname "$0")/../..}" && pwd)
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+failed=0
+check() { # check <name> <condition status> [detail]
+  if [[ $2 == 0 ]]; then
+    echo "ok   $1"
+  else
+    echo "FAIL $1${3:+: $3}"
+    failed=1
+  fi
+}
+
+# The stand-ins. Each library build takes STUB_BUILD_SECONDS and writes "start NAME JOBS" and
+# "end NAME" lines to $STUB_LOG; it fails when its folder went away under it.
+bin=$tmp/bin
+mkdir -p "$bin"
+cat >"$bin/apt-get" <<'EOF'
+#!/usr/bin/env bash
+for a; do [[ $a == update ]] && exit 0; done
+for a; do last=$a; done
+[[ " $* " == *" source "* ]] && mkdir -p "${last%%=*}-1.0"
+exit 0
+EOF
+cat >"$bin/apt-cache" <<'EOF'
+#!/usr/bin/env bash
+for a; do last=$a; done
+printf 'Package: %s\nVersion: 1.0\n' "$last"
+EOF
+cat >"$bin/emcc" <<'EOF'
+#!/usr/bin/env bash
+echo "emcc stand-in 1.0"
+EOF
+cat >"$bin/emcmake" <<'EOF'
+#!/usr/bin/env bash
+[[ -n ${STUB_EMCMAKE_LOG:-} ]] && echo "emcmake $*" >>"$STUB_EMCMAKE_LOG"
+exec "$@"
+EOF
+cat >"$bin/cmake" <<'EOF'
+#!/usr/bin/env bash
+case $1 in
+  --build)
+    dir=$2 jobs=?
+    [[ ${3:-} == -j ]] && jobs=$4
+    name=${dir##*/build-}
+    echo "start $name $jobs" >>"${STUB_LOG:-/dev/null}"
+    sleep "${STUB_BUILD_SECONDS:-0}"
+    [[ -d $dir ]] || { echo "stand-in cmake: $dir went away during the build" >&2; exit 1; }
+    echo "end $name" >>"${STUB_LOG:-/dev/null}"
+    ;;
+  --install) [[ -d $2 ]] || { echo "stand-in cmake: no $2 to install" >&2; exit 1; } ;;
+  *)
+    while [[ $# -gt 0 ]]; do
+      [[ $1 == -B ]] && mkdir -p "$2"
+      shift
+    done
+    ;;
+esac
+EOF
+chmod +x "$bin"/*
+export PATH=$bin:$PATH
+
+# Makefile: a failed library build stops make with its own message, before CMake runs.
+mk=$tmp/make
+mkdir -p "$mk/scripts"
+cp "$src/Makefile" "$mk/"
+cat >"$mk/scripts/setup.sh" <<'EOF'
+#!/usr/bin/env bash
+echo "setup $*" >>"$(dirname "$0")/../setup.log"
+EOF
+cat >"$mk/scripts/web-deps.sh" <<'EOF'
+#!/usr/bin/env bash
+echo "web-deps: sdl2 failed to build" >&2
+echo "/a/prefix/that/is/not/there"
+exit 1
+EOF
+chmod +x "$mk/scripts/"*.sh
+out=$(STUB_EMCMAKE_LOG=$mk/emcmake.log make -s -C "$mk" web-build JOBS=2 2>&1)
+status=$?
+[[ $status != 0 && $out == *"scripts/web-deps.sh failed"* && ! -e $mk/emcmake.log ]]
+check "make web-build stops at a failed library build with its own message" $? \
+  "status $status, emcmake $([[ -e $mk/emcmake.log ]] && echo ran || echo "did not run"); $out"
+
+[[ $failed == 0 ]]
