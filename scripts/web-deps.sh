@@ -15,6 +15,14 @@ sources=(libsdl2 freetype libsdl2-ttf bullet yaml-cpp fmtlib spdlog tinyobjloade
 mkdir -p "$cache_root/apt/lists/partial" "$cache_root/apt/archives/partial"
 apt_dir=$cache_root/apt
 
+# One build at a time works in the cache (it empties its work folders first): a second one waits
+# for the lock, then finds the prefix the first one made. The lock goes with this process.
+exec 9>"$cache_root/lock"
+if ! flock -n 9; then
+  echo "web-deps: another build is using the library cache $cache_root; waiting for it" >&2
+  flock 9
+fi
+
 # One deb-src line per archive and suite the machine's own deb lines use.
 src_list=$apt_dir/sources.list
 {

@@ -88,4 +88,22 @@ status=$?
 check "make web-build stops at a failed library build with its own message" $? \
   "status $status, emcmake $([[ -e $mk/emcmake.log ]] && echo ran || echo "did not run"); $out"
 
+# web-deps.sh, twice at once on one cache: the second waits, saying so, and reuses the prefix
+# the first made instead of emptying its work folders under it.
+export XDG_CACHE_HOME=$tmp/cache STUB_LOG=$tmp/builds.log STUB_BUILD_SECONDS=0.3
+(JOBS=2 "$src/scripts/web-deps.sh" >"$tmp/first.out" 2>"$tmp/first.err"; echo $? >"$tmp/first.status") &
+for _ in $(seq 100); do
+  grep -q '^start' "$STUB_LOG" 2>/dev/null && break
+  sleep 0.05
+done
+JOBS=2 "$src/scripts/web-deps.sh" >"$tmp/second.out" 2>"$tmp/second.err"
+second=$?
+wait
+first=$(cat "$tmp/first.status")
+prefix=$(tail -1 "$tmp/first.out")
+[[ $first == 0 && $second == 0 && -f $prefix/.complete && $(tail -1 "$tmp/second.out") == "$prefix" ]] &&
+  grep -q 'waiting for it' "$tmp/second.err" && ! grep -q 'web-deps: building' "$tmp/second.err"
+check "a second library build waits for the first and reuses its prefix" $? \
+  "first status $first: $(tail -3 "$tmp/first.err" | tr '\n' ' ')| second status $second: $(tail -3 "$tmp/second.err" | tr '\n' ' ')"
+
 [[ $failed == 0 ]]
