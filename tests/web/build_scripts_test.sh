@@ -106,4 +106,16 @@ prefix=$(tail -1 "$tmp/first.out")
 check "a second library build waits for the first and reuses its prefix" $? \
   "first status $first: $(tail -3 "$tmp/first.err" | tr '\n' ' ')| second status $second: $(tail -3 "$tmp/second.err" | tr '\n' ' ')"
 
+# The job count is shared among the library builds: those running at once never ask for more
+# jobs together than JOBS.
+export XDG_CACHE_HOME=$tmp/cache-jobs STUB_LOG=$tmp/jobs.log STUB_BUILD_SECONDS=0.1
+JOBS=3 "$src/scripts/web-deps.sh" >/dev/null 2>"$tmp/jobs.err"
+status=$?
+most=$(awk '$1 == "start" { n[$2] = $3; sum += $3; if (sum > most) most = sum }
+            $1 == "end" { sum -= n[$2] }
+            END { print most + 0 }' "$STUB_LOG")
+[[ $status == 0 && $most -le 3 && $most -gt 0 ]]
+check "the library builds share JOBS instead of each taking it" $? \
+  "status $status, $most jobs at once with JOBS=3: $(tr '\n' ' ' <"$STUB_LOG")"
+
 [[ $failed == 0 ]]
