@@ -62,7 +62,8 @@ fuzz:
 
 # The browser build: libraries built once with emscripten into a cache outside the clone, then
 # the game, its assets and its page in $(WEB_BUILD)/site.
-web-build: setup
+web-build:
+	@scripts/setup.sh web
 	@out=$$(JOBS=$(JOBS) scripts/web-deps.sh) || \
 	  { echo "make: the browser build's libraries could not be built (scripts/web-deps.sh failed, see above)" >&2; \
 	    exit 1; }; \

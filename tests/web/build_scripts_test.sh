@@ -87,6 +87,8 @@ status=$?
 [[ $status != 0 && $out == *"scripts/web-deps.sh failed"* && ! -e $mk/emcmake.log ]]
 check "make web-build stops at a failed library build with its own message" $? \
   "status $status, emcmake $([[ -e $mk/emcmake.log ]] && echo ran || echo "did not run"); $out"
+grep -qx 'setup web' "$mk/setup.log"
+check "make web-build sets up the browser piece" $? "$(cat "$mk/setup.log")"
 
 # web-deps.sh, twice at once on one cache: the second waits, saying so, and reuses the prefix
 # the first made instead of emptying its work folders under it.
@@ -117,5 +119,42 @@ most=$(awk '$1 == "start" { n[$2] = $3; sum += $3; if (sum > most) most = sum }
 [[ $status == 0 && $most -le 3 && $most -gt 0 ]]
 check "the library builds share JOBS instead of each taking it" $? \
   "status $status, $most jobs at once with JOBS=3: $(tr '\n' ' ' <"$STUB_LOG")"
+
+# npm serves the browser targets only: without the npm registry the desktop targets still set up,
+# and the browser ones fail saying what is missing. Every Debian package reads as installed.
+cat >"$bin/dpkg-query" <<'EOF'
+#!/usr/bin/env bash
+printf 'install ok installed'
+EOF
+cat >"$bin/npm" <<'EOF'
+#!/usr/bin/env bash
+echo "npm $*" >>"$STUB_NPM_LOG"
+echo "npm ERR! network: the registry cannot be reached" >&2
+exit 1
+EOF
+chmod +x "$bin/dpkg-query" "$bin/npm"
+export XDG_CACHE_HOME=$tmp/cache-setup
+# arguments | setup succeeds | npm is asked
+while IFS='|' read -r args succeeds asks; do
+  export STUB_NPM_LOG=$tmp/npm-${args// /-}.log
+  # shellcheck disable=SC2086
+  out=$("$src/scripts/setup.sh" $args 2>&1) && ok=yes || ok=no
+  asked=no
+  [[ -s $STUB_NPM_LOG ]] && asked=yes
+  [[ $ok == "$succeeds" && $asked == "$asks" ]] &&
+    { [[ $ok == yes ]] || [[ $out == *"puppeteer-core could not be installed from npm"* ]]; }
+  check "setup.sh ${args:-with no arguments} without the npm registry" $? \
+    "succeeded: $ok, npm asked: $asked; $out"
+done <<'EOF'
+|yes|no
+clang|yes|no
+web|no|yes
+clang web|no|yes
+EOF
+# The Makefile asks for the browser piece in its browser targets only.
+: >"$mk/setup.log"
+make -s -C "$mk" build JOBS=2 >/dev/null 2>&1
+grep -qx 'setup ' "$mk/setup.log"
+check "make build sets up without the browser piece" $? "$(cat "$mk/setup.log")"
 
 [[ $failed == 0 ]]
