@@ -62,8 +62,12 @@ fuzz:
 
 # The browser build: libraries built once with emscripten into a cache outside the clone, then
 # the game, its assets and its page in $(WEB_BUILD)/site.
-web-build: setup
-	@prefix=$$(JOBS=$(JOBS) scripts/web-deps.sh | tail -1) && \
+web-build:
+	@scripts/setup.sh web
+	@out=$$(JOBS=$(JOBS) scripts/web-deps.sh) || \
+	  { echo "make: the browser build's libraries could not be built (scripts/web-deps.sh failed, see above)" >&2; \
+	    exit 1; }; \
+	  prefix=$$(printf '%s\n' "$$out" | tail -1) && \
 	  NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
 	    -DCMAKE_PREFIX_PATH=$$prefix -DCMAKE_FIND_ROOT_PATH=$$prefix >/dev/null && \
 	  NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)

@@ -11,6 +11,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/prefs/preferences.h"
 #include "frame/events.h"
+#include "framework/device/device.h"
 #include "game/entities/player.h"
 #include "game/flow/state_machines.h"
 #include "game/managers/characters_manager.h"
@@ -101,6 +102,7 @@ int Play(std::unique_ptr<Session> session) {
     BrowserLoop::AddStatus("screen", &Screen);
     BrowserLoop::AddStatus("playerState", &PlayerState);
     BrowserLoop::AddStatus("finishBanner", &FinishBanner);
+    BrowserLoop::AddStatus("buildInfo", [] { return Flag(Quoriel::Build::info().has_value()); });
 
     std::function<engine::InputSource*(engine::InputSource&)> input;
     if (session_->options.autoplay) {

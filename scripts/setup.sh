@@ -4,6 +4,8 @@
 #   scripts/setup.sh          what make build, test, run and bench need
 #   scripts/setup.sh clang    also clang 14 and its sanitizer and libFuzzer runtimes
 #                             (make test-clang, make fuzz)
+#   scripts/setup.sh web      also npm and the page test's piece from the npm registry
+#                             (make web-build, web, test-web); nothing else needs npm
 set -euo pipefail
 
 packages=(
@@ -20,25 +22,38 @@ packages=(
   default-jdk-headless
   emscripten ninja-build chromium nodejs
 )
-if [[ "${1:-}" == "clang" ]]; then
-  packages+=(clang-14 libclang-rt-14-dev)
-fi
-# npm comes with some builds of node; Debian's own node needs Debian's npm beside it.
-command -v npm >/dev/null || packages+=(npm)
+web=0
+for arg; do
+  case $arg in
+    clang) packages+=(clang-14 libclang-rt-14-dev) ;;
+    web)
+      web=1
+      # npm comes with some builds of node; Debian's own node needs Debian's npm beside it.
+      command -v npm >/dev/null || packages+=(npm)
+      ;;
+    *)
+      echo "setup: unknown argument '$arg' (clang, web)" >&2
+      exit 2
+      ;;
+  esac
+done
 
 # The page test drives the archive's Chromium with puppeteer-core from npm (no browser download),
 # kept in a cache outside the clone.
 puppeteer_version=24.9.0
 node_dir=${XDG_CACHE_HOME:-$HOME/.cache}/flossrun-web/node
 install_puppeteer() {
+  [[ $web == 1 ]] || return 0
   local installed
   installed=$(node -p "require('$node_dir/node_modules/puppeteer-core/package.json').version" 2>/dev/null || true)
   [[ "$installed" == "$puppeteer_version" ]] && return 0
-  command -v npm >/dev/null || return 0
   echo "setup: installing puppeteer-core@$puppeteer_version from npm into $node_dir"
   mkdir -p "$node_dir"
   PUPPETEER_SKIP_DOWNLOAD=1 npm install --prefix "$node_dir" --no-audit --no-fund --silent \
-    "puppeteer-core@$puppeteer_version" >/dev/null
+    "puppeteer-core@$puppeteer_version" >/dev/null || {
+    echo "setup: puppeteer-core could not be installed from npm; the browser targets need it" >&2
+    return 1
+  }
 }
 
 missing=()

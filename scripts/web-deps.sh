@@ -15,6 +15,14 @@ sources=(libsdl2 freetype libsdl2-ttf bullet yaml-cpp fmtlib spdlog tinyobjloade
 mkdir -p "$cache_root/apt/lists/partial" "$cache_root/apt/archives/partial"
 apt_dir=$cache_root/apt
 
+# One build at a time works in the cache (it empties its work folders first): a second one waits
+# for the lock, then finds the prefix the first one made. The lock goes with this process.
+exec 9>"$cache_root/lock"
+if ! flock -n 9; then
+  echo "web-deps: another build is using the library cache $cache_root; waiting for it" >&2
+  flock 9
+fi
+
 # One deb-src line per archive and suite the machine's own deb lines use.
 src_list=$apt_dir/sources.list
 {
@@ -90,35 +98,25 @@ build() { # build <name> <source dir> [cmake args...]
   local name=$1 src=$2
   shift 2
   echo "web-deps: $name" >&2
-  emcmake cmake -S "$src" -B "$work/build-$name" "${common[@]}" "$@" >"$work/$name.log" 2>&1 ||
-    { tail -40 "$work/$name.log" >&2; exit 1; }
-  cmake --build "$work/build-$name" -j "$jobs" >>"$work/$name.log" 2>&1 &&
-    cmake --install "$work/build-$name" >>"$work/$name.log" 2>&1 ||
-    { tail -40 "$work/$name.log" >&2; exit 1; }
+  { emcmake cmake -S "$src" -B "$work/build-$name" "${common[@]}" "$@" >"$work/$name.log" 2>&1 &&
+    cmake --build "$work/build-$name" -j "$jobs" >>"$work/$name.log" 2>&1 &&
+    cmake --install "$work/build-$name" >>"$work/$name.log" 2>&1; } ||
+    { tail -40 "$work/$name.log" >&2; echo "web-deps: $name failed to build (logs in $work)" >&2; exit 1; }
 }
 
-# The independent ones side by side; SDL2_ttf waits for SDL2 and freetype, spdlog for fmt.
-(build sdl2 "$(src_dir libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF) &
-p1=$!
-(build freetype "$(src_dir freetype)" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
-  -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON) &
-p2=$!
-(build bullet "$(src_dir bullet)" -DBUILD_BULLET2_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF \
+# One library after another, each with the whole job count (side by side, each took all of it).
+# SDL2_ttf comes after SDL2 and freetype, spdlog after fmt.
+build sdl2 "$(src_dir libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+build freetype "$(src_dir freetype)" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+  -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+build bullet "$(src_dir bullet)" -DBUILD_BULLET2_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF \
   -DBUILD_UNIT_TESTS=OFF -DBUILD_EXTRAS=OFF -DBUILD_PYBULLET=OFF -DUSE_DOUBLE_PRECISION=OFF \
-  -DINSTALL_LIBS=ON -DINSTALL_CMAKE_FILES=ON) &
-p3=$!
-(build yaml-cpp "$(src_dir yaml-cpp)" -DYAML_CPP_BUILD_TESTS=OFF -DYAML_CPP_BUILD_TOOLS=OFF \
-  -DYAML_CPP_BUILD_CONTRIB=OFF -DYAML_BUILD_SHARED_LIBS=OFF) &
-p4=$!
-(build fmt "$(src_dir fmtlib)" -DFMT_TEST=OFF -DFMT_DOC=OFF &&
-  build spdlog "$(src_dir spdlog)" -DSPDLOG_FMT_EXTERNAL=ON -DSPDLOG_BUILD_EXAMPLE=OFF -DSPDLOG_BUILD_TESTS=OFF) &
-p5=$!
-(build tinyobjloader "$(src_dir tinyobjloader)") &
-p6=$!
-ok=1
-for p in $p2 $p3 $p4 $p5 $p6; do wait "$p" || ok=0; done
-wait "$p1" || ok=0
-[[ $ok == 1 ]] || { echo "web-deps: a library failed to build (logs in $work)" >&2; exit 1; }
+  -DINSTALL_LIBS=ON -DINSTALL_CMAKE_FILES=ON
+build yaml-cpp "$(src_dir yaml-cpp)" -DYAML_CPP_BUILD_TESTS=OFF -DYAML_CPP_BUILD_TOOLS=OFF \
+  -DYAML_CPP_BUILD_CONTRIB=OFF -DYAML_BUILD_SHARED_LIBS=OFF
+build fmt "$(src_dir fmtlib)" -DFMT_TEST=OFF -DFMT_DOC=OFF
+build spdlog "$(src_dir spdlog)" -DSPDLOG_FMT_EXTERNAL=ON -DSPDLOG_BUILD_EXAMPLE=OFF -DSPDLOG_BUILD_TESTS=OFF
+build tinyobjloader "$(src_dir tinyobjloader)"
 build sdl2_ttf "$(src_dir libsdl2-ttf)" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
 
 printf '%s\n' "${versions[@]}" "$emver" >"$prefix/.complete"

@@ -4,9 +4,12 @@
 # header is on the include path.
 set(FLOSS_TESTS OFF CACHE BOOL "" FORCE)
 set(FLOSS_BENCH OFF CACHE BOOL "" FORCE)
-# The assets are preloaded into the page's file system at /assets.
+# The assets are preloaded into the page's file system at /assets: the source tree's, and over
+# them those the build makes (staged in the build folder, never in the sources or at /assets of
+# the building machine).
 set(FLOSS_WEB_ASSETS_DIR "${FLOSS_ASSETS_DIR}")
 set(FLOSS_ASSETS_DIR "/assets")
+set(FLOSS_STAGED_ASSETS_DIR "${CMAKE_BINARY_DIR}/staged-assets")
 
 # Exceptions at every compile and link, or a throw aborts.
 add_compile_options(-fexceptions)

@@ -8,8 +8,14 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <unordered_set>
 #include <vector>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten/console.h>
+#include <spdlog/sinks/base_sink.h>
+#endif
 
 namespace engine {
 
@@ -33,6 +39,33 @@ spdlog::level::level_enum ToSpd(LogLevel level) {
     return spdlog::level::info;
 }
 
+#ifdef __EMSCRIPTEN__
+// The browser's console at each line's level: its standard error shows every line as a
+// warning, which hid the errors from whoever reads the console.
+class ConsoleSink final : public spdlog::sinks::base_sink<std::mutex> {
+protected:
+    void sink_it_(const spdlog::details::log_msg& msg) override {
+        spdlog::memory_buf_t formatted;
+        formatter_->format(msg, formatted);
+        std::string line(formatted.data(), formatted.size());
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
+            line.pop_back();
+        }
+        if (msg.level >= spdlog::level::err) {
+            emscripten_console_error(line.c_str());
+        } else if (msg.level == spdlog::level::warn) {
+            emscripten_console_warn(line.c_str());
+        } else {
+            emscripten_console_log(line.c_str());
+        }
+    }
+    void flush_() override {}
+};
+using ScreenSink = ConsoleSink;
+#else
+using ScreenSink = spdlog::sinks::stderr_sink_mt;
+#endif
+
 struct LogState {
     LogLevel level = LogLevel::Info;
     std::shared_ptr<spdlog::logger> logger;
@@ -46,8 +79,7 @@ struct LogState {
     std::unordered_set<size_t> said;
 
     LogState() {
-        logger = std::make_shared<spdlog::logger>(
-            "flossrun", std::make_shared<spdlog::sinks::stderr_sink_mt>());
+        logger = std::make_shared<spdlog::logger>("flossrun", std::make_shared<ScreenSink>());
         logger->set_pattern("[%H:%M:%S.%e] [%l] %v");
         logger->set_level(spdlog::level::trace);
     }

@@ -131,7 +131,7 @@ async function main() {
     await page.setViewport({width: 540, height: 960, hasTouch: true});
     page.on('console', (m) => {
       if (m.type() === 'error') errors.push(m.text());
-      messages.push(m.text());
+      messages.push({type: m.type(), text: m.text()});
       if (process.env.FLOSS_PAGE_LOG) console.log(`  page: ${m.text()}`);
     });
     page.on('pageerror', (e) => errors.push(String(e)));
@@ -149,6 +149,17 @@ async function main() {
     check('the boot reaches the end of its progress', booted !== null && booted.bootProgress > 0.9,
           booted ? `last step at ${(100 * booted.bootProgress).toFixed(1)}%, loaded by frame ${booted.frames}`
                  : 'the application never loaded');
+    // The build information the build staged for the page is packed with it and read by the game.
+    const packed = await page.evaluate(() => {
+      try {
+        return FS.readFile('/assets/Settings/build.yaml', {encoding: 'utf8'});
+      } catch (e) {
+        return '';
+      }
+    });
+    check('the game reads the build information packed with the page',
+          booted !== null && booted.buildInfo === 1 && /^commit: /m.test(packed),
+          booted ? (packed ? `buildInfo ${booted.buildInfo}` : 'no /assets/Settings/build.yaml in the page') : '');
     const hidden = await page.evaluate(() => getComputedStyle(document.getElementById('loading')).display);
     check('the loading bar gives way to the game', hidden === 'none', `loading bar display: ${hidden}`);
 
@@ -270,10 +281,15 @@ async function main() {
     });
     const failedSync = await waitFor(
         page, (s) => s.storageFailures > beforeFailure.storageFailures && s.frames > beforeFailure.frames + 10, 5000);
-    const logged = messages.some((m) => m.includes("could not be written to the browser's storage") &&
-                                        m.includes('the storage quota is used up'));
-    check('a failed storage write is logged and play goes on', failedSync !== null && logged,
+    const logged = messages.find((m) => m.text.includes("could not be written to the browser's storage") &&
+                                        m.text.includes('the storage quota is used up'));
+    check('a failed storage write is logged and play goes on', failedSync !== null && logged !== undefined,
           failedSync ? (logged ? 'warning logged, frames go on' : 'no message in the log') : 'no failure seen');
+    // The console tells the game's log levels apart, so that an error line counts as one below.
+    const started = messages.find((m) => /\[info\] Floss Run .* starting/.test(m.text));
+    check('the game\'s log lines reach the console at their levels',
+          started !== undefined && started.type === 'log' && logged !== undefined && logged.type === 'warn',
+          `start line as ${started ? started.type : 'nothing'}, storage warning as ${logged ? logged.type : 'nothing'}`);
 
     await page.reload({waitUntil: 'load'});
     const back = await waitFor(page, (s) => s.frames >= 1, 20000);
