@@ -14,11 +14,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string_view>
 
 #include "engine/app/application.h"
@@ -35,6 +33,9 @@ struct Store {
     std::map<std::string, std::variant<int32_t, float, std::string>, std::less<>> values;
     bool open = false;
     bool dirty = false;
+    // False when the file must be left as it is (it exists but could not be read): changes live
+    // in memory only, and saves say nothing more than the one message that told why.
+    bool saving = true;
     // What the last failed save (or the writability check) ran into; reported once per kind.
     int failure = 0;
     // Worked out once per file: a save during play (the level just won) allocates nothing once
@@ -322,6 +323,29 @@ bool WriteAll(int fd, const std::string& data) {
     return true;
 }
 
+// The whole file into `out`; 0, or the errno of what failed (ENOENT: there is none).
+int ReadWhole(const std::string& path, std::string& out) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return errno;
+    }
+    char buffer[16384];
+    int error = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            out.append(buffer, static_cast<size_t>(n));
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            error = errno;
+            break;
+        }
+    }
+    ::close(fd);
+    return error;
+}
+
 }  // namespace
 
 void Preferences::Open(const std::string& path) {
@@ -339,6 +363,9 @@ void Preferences::Open(const std::string& path) {
 bool Preferences::CheckWritable() {
     EnsureOpen();
     Store& s = S();
+    if (!s.saving) {
+        return false;  // already said when the store was opened
+    }
     const fs::path target(s.path);
     const fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
     std::error_code ec;
@@ -372,23 +399,29 @@ void Preferences::EnsureOpen() {
 
 void Preferences::Load() {
     Store& s = S();
-    std::error_code ec;
-    if (!fs::exists(s.path, ec)) {
+    std::string text;
+    const int error = ReadWhole(s.path, text);
+    if (error == ENOENT || error == ENOTDIR) {
         return;  // a first run: defaults everywhere
     }
-    std::ifstream in(s.path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
+    if (error != 0) {
+        // Not a damaged store but one out of reach (permissions, an I/O error): it may be whole,
+        // so it is neither moved aside nor written over.
+        s.saving = false;
+        Log::Error(
+            "The preferences store {} cannot be read ({}); it is left as it is, the game starts "
+            "from defaults and progress will not be kept",
+            s.path, std::strerror(error));
+        return;
+    }
     try {
-        if (!in) {
-            throw std::runtime_error(std::strerror(errno));
-        }
-        Parse(text.str(), s);
+        Parse(text, s);
     } catch (const std::exception& e) {
         s.values.clear();
         const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
                                std::chrono::system_clock::now().time_since_epoch())
                                .count();
+        std::error_code ec;
         std::string aside = s.path + ".corrupt-" + std::to_string(stamp);
         for (int n = 1; fs::exists(aside, ec); ++n) {
             aside = s.path + ".corrupt-" + std::to_string(stamp) + "-" + std::to_string(n);
@@ -498,6 +531,10 @@ bool Preferences::HasPendingChanges() {
 bool Preferences::Save() {
     EnsureOpen();
     Store& s = S();
+    if (!s.saving) {
+        Log::Debug("The preferences store {} is left as it is; the changes stay in memory", s.path);
+        return false;
+    }
     Serialize(s, s.text);
     s.temp = s.tempTemplate;
     int fd = ::mkstemp(s.temp.data());

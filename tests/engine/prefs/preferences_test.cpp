@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 
@@ -210,6 +211,64 @@ size_t MovedAside(const fs::path& dir) {
         n += e.path().filename().string().find(".corrupt-") != std::string::npos;
     }
     return n;
+}
+
+// Runs `body` in a child process as a user other than the store's owner (root drops to
+// nobody: a mode-000 file is readable by root) and gives its exit status, -1 when it died.
+int InChildAsAnotherUser(const std::function<int()>& body) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+            ::_exit(100);
+        }
+        ::_exit(body());
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A store that exists but cannot be read may be whole: it is neither moved aside nor written
+// over, the game says so once and plays on from defaults.
+TEST_F(PreferencesTest, AStoreThatCannotBeReadIsLeftAsItIs) {
+    // In the process that opened the store: 0 when everything held, else the bits of what failed.
+    auto opened = [&] {
+        LogCapture log;
+        Preferences::Open(path);
+        int fault = 0;
+        fault |= Preferences::GetInt("values.level", 1) != 1 ? 1 : 0;
+        Preferences::SetInt("values.level", 2);
+        fault |= Preferences::Save() ? 2 : 0;
+        fault |= Preferences::CheckWritable() ? 4 : 0;
+        fault |= log.Lines().size() != 1 ? 8 : 0;
+        fault |= !log.Contains(path) || !log.Contains("cannot be read") ||
+                         !log.Contains("progress will not be kept")
+                     ? 16
+                     : 0;
+        fault |= MovedAside(dir) != 0 ? 32 : 0;
+        return fault;
+    };
+    const char* faults = "1 level, 2 saved, 4 writable, 8 messages, 16 wording, 32 moved aside";
+
+    // A folder where the file should be: reading it fails, for root too.
+    fs::create_directories(path);
+    EXPECT_EQ(opened(), 0) << faults;
+    EXPECT_TRUE(fs::is_directory(path));
+    EXPECT_TRUE(fs::is_empty(path));
+    fs::remove_all(path);
+
+    // A file of mode 000 in a folder anyone may write, opened by another user.
+    const std::string stored = R"({"version": 1, "values": {"values.level": {"int": 9}}})";
+    std::ofstream(path) << stored;
+    fs::permissions(dir, fs::perms::all);
+    fs::permissions(path, fs::perms::none);
+    EXPECT_EQ(InChildAsAnotherUser(opened), 0) << faults;
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    std::ifstream in(path);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), stored);
+    for (const auto& e : fs::directory_iterator(dir)) {
+        EXPECT_EQ(e.path().filename(), "prefs.json") << "nothing beside the store";
+    }
 }
 
 TEST_F(PreferencesTest, AnEntryOutsideItsRangeCostsThatKeyAloneWithAWarning) {
