@@ -33,9 +33,11 @@ struct Store {
     std::map<std::string, std::variant<int32_t, float, std::string>, std::less<>> values;
     bool open = false;
     bool dirty = false;
-    // False when the file must be left as it is (it exists but could not be read): changes live
-    // in memory only, and saves say nothing more than the one message that told why.
+    // False when the file must be left as it is (it exists but could not be read, or another
+    // copy of the game holds the folder): changes live in memory only, and saves say nothing
+    // more than the one message that told why.
     bool saving = true;
+    int lockFd = -1;  // the lock file, held while the store is open
     // What the last failed save (or the writability check) ran into; reported once per kind.
     int failure = 0;
     // Worked out once per file: a save during play (the level just won) allocates nothing once
@@ -346,18 +348,67 @@ int ReadWhole(const std::string& path, std::string& out) {
     return error;
 }
 
+// Each save writes the whole store, so two copies of the game on one folder would undo each
+// other's progress: the first holds an advisory lock on "<store>.lock" while the store is open,
+// and a later one plays on without saving. False when another process holds it. A folder where
+// the lock file cannot be made cannot take a save either, and its saves say so themselves.
+bool Lock(Store& s) {
+#ifdef __EMSCRIPTEN__
+    (void)s;  // the page's own file system, copied to its storage after each save
+    return true;
+#else
+    const std::string file = s.path + ".lock";
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return true;
+    }
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_SETLK, &lock) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return error != EACCES && error != EAGAIN;
+    }
+    s.lockFd = fd;
+    return true;
+#endif
+}
+
+void Unlock(Store& s) {
+    if (s.lockFd >= 0) {
+        ::close(s.lockFd);
+        s.lockFd = -1;
+    }
+}
+
 }  // namespace
 
 void Preferences::Open(const std::string& path) {
     Store& s = S();
+    Unlock(s);
     s = Store{};
     s.path = path;
     s.open = true;
     const fs::path parent = fs::path(path).parent_path();
     s.directory = parent.empty() ? "." : parent.string();
     s.tempTemplate = path + ".tmp-" + std::to_string(::getpid()) + "-XXXXXX";
-    RemoveStaleTemporaries(s);
+    if (!Lock(s)) {
+        s.saving = false;
+        Log::Error(
+            "Another copy of the game is using the data directory {}: this one plays on from "
+            "what is stored there, and its progress will not be kept",
+            s.directory);
+    } else {
+        RemoveStaleTemporaries(s);
+    }
     Load();
+}
+
+void Preferences::Close() {
+    Store& s = S();
+    Unlock(s);
+    s = Store{};
 }
 
 bool Preferences::CheckWritable() {
@@ -418,6 +469,12 @@ void Preferences::Load() {
         Parse(text, s);
     } catch (const std::exception& e) {
         s.values.clear();
+        if (!s.saving) {
+            Log::Error(
+                "The preferences store {} cannot be read ({}); the game starts from defaults",
+                s.path, e.what());
+            return;  // the copy that holds the folder deals with its own file
+        }
         const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
                                std::chrono::system_clock::now().time_since_epoch())
                                .count();

@@ -22,6 +22,9 @@ public:
     // The file the store uses; loads it now. Defaults to "prefs.json" in the data directory.
     static void Open(const std::string& path);
     static const std::string& Path();
+    // Gives the store up (pending changes are dropped) and lets another process open it; the
+    // next use opens the default file again.
+    static void Close();
 
     static bool HasKey(std::string_view key);
     // A key holds one kind of value; reading it as another kind gives the default.

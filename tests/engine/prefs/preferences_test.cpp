@@ -5,11 +5,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <set>
 
 #include "engine/core/log.h"
 #include "support/allocation_counter.h"
@@ -170,6 +173,7 @@ TEST_F(PreferencesTest, AWriterKilledMidSaveLeavesTheOldOrTheNewStore) {
     ASSERT_TRUE(Preferences::Save());
 
     for (int round = 0; round < 12; ++round) {
+        Preferences::Close();  // the writer is the copy that holds the store
         pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -267,7 +271,8 @@ TEST_F(PreferencesTest, AStoreThatCannotBeReadIsLeftAsItIs) {
     std::ifstream in(path);
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), stored);
     for (const auto& e : fs::directory_iterator(dir)) {
-        EXPECT_EQ(e.path().filename(), "prefs.json") << "nothing beside the store";
+        const std::string name = e.path().filename().string();
+        EXPECT_TRUE(name == "prefs.json" || name == "prefs.json.lock") << name << " beside it";
     }
 }
 
@@ -333,31 +338,98 @@ TEST_F(PreferencesTest, ValuesTheFileCannotCarryAreRefusedAndTheStoreSurvives) {
     EXPECT_EQ(Preferences::GetFloat("volume"), 0.5f);
 }
 
-// Two instances on one data directory: each save has its own temporary file.
-TEST_F(PreferencesTest, TwoProcessesSavingTheSameStoreNeverFail) {
+// The stored level in the store's file; -1 when it has none (or there is no file).
+int StoredLevel(const std::string& path) {
+    std::ifstream in(path);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    static constexpr std::string_view kEntry = "\"values.level\": {\n   \"int\": ";
+    const size_t at = text.find(kEntry);
+    int level = -1;
+    if (at != std::string::npos) {
+        const char* first = text.data() + at + kEntry.size();
+        std::from_chars(first, text.data() + text.size(), level);
+    }
+    return level;
+}
+
+// Two copies of the game on one data directory, both started before either saves: each save
+// writes a copy's whole store, so only the first copy saves (the second says so once) and the
+// stored level never goes backwards.
+TEST_F(PreferencesTest, OfTwoProcessesOnOneStoreOnlyTheFirstSaves) {
+    constexpr int kWins = 150;
     Preferences::Open(path);
+    Preferences::SetInt("values.level", 0);
+    ASSERT_TRUE(Preferences::Save());
+    Preferences::Close();
+
+    int ready[2];
+    int go[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(go), 0);
     pid_t children[2];
-    for (int c = 0; c < 2; ++c) {
-        children[c] = ::fork();
-        ASSERT_GE(children[c], 0);
-        if (children[c] == 0) {
+    for (pid_t& child : children) {
+        child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(go[1]);
+            LogCapture log;
             Preferences::Open(path);
-            int failures = 0;
-            for (int i = 0; i < 300; ++i) {
-                Preferences::SetInt("writer" + std::to_string(c), i);
-                failures += !Preferences::Save();
+            char byte = 0;
+            const bool synced = ::write(ready[1], &byte, 1) == 1 && ::read(go[0], &byte, 1) == 0;
+            int saved = 0;
+            for (int i = 0; i < kWins; ++i) {
+                Preferences::SetInt("values.level", Preferences::GetInt("values.level") + 1);
+                saved += Preferences::Save();
             }
-            ::_exit(failures > 0 ? 1 : 0);
+            size_t said = 0;
+            for (const auto& line : log.Lines()) {
+                said += line.text.find("Another copy of the game") != std::string::npos;
+            }
+            // 0: the first copy, 1: the second, 2: neither.
+            ::_exit(!synced                       ? 2
+                    : saved == kWins && said == 0 ? 0
+                    : saved == 0 && said == 1     ? 1
+                                                  : 2);
         }
     }
-    for (pid_t child : children) {
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed";
+    for (int n = 0; n < 2; ++n) {
+        char byte = 0;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
     }
+    ::close(go[1]);  // both copies have opened the store: off they go
+
+    int highest = 0;
+    int backwards = 0;
+    int running = 2;
+    int statuses[2] = {-1, -1};
+    while (running > 0) {
+        const int level = StoredLevel(path);
+        backwards += level < highest;
+        highest = std::max(highest, level);
+        for (int c = 0; c < 2; ++c) {
+            int status = 0;
+            if (statuses[c] < 0 && ::waitpid(children[c], &status, WNOHANG) == children[c]) {
+                statuses[c] = WIFEXITED(status) ? WEXITSTATUS(status) : 3;
+                --running;
+            }
+        }
+    }
+    for (int fd : {ready[0], ready[1], go[0]}) {
+        ::close(fd);
+    }
+    EXPECT_EQ(std::min(statuses[0], statuses[1]), 0) << "one copy saved every win";
+    EXPECT_EQ(std::max(statuses[0], statuses[1]), 1) << "the other saved none and said so once";
+    EXPECT_EQ(backwards, 0) << "the stored level went backwards";
+    EXPECT_EQ(StoredLevel(path), kWins);
     for (const auto& e : fs::directory_iterator(dir)) {
-        EXPECT_EQ(e.path().filename(), "prefs.json") << "nothing left behind";
+        const std::string name = e.path().filename().string();
+        EXPECT_TRUE(name == "prefs.json" || name == "prefs.json.lock") << name << " left behind";
     }
+
+    // Once the first copy is gone, the next one saves again.
+    Preferences::Open(path);
+    Preferences::SetInt("values.level", kWins + 1);
+    EXPECT_TRUE(Preferences::Save());
 }
 
 TEST_F(PreferencesTest, OpeningRemovesTemporariesOfProcessesThatAreGone) {
@@ -429,9 +501,16 @@ TEST_F(PreferencesTest, AnUnwritableDirectoryIsToldOnceThatProgressWillNotBeKept
     EXPECT_NE(log.Lines()[0].text.find(blocker.string()), std::string::npos);
 
     Preferences::Open(path);
+    auto listing = [&] {
+        std::set<fs::path> names;
+        for (const auto& e : fs::directory_iterator(dir)) {
+            names.insert(e.path().filename());
+        }
+        return names;
+    };
+    const std::set<fs::path> before = listing();
     EXPECT_TRUE(Preferences::CheckWritable());
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1)
-        << "the check leaves nothing behind";
+    EXPECT_EQ(listing(), before) << "the check leaves nothing behind";
 }
 
 // The hook copies the store elsewhere (the browser's storage), so it runs for a save that
