@@ -17,7 +17,9 @@
 #include <iterator>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/app/application.h"
 #include "engine/core/log.h"
@@ -37,7 +39,8 @@ struct Store {
     // copy of the game holds the folder): changes live in memory only, and saves say nothing
     // more than the one message that told why.
     bool saving = true;
-    int lockFd = -1;  // the lock file, held while the store is open
+    int lockFd = -1;                             // the lock file, held while the store is open
+    std::set<std::string, std::less<>> misread;  // keys read as another kind, said once
     // What the last failed save (or the writability check) ran into; reported once per kind.
     int failure = 0;
     // Worked out once per file: a save during play (the level just won) allocates nothing once
@@ -504,11 +507,26 @@ bool Preferences::HasKey(std::string_view key) {
 }
 
 namespace {
+constexpr const char* kKindNames[] = {"an integer", "a float", "a string"};
+
+// A key holding another kind than the one read (a hand-edited store) gives the default, which a
+// later save writes over it: said once per key, naming it.
 template <class T>
 const T* Find(std::string_view key) {
-    auto& values = S().values;
-    auto it = values.find(key);
-    return it == values.end() ? nullptr : std::get_if<T>(&it->second);
+    Store& s = S();
+    auto it = s.values.find(key);
+    if (it == s.values.end()) {
+        return nullptr;
+    }
+    const T* value = std::get_if<T>(&it->second);
+    if (value == nullptr && s.misread.insert(it->first).second) {
+        constexpr size_t read = std::is_same_v<T, int32_t> ? 0 : std::is_same_v<T, float> ? 1 : 2;
+        Log::Warning(
+            "The preferences store {}: key '{}' holds {} where {} is read; the default "
+            "is used",
+            s.path, key, kKindNames[it->second.index()], kKindNames[read]);
+    }
+    return value;
 }
 }  // namespace
 

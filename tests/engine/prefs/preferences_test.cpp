@@ -314,6 +314,41 @@ TEST_F(PreferencesTest, AnEntryOutsideItsRangeCostsThatKeyAloneWithAWarning) {
     }
 }
 
+// A value of another kind than the one read (written by hand) gives the default: said once per
+// key, naming it and both kinds.
+TEST_F(PreferencesTest, AValueOfAnotherKindIsToldOnceNamingTheKey) {
+    OpenWith(path, R"({"version": 1, "values": {"values.level": {"float": 4.0},
+        "values.currency": {"string": "12"}, "name": {"int": 3}}})");
+    struct Case {
+        const char* key;
+        std::function<bool()> readsDefault;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"values.level", [] { return Preferences::GetInt("values.level", 1) == 1; },
+         "key 'values.level' holds a float where an integer is read"},
+        {"values.currency", [] { return Preferences::GetInt("values.currency", 0) == 0; },
+         "key 'values.currency' holds a string where an integer is read"},
+        {"name", [] { return Preferences::GetString("name", "x") == "x"; },
+         "key 'name' holds an integer where a string is read"},
+        {"values.level", [] { return Preferences::GetFloat("values.level", 0.0f) == 4.0f; }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        LogCapture log;
+        EXPECT_TRUE(c.readsDefault());
+        EXPECT_TRUE(c.readsDefault());
+        if (*c.said == '\0') {
+            EXPECT_TRUE(log.Lines().empty()) << "read as its own kind";
+            continue;
+        }
+        ASSERT_EQ(log.Lines().size(), 1u) << "once per key";
+        EXPECT_EQ(log.Lines()[0].level, LogLevel::Warning);
+        EXPECT_NE(log.Lines()[0].text.find(c.said), std::string::npos) << log.Lines()[0].text;
+        EXPECT_NE(log.Lines()[0].text.find(path), std::string::npos);
+    }
+}
+
 // The store never writes what it cannot read back: such values are refused when set.
 TEST_F(PreferencesTest, ValuesTheFileCannotCarryAreRefusedAndTheStoreSurvives) {
     Preferences::Open(path);
