@@ -23,6 +23,7 @@
 
 #include "engine/app/application.h"
 #include "engine/core/log.h"
+#include "engine/core/numbers.h"
 
 namespace engine {
 
@@ -198,9 +199,8 @@ std::string QuoteOverflowingNumbers(const std::string& text) {
                 ++end;
             }
             const std::string token = text.substr(i, end - i);
-            errno = 0;
-            const double value = std::strtod(token.c_str(), nullptr);
-            if (errno == ERANGE && std::isinf(value)) {
+            double value = 0.0;
+            if (ReadDouble(token, value) == NumberRead::Overflow) {
                 out += "\"" + token + " is beyond the range of a number\"";
             } else {
                 out += token;

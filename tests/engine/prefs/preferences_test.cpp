@@ -16,6 +16,7 @@
 
 #include "engine/core/log.h"
 #include "support/allocation_counter.h"
+#include "support/comma_locale.h"
 
 namespace engine {
 namespace {
@@ -347,6 +348,32 @@ TEST_F(PreferencesTest, AValueOfAnotherKindIsToldOnceNamingTheKey) {
         EXPECT_NE(log.Lines()[0].text.find(c.said), std::string::npos) << log.Lines()[0].text;
         EXPECT_NE(log.Lines()[0].text.find(path), std::string::npos);
     }
+}
+
+// Under a comma-decimal C locale floats are written and read back as they are, and a number
+// beyond a double's range still costs its key alone.
+TEST_F(PreferencesTest, NumbersAreTheSameUnderACommaDecimalLocale) {
+    testing::CommaDecimalLocale locale;
+    if (!locale.Active()) {
+        GTEST_SKIP() << testing::CommaDecimalLocale::Missing();
+    }
+    Preferences::Open(path);
+    Preferences::SetFloat("volume", 0.5f);
+    Preferences::SetFloat("tiny", 1.5e-7f);
+    ASSERT_TRUE(Preferences::Save());
+    Preferences::Open(path);
+    EXPECT_EQ(Preferences::GetFloat("volume"), 0.5f);
+    EXPECT_EQ(Preferences::GetFloat("tiny"), 1.5e-7f);
+
+    LogCapture log;
+    OpenWith(path, R"({"version": 1, "values": {"level": {"int": 3}, "bad": {"float": 1.5e400},
+        "small": {"float": 2.5e-400}, "volume": {"float": 0.25}}})");
+    EXPECT_EQ(MovedAside(dir), 0u) << "the store is kept";
+    EXPECT_EQ(Preferences::GetInt("level"), 3);
+    EXPECT_EQ(Preferences::GetFloat("volume"), 0.25f);
+    EXPECT_EQ(Preferences::GetFloat("small", -1.0f), 0.0f);
+    EXPECT_FALSE(Preferences::HasKey("bad"));
+    EXPECT_TRUE(log.Contains("1.5e400 is beyond the range of a number"));
 }
 
 // The store never writes what it cannot read back: such values are refused when set.
