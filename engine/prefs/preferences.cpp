@@ -40,7 +40,8 @@ struct Store {
     // copy of the game holds the folder): changes live in memory only, and saves say nothing
     // more than the one message that told why.
     bool saving = true;
-    int lockFd = -1;                             // the lock file, held while the store is open
+    int lockFd = -1;  // the lock file, held while the store is open
+    std::string lockPath;
     std::set<std::string, std::less<>> misread;  // keys read as another kind, said once
     // What the last failed save (or the writability check) ran into; reported once per kind.
     int failure = 0;
@@ -360,8 +361,7 @@ bool Lock(Store& s) {
     (void)s;  // the page's own file system, copied to its storage after each save
     return true;
 #else
-    const std::string file = s.path + ".lock";
-    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = ::open(s.lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {
         return true;
     }
@@ -376,6 +376,14 @@ bool Lock(Store& s) {
     s.lockFd = fd;
     return true;
 #endif
+}
+
+void LockedOut(Store& s) {
+    s.saving = false;
+    Log::Error(
+        "Another copy of the game is using the data directory {}: this one plays on from what "
+        "is stored there, and its progress will not be kept",
+        s.directory);
 }
 
 void Unlock(Store& s) {
@@ -396,12 +404,9 @@ void Preferences::Open(const std::string& path) {
     const fs::path parent = fs::path(path).parent_path();
     s.directory = parent.empty() ? "." : parent.string();
     s.tempTemplate = path + ".tmp-" + std::to_string(::getpid()) + "-XXXXXX";
+    s.lockPath = path + ".lock";
     if (!Lock(s)) {
-        s.saving = false;
-        Log::Error(
-            "Another copy of the game is using the data directory {}: this one plays on from "
-            "what is stored there, and its progress will not be kept",
-            s.directory);
+        LockedOut(s);
     } else {
         RemoveStaleTemporaries(s);
     }
@@ -619,6 +624,13 @@ bool Preferences::Save() {
         fs::create_directories(s.directory, ec);
         s.temp = s.tempTemplate;
         fd = ::mkstemp(s.temp.data());
+    }
+    if (fd >= 0 && s.lockFd < 0 && !Lock(s)) {
+        // The folder is there now, and another copy took it first.
+        ::close(fd);
+        ::unlink(s.temp.c_str());
+        LockedOut(s);
+        return false;
     }
     if (fd < 0) {
         const int error = errno;

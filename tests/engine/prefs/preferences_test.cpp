@@ -494,6 +494,43 @@ TEST_F(PreferencesTest, OfTwoProcessesOnOneStoreOnlyTheFirstSaves) {
     EXPECT_TRUE(Preferences::Save());
 }
 
+// Two copies opened before their data directory exists: the first save makes it and takes the
+// lock, and the other copy's save finds it taken.
+TEST_F(PreferencesTest, ACopyOpenedBeforeItsDirectoryExistsTakesTheLockWhenItFirstSaves) {
+    const std::string inside = (dir / "new" / "prefs.json").string();
+    Preferences::Open(inside);
+    int ready[2];
+    int done[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(done[1]);
+        Preferences::Open(inside);
+        Preferences::SetInt("values.level", 5);
+        const char saved = Preferences::Save() ? 1 : 0;
+        char byte = 0;
+        ::_exit(::write(ready[1], &saved, 1) == 1 && ::read(done[0], &byte, 1) == 0 ? 0 : 1);
+    }
+    char saved = 0;
+    ASSERT_EQ(::read(ready[0], &saved, 1), 1);
+    EXPECT_EQ(saved, 1) << "the first copy saved";
+    {
+        LogCapture log;
+        Preferences::SetInt("values.level", 2);
+        EXPECT_FALSE(Preferences::Save());
+        EXPECT_TRUE(log.Contains("Another copy of the game is using the data directory"));
+    }
+    ::close(done[1]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    for (int fd : {ready[0], ready[1], done[0]}) {
+        ::close(fd);
+    }
+    EXPECT_EQ(StoredLevel(inside), 5) << "the first copy's store stays";
+}
+
 TEST_F(PreferencesTest, OpeningRemovesTemporariesOfProcessesThatAreGone) {
     pid_t gone = ::fork();
     ASSERT_GE(gone, 0);
