@@ -16,7 +16,9 @@ namespace engine {
 // inspection, and the game starts from defaults; one that cannot be read at all (permissions, an
 // I/O error) is left as it is and never saved over while this store is open; an entry it cannot
 // hold (a number outside its range) costs only that key. Values the file could not carry back (a
-// float that is not finite, text that is not UTF-8) are refused when set.
+// float that is not finite, text that is not UTF-8) are refused when set. The process that opens
+// a store first holds an advisory lock on "<store>.lock" until it closes it; another copy of the
+// game opening it meanwhile reads it, says so once and never saves.
 class Preferences {
 public:
     // The file the store uses; loads it now. Defaults to "prefs.json" in the data directory.
@@ -42,7 +44,8 @@ public:
     // error once per kind (full disk, no permission...) until a save succeeds again.
     static bool Save();
     // Whether the store's directory can be written, trying it now; when it cannot, says once
-    // that progress will not be kept (later saves failing the same way stay quiet).
+    // that progress will not be kept (later saves failing the same way stay quiet). False, with
+    // nothing more said, for a store left as it is (unreadable, or held by another copy).
     static bool CheckWritable();
     static bool HasPendingChanges();
     // Called after every Save that reached the file, e.g. to copy the data directory to storage
