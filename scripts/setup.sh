@@ -14,7 +14,7 @@ packages=(
   libepoxy-dev libegl-dev libgles-dev libgl-dev libgl1-mesa-dri libegl-mesa0
   libbullet-dev libyaml-cpp-dev nlohmann-json3-dev libglm-dev
   libcurl4-openssl-dev libssl-dev libstb-dev libspdlog-dev libtinyobjloader-dev
-  fonts-dejavu-core
+  fonts-dejavu-core locales
   libgtest-dev libgmock-dev libbenchmark-dev libboost-dev libsigc++-2.0-dev
   libtweeny-dev libclaw-tween-dev
   libcpp-httplib-dev
@@ -56,6 +56,13 @@ install_puppeteer() {
   }
 }
 
+# The number tests also run under a comma-decimal locale; they skip, saying so, without it.
+make_test_locale() {
+  locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$' && return 0
+  [[ $(id -u) -eq 0 ]] && command -v localedef >/dev/null || return 0
+  localedef -i de_DE -f UTF-8 de_DE.UTF-8 || true
+}
+
 missing=()
 for p in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
@@ -64,6 +71,7 @@ done
 
 if [[ ${#missing[@]} -eq 0 ]]; then
   install_puppeteer
+  make_test_locale
   exit 0
 fi
 
@@ -79,3 +87,4 @@ echo "setup: installing ${missing[*]}"
 apt-get update -qq
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 install_puppeteer
+make_test_locale

@@ -1,5 +1,7 @@
 #include "app/boot/runway.h"
 
+#include <fmt/format.h>
+
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -190,12 +192,12 @@ void OnPlayerEnd(bool won) {
     s.succeeded = won;
     s.endFrame = static_cast<long>(engine::Time::FrameCount());
     Player* player = CharactersManager::GetPlayer();
-    char line[160];
-    std::snprintf(line, sizeof line, "%s with %d candy layer(s), z %.1f",
-                  won ? "PlayerFinished" : "PlayerLosed",
-                  player && player->GetCandy() ? player->GetCandy()->GetRollsCount() : 0,
-                  player ? player->GetPositionZ() : 0.0f);
-    Print(line);
+    // fmt's numbers are the same under every locale, as the tests reading this line expect.
+    const std::string line =
+        fmt::format("{} with {} candy layer(s), z {:.1f}", won ? "PlayerFinished" : "PlayerLosed",
+                    player && player->GetCandy() ? player->GetCandy()->GetRollsCount() : 0,
+                    player ? player->GetPositionZ() : 0.0f);
+    Print(line.c_str());
     s.summary = line;
 }
 

@@ -2,8 +2,12 @@
 
 #include <ifaddrs.h>
 #include <net/if.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -31,6 +35,53 @@ std::optional<NetworkReachability>& Reachability() {
     static std::optional<NetworkReachability> value;
     return value;
 }
+// Without a home the data goes to the temporary directory, which every user may write: under a
+// name of this user's own, made private (0700) and refused when it is not (another user may have
+// made it first, or put a link there). A refused one gives way to a fresh private folder, which
+// keeps nothing past this run.
+std::string PrivateTemporaryFolder() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path tmp = fs::temp_directory_path(ec);
+    if (ec) {
+        tmp = "/tmp";
+    }
+    const std::string folder =
+        (tmp / (Application::PackageName() + "-" + std::to_string(::geteuid()))).string();
+    if (::mkdir(folder.c_str(), 0700) == 0) {
+        return folder;
+    }
+    const int error = errno;
+    struct stat st {};
+    std::string why;
+    if (error != EEXIST) {
+        why = std::strerror(error);
+    } else if (::lstat(folder.c_str(), &st) != 0) {
+        why = std::strerror(errno);
+    } else if (!S_ISDIR(st.st_mode)) {
+        why = "it is not a directory";
+    } else if (st.st_uid != ::geteuid()) {
+        why = "it belongs to another user";
+    } else if ((st.st_mode & 077) != 0) {
+        why = "other users may open it";
+    } else {
+        return folder;
+    }
+    std::string fresh = folder + "-XXXXXX";
+    if (::mkdtemp(fresh.data()) == nullptr) {
+        Log::Error(
+            "Neither HOME nor XDG_DATA_HOME is set and the folder {} is refused ({}); no "
+            "private folder can be made in {} either ({}): progress will not be kept",
+            folder, why, tmp.string(), std::strerror(errno));
+        return folder + "-refused";  // the temporary directory takes nothing: saves say so
+    }
+    Log::Error(
+        "Neither HOME nor XDG_DATA_HOME is set and the folder {} is refused ({}); the data "
+        "goes to the fresh private folder {} and progress will not be kept past this run",
+        folder, why, fresh);
+    return fresh;
+}
+
 }  // namespace
 
 const std::string& Application::PackageName() {
@@ -58,7 +109,8 @@ const std::string& Application::PersistentDataPath() {
         } else if (const char* home = std::getenv("HOME"); home && *home) {
             base = fs::path(home) / ".local" / "share";
         } else {
-            base = fs::temp_directory_path();
+            SetPersistentDataPath(PrivateTemporaryFolder());
+            return path;
         }
         SetPersistentDataPath((base / PackageName()).string());
     }

@@ -19,7 +19,9 @@ public:
     static const std::string& Version();
 
     // Where the game keeps its files: $XDG_DATA_HOME/<package> (or ~/.local/share/<package>)
-    // unless set explicitly (the --data-dir option, tests). Created on first use.
+    // unless set explicitly (the --data-dir option, tests). Created on first use. With neither
+    // variable set, a folder of this user's own in the temporary directory ("<package>-<uid>",
+    // mode 0700); one there that is not private and ours is refused for a fresh private one.
     static const std::string& PersistentDataPath();
     static void SetPersistentDataPath(std::string path);
 

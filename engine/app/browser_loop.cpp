@@ -2,10 +2,12 @@
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -133,11 +135,12 @@ EMSCRIPTEN_KEEPALIVE const char* floss_status() {
         out += out.size() > 1 ? ",\"" : "\"";
         out += name;
         out += "\":";
-        // Numbers only; anything not finite reads as null.
-        char buf[32];
-        const int n = std::isfinite(value) ? std::snprintf(buf, sizeof buf, "%.6g", value)
-                                           : std::snprintf(buf, sizeof buf, "null");
-        out.append(buf, static_cast<size_t>(n));
+        // Numbers only, written the same under every locale; anything not finite reads as null.
+        if (std::isfinite(value)) {
+            fmt::format_to(std::back_inserter(out), "{:.6g}", value);
+        } else {
+            out += "null";
+        }
     };
     out = "{";
     field("frames", static_cast<double>(engine::Time::FrameCount()));

@@ -3,9 +3,9 @@
 #include <fmt/format.h>
 
 #include <cmath>
-#include <cstdlib>
 
 #include "engine/assets/asset.h"
+#include "engine/core/numbers.h"
 
 namespace engine {
 
@@ -17,7 +17,9 @@ nlohmann::ordered_json Real(float value) {
     if (!std::isfinite(value)) {
         return nullptr;  // JSON has no infinities; null is what the format offers
     }
-    return std::strtod(fmt::format("{}", value).c_str(), nullptr);
+    double shortest = value;
+    ReadDouble(fmt::format("{}", value), shortest);
+    return shortest;
 }
 
 }  // namespace

@@ -72,6 +72,10 @@ struct LogState {
     std::shared_ptr<spdlog::sinks::basic_file_sink_mt> file;
     std::vector<std::pair<int, Log::Listener>> listeners;
     std::vector<std::pair<int, Log::UnhandledListener>> unhandledListeners;
+    std::string filePath;
+    // What a sink ran into while the logger wrote a line (spdlog reports it to a handler, not
+    // to the caller): the file is given up once the line is written.
+    std::string sinkError;
     int nextToken = 1;
     int unhandled = 0;
     // What WriteOnce has said, by the hash of its text; any thread may log.
@@ -82,12 +86,27 @@ struct LogState {
         logger = std::make_shared<spdlog::logger>("flossrun", std::make_shared<ScreenSink>());
         logger->set_pattern("[%H:%M:%S.%e] [%l] %v");
         logger->set_level(spdlog::level::trace);
+        logger->set_error_handler([this](const std::string& error) { sinkError = error; });
     }
 };
 
 LogState& State() {
     static LogState state;
     return state;
+}
+
+// A log file that cannot take a line (a full disk) never stops the game: it is closed and said
+// once on stderr, which keeps every line.
+void GiveUpFile(LogState& s, const std::string& why) {
+    s.sinkError.clear();
+    if (!s.file) {
+        return;
+    }
+    auto& sinks = s.logger->sinks();
+    sinks.erase(std::remove(sinks.begin(), sinks.end(), s.file), sinks.end());
+    s.file.reset();  // closing drops what it could not write; no exception
+    Log::Error("The log file {} cannot be written ({}); the log goes on to stderr only", s.filePath,
+               why);
 }
 
 }  // namespace
@@ -120,6 +139,7 @@ bool Log::OpenFile(const std::string& path) {
         s.file = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path, false);
         s.file->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");
         s.logger->sinks().push_back(s.file);
+        s.filePath = path;
         return true;
     } catch (const spdlog::spdlog_ex& e) {
         Error("Cannot open the log file {}: {}", path, e.what());
@@ -132,7 +152,12 @@ void Log::CloseFile() {
     if (s.file) {
         auto& sinks = s.logger->sinks();
         sinks.erase(std::remove(sinks.begin(), sinks.end(), s.file), sinks.end());
-        s.file->flush();
+        try {
+            s.file->flush();
+        } catch (const std::exception& e) {
+            Error("The log file {} cannot be written ({}); its last lines are lost", s.filePath,
+                  e.what());
+        }
         s.file.reset();
     }
 }
@@ -144,10 +169,17 @@ void Log::Write(LogLevel level, std::string_view message) {
     }
     s.logger->log(ToSpd(level), "{}", message);
     if (level >= LogLevel::Warning && s.file) {
-        s.file->flush();
+        try {
+            s.file->flush();
+        } catch (const std::exception& e) {
+            s.sinkError = e.what();
+        }
     }
     for (auto& [token, listener] : s.listeners) {
         listener(level, message);
+    }
+    if (!s.sinkError.empty()) {
+        GiveUpFile(s, s.sinkError);
     }
 }
 

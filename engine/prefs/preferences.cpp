@@ -14,15 +14,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
+#include <set>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/app/application.h"
 #include "engine/core/log.h"
+#include "engine/core/numbers.h"
 
 namespace engine {
 
@@ -35,6 +36,13 @@ struct Store {
     std::map<std::string, std::variant<int32_t, float, std::string>, std::less<>> values;
     bool open = false;
     bool dirty = false;
+    // False when the file must be left as it is (it exists but could not be read, or another
+    // copy of the game holds the folder): changes live in memory only, and saves say nothing
+    // more than the one message that told why.
+    bool saving = true;
+    int lockFd = -1;  // the lock file, held while the store is open
+    std::string lockPath;
+    std::set<std::string, std::less<>> misread;  // keys read as another kind, said once
     // What the last failed save (or the writability check) ran into; reported once per kind.
     int failure = 0;
     // Worked out once per file: a save during play (the level just won) allocates nothing once
@@ -192,9 +200,8 @@ std::string QuoteOverflowingNumbers(const std::string& text) {
                 ++end;
             }
             const std::string token = text.substr(i, end - i);
-            errno = 0;
-            const double value = std::strtod(token.c_str(), nullptr);
-            if (errno == ERANGE && std::isinf(value)) {
+            double value = 0.0;
+            if (ReadDouble(token, value) == NumberRead::Overflow) {
                 out += "\"" + token + " is beyond the range of a number\"";
             } else {
                 out += token;
@@ -322,23 +329,102 @@ bool WriteAll(int fd, const std::string& data) {
     return true;
 }
 
+// The whole file into `out`; 0, or the errno of what failed (ENOENT: there is none).
+int ReadWhole(const std::string& path, std::string& out) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return errno;
+    }
+    char buffer[16384];
+    int error = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            out.append(buffer, static_cast<size_t>(n));
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            error = errno;
+            break;
+        }
+    }
+    ::close(fd);
+    return error;
+}
+
+// Each save writes the whole store, so two copies of the game on one folder would undo each
+// other's progress: the first holds an advisory lock on "<store>.lock" while the store is open,
+// and a later one plays on without saving. False when another process holds it. A folder where
+// the lock file cannot be made cannot take a save either, and its saves say so themselves.
+bool Lock(Store& s) {
+#ifdef __EMSCRIPTEN__
+    (void)s;  // the page's own file system, copied to its storage after each save
+    return true;
+#else
+    const int fd = ::open(s.lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return true;
+    }
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_SETLK, &lock) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return error != EACCES && error != EAGAIN;
+    }
+    s.lockFd = fd;
+    return true;
+#endif
+}
+
+void LockedOut(Store& s) {
+    s.saving = false;
+    Log::Error(
+        "Another copy of the game is using the data directory {}: this one plays on from what "
+        "is stored there, and its progress will not be kept",
+        s.directory);
+}
+
+void Unlock(Store& s) {
+    if (s.lockFd >= 0) {
+        ::close(s.lockFd);
+        s.lockFd = -1;
+    }
+}
+
 }  // namespace
 
 void Preferences::Open(const std::string& path) {
     Store& s = S();
+    Unlock(s);
     s = Store{};
     s.path = path;
     s.open = true;
     const fs::path parent = fs::path(path).parent_path();
     s.directory = parent.empty() ? "." : parent.string();
     s.tempTemplate = path + ".tmp-" + std::to_string(::getpid()) + "-XXXXXX";
-    RemoveStaleTemporaries(s);
+    s.lockPath = path + ".lock";
+    if (!Lock(s)) {
+        LockedOut(s);
+    } else {
+        RemoveStaleTemporaries(s);
+    }
     Load();
+}
+
+void Preferences::Close() {
+    Store& s = S();
+    Unlock(s);
+    s = Store{};
 }
 
 bool Preferences::CheckWritable() {
     EnsureOpen();
     Store& s = S();
+    if (!s.saving) {
+        return false;  // already said when the store was opened
+    }
     const fs::path target(s.path);
     const fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
     std::error_code ec;
@@ -372,23 +458,35 @@ void Preferences::EnsureOpen() {
 
 void Preferences::Load() {
     Store& s = S();
-    std::error_code ec;
-    if (!fs::exists(s.path, ec)) {
+    std::string text;
+    const int error = ReadWhole(s.path, text);
+    if (error == ENOENT || error == ENOTDIR) {
         return;  // a first run: defaults everywhere
     }
-    std::ifstream in(s.path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
+    if (error != 0) {
+        // Not a damaged store but one out of reach (permissions, an I/O error): it may be whole,
+        // so it is neither moved aside nor written over.
+        s.saving = false;
+        Log::Error(
+            "The preferences store {} cannot be read ({}); it is left as it is, the game starts "
+            "from defaults and progress will not be kept",
+            s.path, std::strerror(error));
+        return;
+    }
     try {
-        if (!in) {
-            throw std::runtime_error(std::strerror(errno));
-        }
-        Parse(text.str(), s);
+        Parse(text, s);
     } catch (const std::exception& e) {
         s.values.clear();
+        if (!s.saving) {
+            Log::Error(
+                "The preferences store {} cannot be read ({}); the game starts from defaults",
+                s.path, e.what());
+            return;  // the copy that holds the folder deals with its own file
+        }
         const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
                                std::chrono::system_clock::now().time_since_epoch())
                                .count();
+        std::error_code ec;
         std::string aside = s.path + ".corrupt-" + std::to_string(stamp);
         for (int n = 1; fs::exists(aside, ec); ++n) {
             aside = s.path + ".corrupt-" + std::to_string(stamp) + "-" + std::to_string(n);
@@ -414,11 +512,26 @@ bool Preferences::HasKey(std::string_view key) {
 }
 
 namespace {
+constexpr const char* kKindNames[] = {"an integer", "a float", "a string"};
+
+// A key holding another kind than the one read (a hand-edited store) gives the default, which a
+// later save writes over it: said once per key, naming it.
 template <class T>
 const T* Find(std::string_view key) {
-    auto& values = S().values;
-    auto it = values.find(key);
-    return it == values.end() ? nullptr : std::get_if<T>(&it->second);
+    Store& s = S();
+    auto it = s.values.find(key);
+    if (it == s.values.end()) {
+        return nullptr;
+    }
+    const T* value = std::get_if<T>(&it->second);
+    if (value == nullptr && s.misread.insert(it->first).second) {
+        constexpr size_t read = std::is_same_v<T, int32_t> ? 0 : std::is_same_v<T, float> ? 1 : 2;
+        Log::Warning(
+            "The preferences store {}: key '{}' holds {} where {} is read; the default "
+            "is used",
+            s.path, key, kKindNames[it->second.index()], kKindNames[read]);
+    }
+    return value;
 }
 }  // namespace
 
@@ -498,6 +611,10 @@ bool Preferences::HasPendingChanges() {
 bool Preferences::Save() {
     EnsureOpen();
     Store& s = S();
+    if (!s.saving) {
+        Log::Debug("The preferences store {} is left as it is; the changes stay in memory", s.path);
+        return false;
+    }
     Serialize(s, s.text);
     s.temp = s.tempTemplate;
     int fd = ::mkstemp(s.temp.data());
@@ -507,6 +624,13 @@ bool Preferences::Save() {
         fs::create_directories(s.directory, ec);
         s.temp = s.tempTemplate;
         fd = ::mkstemp(s.temp.data());
+    }
+    if (fd >= 0 && s.lockFd < 0 && !Lock(s)) {
+        // The folder is there now, and another copy took it first.
+        ::close(fd);
+        ::unlink(s.temp.c_str());
+        LockedOut(s);
+        return false;
     }
     if (fd < 0) {
         const int error = errno;

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include "engine/app/application.h"
 #include "engine/app/headless.h"
@@ -188,6 +192,81 @@ TEST(ApplicationTest, DataDirectoryFollowsXdgDataHome) {
     EXPECT_EQ(Application::InternetReachability(), NetworkReachability::NotReachable);
     Application::OverrideReachability(nullptr);
     std::filesystem::remove_all(dir);
+}
+
+// Without HOME and XDG_DATA_HOME the data goes to the temporary directory, which every user
+// may write: only to a private folder of this user's own.
+TEST(ApplicationTest, WithoutAHomeTheDataGoesToAPrivateFolderOfOurOwn) {
+    namespace fs = std::filesystem;
+    const fs::path tmp =
+        fs::temp_directory_path() / ("floss-app-tmp-" + std::to_string(::getpid()));
+    fs::remove_all(tmp);
+    fs::create_directories(tmp);
+    const std::string saved[] = {std::getenv("HOME") ? std::getenv("HOME") : "",
+                                 std::getenv("TMPDIR") ? std::getenv("TMPDIR") : ""};
+    ::unsetenv("XDG_DATA_HOME");
+    ::unsetenv("HOME");
+    ::setenv("TMPDIR", tmp.c_str(), 1);
+    const fs::path ours = tmp / (Application::PackageName() + "-" + std::to_string(::geteuid()));
+
+    struct Case {
+        const char* what;
+        std::function<void()> before;  // what is there already
+        bool used;                     // whether `ours` is the data directory then
+    };
+    const Case cases[] = {
+        {"nothing there", [] {}, true},
+        {"our own private folder", [&] { ::mkdir(ours.c_str(), 0700); }, true},
+        {"a folder others may open",
+         [&] { ::mkdir(ours.c_str(), 0777), ::chmod(ours.c_str(), 0777); }, false},
+        {"a link to a private folder",
+         [&] {
+             fs::create_directory(tmp / "elsewhere");
+             ::chmod((tmp / "elsewhere").c_str(), 0700);
+             fs::create_directory_symlink(tmp / "elsewhere", ours);
+         },
+         false},
+        {"a file", [&] { std::ofstream(ours) << "x"; }, false},
+        // Root can make it another user's; others see the same through the mode case.
+        {"another user's folder",
+         [&] {
+             ::mkdir(ours.c_str(), 0700);
+             if (::geteuid() == 0) {
+                 [[maybe_unused]] const int changed = ::chown(ours.c_str(), 65534, 65534);
+             } else {
+                 ::chmod(ours.c_str(), 0750);
+             }
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& e : fs::directory_iterator(tmp)) {
+            fs::remove_all(e.path());
+        }
+        c.before();
+        LogCapture log;
+        Application::SetPersistentDataPath("");
+        const fs::path data = Application::PersistentDataPath();
+        struct stat st {};
+        ASSERT_EQ(::lstat(data.c_str(), &st), 0) << data;
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(st.st_uid, ::geteuid());
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << "private";
+        EXPECT_EQ(data.parent_path(), tmp);
+        if (c.used) {
+            EXPECT_EQ(data, ours);
+            EXPECT_TRUE(log.Lines().empty());
+        } else {
+            EXPECT_NE(data, ours);
+            EXPECT_TRUE(log.Contains("is refused")) << "said, naming the folder";
+            EXPECT_TRUE(log.Contains(ours.string()));
+        }
+    }
+    saved[0].empty() ? ::unsetenv("HOME") : ::setenv("HOME", saved[0].c_str(), 1);
+    saved[1].empty() ? ::unsetenv("TMPDIR") : ::setenv("TMPDIR", saved[1].c_str(), 1);
+    Application::SetPersistentDataPath("");
+    fs::remove_all(tmp);
 }
 
 }  // namespace

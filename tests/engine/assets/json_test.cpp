@@ -6,6 +6,7 @@
 
 #include "asset_test_types.h"
 #include "engine/core/log.h"
+#include "support/comma_locale.h"
 
 namespace engine {
 namespace {
@@ -154,6 +155,22 @@ TEST_F(JsonTest, IntegralRealsAtTheLimitsOfEachWidthAreRead) {
     EXPECT_EQ(e.precise, 1e300);
     EXPECT_TRUE(Json::FromJsonOverwrite(R"({"count": 2147483647.0})", e));
     EXPECT_EQ(e.count, std::numeric_limits<int32_t>::max());
+}
+
+// Numbers are written and read the same under a comma-decimal C locale.
+TEST_F(JsonTest, NumbersAreTheSameUnderACommaDecimalLocale) {
+    engine::testing::CommaDecimalLocale locale;
+    if (!locale.Active()) {
+        GTEST_SKIP() << engine::testing::CommaDecimalLocale::Missing();
+    }
+    Everything e = SampleEverything(Resources::Load<Scheme>("Schemes/scheme.day"));
+    const nlohmann::ordered_json written = Json::ToJson(e);
+    EXPECT_EQ(written["ratio"], 0.1);
+    EXPECT_EQ(written["q"], nlohmann::ordered_json::parse("[0.5, -0.5, 0.5, 0.5]"));
+    EXPECT_EQ(written["finish"]["catchTime"], 0.5);
+    Everything back;
+    ASSERT_TRUE(Json::FromJsonOverwrite(Json::ToText(e), back));
+    EXPECT_EQ(back.ratio, 0.1f);
 }
 
 // A number beyond a double stops the parser with a library error of its own kind; it is a

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -66,6 +68,46 @@ TEST(LogOnce, ARepeatedMessageIsSaidOnceAndAgainOnlyOnceForgotten) {
     Log::ForgetSaid();
     EXPECT_TRUE(Log::WriteOnce(LogLevel::Error, "OnFrame of A on 'a': boom"));
     EXPECT_EQ(count("OnFrame of A on 'a': boom"), 2);
+}
+
+// A log file that cannot take what is written (a full disk) never stops the game: it is given
+// up, said once, and every line still reaches stderr.
+TEST(LogFile, AFileThatCannotBeWrittenIsGivenUpOnceAndTheLinesGoOnToStderr) {
+    struct Case {
+        const char* what;
+        LogLevel level;
+        int lines;  // more than the file's buffer holds fail while the line is written
+        bool close;
+    };
+    const Case cases[] = {
+        {"a warning, flushed at once", LogLevel::Warning, 3, false},
+        {"more lines than the buffer holds", LogLevel::Info, 2000, false},
+        {"a few lines flushed when the file is closed", LogLevel::Info, 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Log::OpenFile("/dev/full"));
+        LogCapture log;
+        ::testing::internal::CaptureStderr();
+        EXPECT_NO_THROW({
+            for (int i = 0; i < c.lines; ++i) {
+                Log::Write(c.level, fmt::format("line {} of {}", i, c.what));
+            }
+            if (c.close) {
+                Log::CloseFile();
+            }
+            Log::Error("the last line of {}", c.what);
+        });
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        size_t said = 0;
+        for (const auto& line : log.Lines()) {
+            said += line.text.find("The log file /dev/full cannot be written") != std::string::npos;
+        }
+        EXPECT_EQ(said, 1u);
+        EXPECT_NE(err.find("The log file /dev/full cannot be written"), std::string::npos);
+        EXPECT_NE(err.find(fmt::format("the last line of {}", c.what)), std::string::npos);
+        EXPECT_NO_THROW(Log::CloseFile());
+    }
 }
 
 }  // namespace

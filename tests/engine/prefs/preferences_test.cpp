@@ -5,13 +5,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <charconv>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
+#include <set>
 
 #include "engine/core/log.h"
 #include "support/allocation_counter.h"
+#include "support/comma_locale.h"
 
 namespace engine {
 namespace {
@@ -169,6 +174,7 @@ TEST_F(PreferencesTest, AWriterKilledMidSaveLeavesTheOldOrTheNewStore) {
     ASSERT_TRUE(Preferences::Save());
 
     for (int round = 0; round < 12; ++round) {
+        Preferences::Close();  // the writer is the copy that holds the store
         pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -212,6 +218,65 @@ size_t MovedAside(const fs::path& dir) {
     return n;
 }
 
+// Runs `body` in a child process as a user other than the store's owner (root drops to
+// nobody: a mode-000 file is readable by root) and gives its exit status, -1 when it died.
+int InChildAsAnotherUser(const std::function<int()>& body) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+            ::_exit(100);
+        }
+        ::_exit(body());
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A store that exists but cannot be read may be whole: it is neither moved aside nor written
+// over, the game says so once and plays on from defaults.
+TEST_F(PreferencesTest, AStoreThatCannotBeReadIsLeftAsItIs) {
+    // In the process that opened the store: 0 when everything held, else the bits of what failed.
+    auto opened = [&] {
+        LogCapture log;
+        Preferences::Open(path);
+        int fault = 0;
+        fault |= Preferences::GetInt("values.level", 1) != 1 ? 1 : 0;
+        Preferences::SetInt("values.level", 2);
+        fault |= Preferences::Save() ? 2 : 0;
+        fault |= Preferences::CheckWritable() ? 4 : 0;
+        fault |= log.Lines().size() != 1 ? 8 : 0;
+        fault |= !log.Contains(path) || !log.Contains("cannot be read") ||
+                         !log.Contains("progress will not be kept")
+                     ? 16
+                     : 0;
+        fault |= MovedAside(dir) != 0 ? 32 : 0;
+        return fault;
+    };
+    const char* faults = "1 level, 2 saved, 4 writable, 8 messages, 16 wording, 32 moved aside";
+
+    // A folder where the file should be: reading it fails, for root too.
+    fs::create_directories(path);
+    EXPECT_EQ(opened(), 0) << faults;
+    EXPECT_TRUE(fs::is_directory(path));
+    EXPECT_TRUE(fs::is_empty(path));
+    fs::remove_all(path);
+
+    // A file of mode 000 in a folder anyone may write, opened by another user.
+    const std::string stored = R"({"version": 1, "values": {"values.level": {"int": 9}}})";
+    std::ofstream(path) << stored;
+    fs::permissions(dir, fs::perms::all);
+    fs::permissions(path, fs::perms::none);
+    EXPECT_EQ(InChildAsAnotherUser(opened), 0) << faults;
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    std::ifstream in(path);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), stored);
+    for (const auto& e : fs::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        EXPECT_TRUE(name == "prefs.json" || name == "prefs.json.lock") << name << " beside it";
+    }
+}
+
 TEST_F(PreferencesTest, AnEntryOutsideItsRangeCostsThatKeyAloneWithAWarning) {
     struct Case {
         const char* entry;
@@ -250,6 +315,67 @@ TEST_F(PreferencesTest, AnEntryOutsideItsRangeCostsThatKeyAloneWithAWarning) {
     }
 }
 
+// A value of another kind than the one read (written by hand) gives the default: said once per
+// key, naming it and both kinds.
+TEST_F(PreferencesTest, AValueOfAnotherKindIsToldOnceNamingTheKey) {
+    OpenWith(path, R"({"version": 1, "values": {"values.level": {"float": 4.0},
+        "values.currency": {"string": "12"}, "name": {"int": 3}}})");
+    struct Case {
+        const char* key;
+        std::function<bool()> readsDefault;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"values.level", [] { return Preferences::GetInt("values.level", 1) == 1; },
+         "key 'values.level' holds a float where an integer is read"},
+        {"values.currency", [] { return Preferences::GetInt("values.currency", 0) == 0; },
+         "key 'values.currency' holds a string where an integer is read"},
+        {"name", [] { return Preferences::GetString("name", "x") == "x"; },
+         "key 'name' holds an integer where a string is read"},
+        {"values.level", [] { return Preferences::GetFloat("values.level", 0.0f) == 4.0f; }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        LogCapture log;
+        EXPECT_TRUE(c.readsDefault());
+        EXPECT_TRUE(c.readsDefault());
+        if (*c.said == '\0') {
+            EXPECT_TRUE(log.Lines().empty()) << "read as its own kind";
+            continue;
+        }
+        ASSERT_EQ(log.Lines().size(), 1u) << "once per key";
+        EXPECT_EQ(log.Lines()[0].level, LogLevel::Warning);
+        EXPECT_NE(log.Lines()[0].text.find(c.said), std::string::npos) << log.Lines()[0].text;
+        EXPECT_NE(log.Lines()[0].text.find(path), std::string::npos);
+    }
+}
+
+// Under a comma-decimal C locale floats are written and read back as they are, and a number
+// beyond a double's range still costs its key alone.
+TEST_F(PreferencesTest, NumbersAreTheSameUnderACommaDecimalLocale) {
+    testing::CommaDecimalLocale locale;
+    if (!locale.Active()) {
+        GTEST_SKIP() << testing::CommaDecimalLocale::Missing();
+    }
+    Preferences::Open(path);
+    Preferences::SetFloat("volume", 0.5f);
+    Preferences::SetFloat("tiny", 1.5e-7f);
+    ASSERT_TRUE(Preferences::Save());
+    Preferences::Open(path);
+    EXPECT_EQ(Preferences::GetFloat("volume"), 0.5f);
+    EXPECT_EQ(Preferences::GetFloat("tiny"), 1.5e-7f);
+
+    LogCapture log;
+    OpenWith(path, R"({"version": 1, "values": {"level": {"int": 3}, "bad": {"float": 1.5e400},
+        "small": {"float": 2.5e-400}, "volume": {"float": 0.25}}})");
+    EXPECT_EQ(MovedAside(dir), 0u) << "the store is kept";
+    EXPECT_EQ(Preferences::GetInt("level"), 3);
+    EXPECT_EQ(Preferences::GetFloat("volume"), 0.25f);
+    EXPECT_EQ(Preferences::GetFloat("small", -1.0f), 0.0f);
+    EXPECT_FALSE(Preferences::HasKey("bad"));
+    EXPECT_TRUE(log.Contains("1.5e400 is beyond the range of a number"));
+}
+
 // The store never writes what it cannot read back: such values are refused when set.
 TEST_F(PreferencesTest, ValuesTheFileCannotCarryAreRefusedAndTheStoreSurvives) {
     Preferences::Open(path);
@@ -274,31 +400,135 @@ TEST_F(PreferencesTest, ValuesTheFileCannotCarryAreRefusedAndTheStoreSurvives) {
     EXPECT_EQ(Preferences::GetFloat("volume"), 0.5f);
 }
 
-// Two instances on one data directory: each save has its own temporary file.
-TEST_F(PreferencesTest, TwoProcessesSavingTheSameStoreNeverFail) {
+// The stored level in the store's file; -1 when it has none (or there is no file).
+int StoredLevel(const std::string& path) {
+    std::ifstream in(path);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    static constexpr std::string_view kEntry = "\"values.level\": {\n   \"int\": ";
+    const size_t at = text.find(kEntry);
+    int level = -1;
+    if (at != std::string::npos) {
+        const char* first = text.data() + at + kEntry.size();
+        std::from_chars(first, text.data() + text.size(), level);
+    }
+    return level;
+}
+
+// Two copies of the game on one data directory, both started before either saves: each save
+// writes a copy's whole store, so only the first copy saves (the second says so once) and the
+// stored level never goes backwards.
+TEST_F(PreferencesTest, OfTwoProcessesOnOneStoreOnlyTheFirstSaves) {
+    constexpr int kWins = 150;
     Preferences::Open(path);
+    Preferences::SetInt("values.level", 0);
+    ASSERT_TRUE(Preferences::Save());
+    Preferences::Close();
+
+    int ready[2];
+    int go[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(go), 0);
     pid_t children[2];
-    for (int c = 0; c < 2; ++c) {
-        children[c] = ::fork();
-        ASSERT_GE(children[c], 0);
-        if (children[c] == 0) {
+    for (pid_t& child : children) {
+        child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(go[1]);
+            LogCapture log;
             Preferences::Open(path);
-            int failures = 0;
-            for (int i = 0; i < 300; ++i) {
-                Preferences::SetInt("writer" + std::to_string(c), i);
-                failures += !Preferences::Save();
+            char byte = 0;
+            const bool synced = ::write(ready[1], &byte, 1) == 1 && ::read(go[0], &byte, 1) == 0;
+            int saved = 0;
+            for (int i = 0; i < kWins; ++i) {
+                Preferences::SetInt("values.level", Preferences::GetInt("values.level") + 1);
+                saved += Preferences::Save();
             }
-            ::_exit(failures > 0 ? 1 : 0);
+            size_t said = 0;
+            for (const auto& line : log.Lines()) {
+                said += line.text.find("Another copy of the game") != std::string::npos;
+            }
+            // 0: the first copy, 1: the second, 2: neither.
+            ::_exit(!synced                       ? 2
+                    : saved == kWins && said == 0 ? 0
+                    : saved == 0 && said == 1     ? 1
+                                                  : 2);
         }
     }
-    for (pid_t child : children) {
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed";
+    for (int n = 0; n < 2; ++n) {
+        char byte = 0;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
     }
+    ::close(go[1]);  // both copies have opened the store: off they go
+
+    int highest = 0;
+    int backwards = 0;
+    int running = 2;
+    int statuses[2] = {-1, -1};
+    while (running > 0) {
+        const int level = StoredLevel(path);
+        backwards += level < highest;
+        highest = std::max(highest, level);
+        for (int c = 0; c < 2; ++c) {
+            int status = 0;
+            if (statuses[c] < 0 && ::waitpid(children[c], &status, WNOHANG) == children[c]) {
+                statuses[c] = WIFEXITED(status) ? WEXITSTATUS(status) : 3;
+                --running;
+            }
+        }
+    }
+    for (int fd : {ready[0], ready[1], go[0]}) {
+        ::close(fd);
+    }
+    EXPECT_EQ(std::min(statuses[0], statuses[1]), 0) << "one copy saved every win";
+    EXPECT_EQ(std::max(statuses[0], statuses[1]), 1) << "the other saved none and said so once";
+    EXPECT_EQ(backwards, 0) << "the stored level went backwards";
+    EXPECT_EQ(StoredLevel(path), kWins);
     for (const auto& e : fs::directory_iterator(dir)) {
-        EXPECT_EQ(e.path().filename(), "prefs.json") << "nothing left behind";
+        const std::string name = e.path().filename().string();
+        EXPECT_TRUE(name == "prefs.json" || name == "prefs.json.lock") << name << " left behind";
     }
+
+    // Once the first copy is gone, the next one saves again.
+    Preferences::Open(path);
+    Preferences::SetInt("values.level", kWins + 1);
+    EXPECT_TRUE(Preferences::Save());
+}
+
+// Two copies opened before their data directory exists: the first save makes it and takes the
+// lock, and the other copy's save finds it taken.
+TEST_F(PreferencesTest, ACopyOpenedBeforeItsDirectoryExistsTakesTheLockWhenItFirstSaves) {
+    const std::string inside = (dir / "new" / "prefs.json").string();
+    Preferences::Open(inside);
+    int ready[2];
+    int done[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(done[1]);
+        Preferences::Open(inside);
+        Preferences::SetInt("values.level", 5);
+        const char saved = Preferences::Save() ? 1 : 0;
+        char byte = 0;
+        ::_exit(::write(ready[1], &saved, 1) == 1 && ::read(done[0], &byte, 1) == 0 ? 0 : 1);
+    }
+    char saved = 0;
+    ASSERT_EQ(::read(ready[0], &saved, 1), 1);
+    EXPECT_EQ(saved, 1) << "the first copy saved";
+    {
+        LogCapture log;
+        Preferences::SetInt("values.level", 2);
+        EXPECT_FALSE(Preferences::Save());
+        EXPECT_TRUE(log.Contains("Another copy of the game is using the data directory"));
+    }
+    ::close(done[1]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    for (int fd : {ready[0], ready[1], done[0]}) {
+        ::close(fd);
+    }
+    EXPECT_EQ(StoredLevel(inside), 5) << "the first copy's store stays";
 }
 
 TEST_F(PreferencesTest, OpeningRemovesTemporariesOfProcessesThatAreGone) {
@@ -370,9 +600,16 @@ TEST_F(PreferencesTest, AnUnwritableDirectoryIsToldOnceThatProgressWillNotBeKept
     EXPECT_NE(log.Lines()[0].text.find(blocker.string()), std::string::npos);
 
     Preferences::Open(path);
+    auto listing = [&] {
+        std::set<fs::path> names;
+        for (const auto& e : fs::directory_iterator(dir)) {
+            names.insert(e.path().filename());
+        }
+        return names;
+    };
+    const std::set<fs::path> before = listing();
     EXPECT_TRUE(Preferences::CheckWritable());
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1)
-        << "the check leaves nothing behind";
+    EXPECT_EQ(listing(), before) << "the check leaves nothing behind";
 }
 
 // The hook copies the store elsewhere (the browser's storage), so it runs for a save that

@@ -1,0 +1,86 @@
+#include "engine/core/numbers.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <system_error>
+
+namespace engine {
+
+#if defined(__cpp_lib_to_chars)
+namespace {
+
+// Whether a number out of a double's range is too large rather than too small: the power of ten
+// of its first significant digit is positive.
+bool TooLarge(std::string_view text) {
+    size_t i = text.empty() || (text[0] != '-' && text[0] != '+') ? 0 : 1;
+    long magnitude = 0;
+    bool significant = false;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        significant = significant || text[i] != '0';
+        magnitude += significant ? 1 : 0;
+    }
+    magnitude -= significant ? 1 : 0;
+    if (i < text.size() && text[i] == '.') {
+        for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+            if (!significant) {
+                significant = text[i] != '0';
+                magnitude -= 1;
+            }
+        }
+    }
+    long exponent = 0;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        i += i < text.size() && text[i] == '+' ? 1 : 0;
+        std::from_chars(text.data() + i, text.data() + text.size(), exponent);
+    }
+    return magnitude + exponent > 0;
+}
+
+}  // namespace
+#endif
+
+NumberRead ReadDouble(std::string_view text, double& value) {
+    if (text.empty() || text[0] == '+') {
+        return NumberRead::Invalid;
+    }
+#if defined(__cpp_lib_to_chars)
+    double read = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), read);
+    if (end != text.data() + text.size()) {
+        return NumberRead::Invalid;
+    }
+    if (error == std::errc::result_out_of_range) {
+        if (TooLarge(text)) {
+            return NumberRead::Overflow;
+        }
+        value = text[0] == '-' ? -0.0 : 0.0;
+        return NumberRead::Ok;
+    }
+    if (error != std::errc()) {
+        return NumberRead::Invalid;
+    }
+    value = read;
+    return NumberRead::Ok;
+#else
+    // A C++ library without floating-point from_chars (the browser's) sits on a C library whose
+    // strtod knows only the C locale.
+    const std::string copy(text);
+    char* end = nullptr;
+    errno = 0;
+    const double read = std::strtod(copy.c_str(), &end);
+    if (end != copy.c_str() + copy.size()) {
+        return NumberRead::Invalid;
+    }
+    if (errno == ERANGE && std::isinf(read)) {
+        return NumberRead::Overflow;
+    }
+    value = read;
+    return NumberRead::Ok;
+#endif
+}
+
+}  // namespace engine

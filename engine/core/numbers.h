@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string_view>
+
+namespace engine {
+
+enum class NumberRead { Ok, Overflow, Invalid };
+
+// Decimal text (JSON's form of a number) to a double, the same under every C locale: a
+// comma-decimal one reads "0.5" as 0.5 too. The whole text must be the number. Overflow leaves
+// `value` as it was; a number too small for a double reads as zero.
+NumberRead ReadDouble(std::string_view text, double& value);
+
+}  // namespace engine
