@@ -29,6 +29,11 @@ public:
     static NetworkReachability InternetReachability();
     static void OverrideReachability(const NetworkReachability* value);
 
+    // Whether the game runs inside an authoring tool that edits its scene, where components may
+    // keep what they derive from their settings up to date every frame. The game never does.
+    static bool IsEditor() { return editor_; }
+    static void SetEditor(bool editor) { editor_ = editor; }
+
     static void Quit() { quitRequested_ = true; }
     static bool IsQuitRequested() { return quitRequested_; }
     static void ResetQuit() { quitRequested_ = false; }
@@ -36,6 +41,7 @@ public:
 private:
     static inline int targetFrameRate_ = -1;
     static inline bool quitRequested_ = false;
+    static inline bool editor_ = false;
 };
 
 }  // namespace engine
