@@ -239,6 +239,53 @@ TEST_F(WaterFoamTest, CornerOnThePlaneAndSingleCrossings) {
     }
 }
 
+// The orderings bring one of the later points next to the first: the nearest, the one whose
+// normal turns least from the first's, or the one beating the best so far in both at once.
+// Each crossing here comes from a needle (a triangle with two corners alike) through the plane.
+TEST_F(WaterFoamTest, OrderingsChooseTheNextPointByDistanceAngleOrBoth) {
+    struct Needle {
+        vec3 at;
+        float degrees;  // of its normal from +x about the vertical
+    };
+    // After the first: squared distances 9, 16, 4, 1 and angles 45, 0, 10, 90.
+    const std::vector<Needle> needles = {
+        {{0, 0, 0}, 0}, {{0, 0, 3}, 45}, {{0, 0, -4}, 0}, {{-2, 0, 0}, 10}, {{0, 0, 1}, 90}};
+    std::vector<vec3> vertices;
+    std::vector<vec3> normals;
+    std::vector<int32_t> triangles;
+    for (const Needle& n : needles) {
+        const auto first = static_cast<int32_t>(vertices.size());
+        vertices.insert(vertices.end(), {n.at - vec3(0, 1, 0), n.at + vec3(0, 1, 0)});
+        const vec3 normal = WaterFoamCreator::RotateAboutUp({1, 0, 0}, n.degrees);
+        normals.insert(normals.end(), {normal, normal});
+        triangles.insert(triangles.end(), {first, first + 1, first + 1});
+    }
+    struct Case {
+        const char* name;
+        void (*choose)(WaterFoamCreator&);
+        vec3 second;
+    };
+    const Case cases[] = {
+        {"as crossed", [](WaterFoamCreator&) {}, {0, 0, 3}},
+        {"proximitySort", [](WaterFoamCreator& f) { f.proximitySort = true; }, {0, 0, 1}},
+        {"dotSort", [](WaterFoamCreator& f) { f.dotSort = true; }, {0, 0, -4}},
+        {"proxinityAndDotSort",
+         [](WaterFoamCreator& f) { f.proxinityAndDotSort = true; },
+         {-2, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene().Clear();
+        WaterFoamCreator& foam = Make(MakeMesh(vertices, normals, triangles));
+        c.choose(foam);
+        foam.Generate();
+        const std::vector<vec3> inner = Inner();
+        ASSERT_EQ(inner.size(), needles.size());
+        ExpectNear(inner[0], vec3(0.0f), "the first stays first");
+        ExpectNear(inner[1], c.second, "next to it");
+    }
+}
+
 // The ring of generation times: the statistics wait for a full ring and then cover exactly
 // the last hundred times (the slot of the first one written over by the 101st).
 TEST_F(WaterFoamTest, TimingRingFillsThenGivesMinimumAverageAndMaximum) {
