@@ -6,6 +6,7 @@
 #include "game/effects/fluff_shader.h"
 #include "game/effects/material_property_block_helper.h"
 #include "game/effects/material_property_holder.h"
+#include "game/effects/water_foam_creator.h"
 #include "game/entities/gameplay_types.h"
 #include "game/flow/panels.h"
 #include "game/flow/screens.h"
@@ -25,6 +26,7 @@ void RegisterGameTypes() {
     Api::RegisterApiTypes();
     TypeRegistry::Register<Entities::MaterialPropertyBlockHelper>();
     TypeRegistry::Register<MaterialPropertyHolder>();
+    TypeRegistry::Register<WaterFoamCreator>();
     TypeRegistry::Register<Settings::Scheme>();
     TypeRegistry::Register<Settings::LevelData>();
     Quoriel::Managers::SettingsManager::ExpectAssetsElsewhere(Settings::Scheme::StaticType());

@@ -32,6 +32,11 @@ public:
     static NetworkReachability InternetReachability();
     static void OverrideReachability(const NetworkReachability* value);
 
+    // Whether the game runs inside an authoring tool that edits its scene, where components may
+    // keep what they derive from their settings up to date every frame. The game never does.
+    static bool IsEditor() { return editor_; }
+    static void SetEditor(bool editor) { editor_ = editor; }
+
     static void Quit() { quitRequested_ = true; }
     static bool IsQuitRequested() { return quitRequested_; }
     // Runs the application again (tests): a later quit is requested and told anew.
@@ -47,6 +52,7 @@ private:
     static inline int targetFrameRate_ = -1;
     static inline bool quitRequested_ = false;
     static inline bool quitTold_ = false;
+    static inline bool editor_ = false;
 };
 
 }  // namespace engine

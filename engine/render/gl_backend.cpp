@@ -88,6 +88,7 @@ struct Program {
     GLint normalMatrix = -1;
     GLint inverseViewProjection = -1;
     GLint lightMode = -1;
+    GLint vertexAlpha = -1;
     GLint fog = -1;
     GLint hasLight = -1;
     GLint lightDirection = -1;
@@ -109,6 +110,7 @@ struct Program {
     glm::mat4 lastModel{0.0f};
     int lastMode = -1;
     int lastFog = -1;
+    int lastVertexAlpha = -1;
     int lastHasTexture = -1;
     bool failed = false;  // a variant that did not build is not tried again
 };
@@ -455,6 +457,7 @@ private:
     int idCull_ = Shader::PropertyToID("_Cull");
     int kwUnlit_ = Shader::PropertyToID("LIGHT_MODE_UNLIT");
     int kwToon_ = Shader::PropertyToID("LIGHT_MODE_TOON");
+    int kwVertexAlpha_ = Shader::PropertyToID("VERTEX_COLOR_ALPHA");
     int kwFog_ = Shader::PropertyToID("QUORIEL_LINEAR_FOG");
     int kwFogGlobal_ = Shader::PropertyToID("QUORIEL_LINEAR_FOG_GLOBAL");
     int kwSkyFog_ = Shader::PropertyToID("FOG_SKYBOX_SPHERE");
@@ -550,6 +553,7 @@ bool GlBackend::Build(Program& p, std::span<const Shader::Property> properties, 
     p.normalMatrix = at("u_normalMatrix");
     p.inverseViewProjection = at("u_inverseViewProjection");
     p.lightMode = at("u_lightMode");
+    p.vertexAlpha = at("u_vertexAlpha");
     p.fog = at("u_fog");
     p.hasLight = at("u_hasLight");
     p.lightDirection = at("u_lightDirection");
@@ -1330,6 +1334,11 @@ void GlBackend::DrawItemNow(const DrawItem& item, const CameraPass& pass, bool o
         if (fog != p.lastFog) {
             glUniform1i(p.fog, fog);
             p.lastFog = fog;
+        }
+        const int vertexAlpha = Keyword(material, kwVertexAlpha_) ? 1 : 0;
+        if (vertexAlpha != p.lastVertexAlpha) {
+            glUniform1i(p.vertexAlpha, vertexAlpha);
+            p.lastVertexAlpha = vertexAlpha;
         }
         if (shadowed) {
             BindTexture(kShadowUnit, shadowTexture_);

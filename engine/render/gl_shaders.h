@@ -16,6 +16,7 @@ in vec2 a_uv;
 uniform mat4 u_model;
 uniform mat4 u_viewProjection;
 uniform mat3 u_normalMatrix;
+uniform int u_vertexAlpha;
 out vec3 v_worldPosition;
 out vec3 v_normal;
 out vec4 v_color;
@@ -25,7 +26,9 @@ void main() {
     vec4 world = u_model * vec4(a_position, 1.0);
     v_worldPosition = world.xyz;
     v_normal = u_normalMatrix * a_normal;
-    v_color = a_color;
+    // VERTEX_COLOR_ALPHA: the vertex colour's red is how much of the material shows (a fade
+    // painted black to white), chosen per vertex so no pixel pays for it.
+    v_color = u_vertexAlpha != 0 ? vec4(1.0, 1.0, 1.0, a_color.r) : a_color;
     v_uv = a_uv;
     v_fogScale = LinearFogScale();
     gl_Position = u_viewProjection * world;

@@ -16,6 +16,7 @@ floss_library(engine_render
   SOURCES
         render/builtin_resources.cpp
     render/camera.cpp
+    render/debug_lines.cpp
     render/gl_backend.cpp
     render/light.cpp
     render/line_renderer.cpp

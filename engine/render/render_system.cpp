@@ -8,6 +8,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/render/builtin_resources.h"
 #include "engine/render/camera.h"
+#include "engine/render/debug_lines.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -157,6 +158,7 @@ void RenderSystem::Render() {
     stats_ = {};
     RenderBackend& backend = Backend();
     if (!backend.HasGpu()) {
+        DebugLines::Clear();
         return;
     }
     backend.BeginFrame(Screen::Width(), Screen::Height());
@@ -205,6 +207,7 @@ void RenderSystem::Render() {
         backend.RenderPass(pass);
     }
     backend.EndFrame();
+    DebugLines::Clear();
 }
 
 void RenderSystem::RenderCamera(Camera& camera) {
@@ -267,6 +270,9 @@ void RenderSystem::RenderOne(Camera& camera, bool isOverlay, const RenderTexture
     geometry_.Clear();
     CollectDraws(camera, view);
     CollectUi(&camera, view);
+    if (!isOverlay) {
+        AddDebugLines(view);
+    }
     pass.items = items_;
     pass.overlay = overlay_;
     pass.geometry = &geometry_;
@@ -546,6 +552,39 @@ void RenderSystem::CollectUi(const Camera* camera, const RenderView& view) {
             item.firstIndex = b.firstIndex;
             item.indexCount = b.indexCount;
         }
+    }
+}
+
+void RenderSystem::AddDebugLines(const RenderView& view) {
+    const std::span<const DebugLines::Line> lines = DebugLines::Lines();
+    if (lines.empty() || view.pixelHeight <= 0) {
+        return;
+    }
+    // World units per screen pixel at distance 1 (perspective) or anywhere (orthographic).
+    const float perPixel = 2.0f / (view.projection[1][1] * static_cast<float>(view.pixelHeight));
+    const uint32_t first = geometry_.IndexCount();
+    for (const DebugLines::Line& line : lines) {
+        const glm::vec3 along = line.end - line.start;
+        const glm::vec3 middle = (line.start + line.end) * 0.5f;
+        const glm::vec3 toEye = view.orthographic ? -view.forward : view.position - middle;
+        glm::vec3 side = glm::cross(along, toEye);
+        const float length = glm::length(side);
+        if (length < 1e-12f) {
+            continue;  // seen end on, or of no length
+        }
+        const float distance = view.orthographic ? 1.0f : glm::length(toEye);
+        side *= 0.5f * DebugLines::kWidthPixels * perPixel * distance / length;
+        const glm::vec3 corners[4] = {line.start - side, line.start + side, line.end + side,
+                                      line.end - side};
+        geometry_.AddQuad(corners, {0, 0, 1, 1}, line.color);
+    }
+    const uint32_t count = geometry_.IndexCount() - first;
+    if (count > 0) {
+        DrawItem& item = overlay_.emplace_back();
+        item.material = nullptr;  // the built-in UI material: unlit, blended, no depth test
+        item.mainTexture = nullptr;
+        item.firstIndex = first;
+        item.indexCount = count;
     }
 }
 

@@ -18,7 +18,8 @@ class Texture2D;
 // depth (each followed by the overlay cameras of its stack), then the screen's UI layers. Per
 // camera: clear (solid colour, skybox or depth), opaque renderers by queue and front to back by
 // their bounds' centres (of nested ones sharing a centre, the outermost first), then
-// transparent ones by queue, sorting order and distance back to front, then the camera's UI.
+// transparent ones by queue, sorting order and distance back to front, then the camera's UI
+// and, for a base camera, the frame's debug lines (DebugLines), which are dropped afterwards.
 // Layers outside the camera's culling mask and renderers outside its view are skipped.
 //
 // Without a GPU backend (the default, and headless runs) nothing is drawn, but everything the
@@ -72,6 +73,8 @@ private:
                    int targetHeight);
     void CollectDraws(const Camera& camera, const RenderView& view);
     void CollectUi(const Camera* camera, const RenderView& view);
+    // The frame's debug lines over the world, as one more overlay batch.
+    void AddDebugLines(const RenderView& view);
     void UpdateLighting();
     // Blob tier: one soft quad under each caster, on the highest receiver below it.
     void AddBlobShadows();

@@ -38,8 +38,9 @@ constexpr unsigned All = Textures | ShadowMap;
 // shader state (values and keywords every material sees unless it sets its own).
 //
 // Built-in programs (a material names one; unknown names draw with Lit and are logged once):
-//   "Floss/Lit"     meshes: _BaseColor, _Color, _FinalColor, _BaseMap, _MainTex, vertex colours,
-//                   light modes (none, LIGHT_MODE_UNLIT, LIGHT_MODE_TOON), linear fog
+//   "Floss/Lit"     meshes: _BaseColor, _Color, _FinalColor, _BaseMap, _MainTex, vertex colours
+//                   (or, with VERTEX_COLOR_ALPHA, their red as the alpha over white), light
+//                   modes (none, LIGHT_MODE_UNLIT, LIGHT_MODE_TOON), linear fog
 //   "Floss/Skybox"  the sky: _MainTex (panorama) or a gradient, _Tint, _Exposure, _Rotation,
 //                   FOG_SKYBOX_SPHERE with _FogPower
 //   "Floss/Sprite"  sprites, lines, trails, particles, 3D text and UI: unlit, blended

@@ -4,6 +4,7 @@
 //
 //   make_levels --make DIR    write DIR/Prefabs/Levels/level.NNN.yaml
 //   make_levels --check DIR   compare them with freshly assembled ones (exit 1 when they differ)
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -22,8 +23,10 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
+#include "game/effects/water_foam_creator.h"
 #include "game/entities/generation.h"
 #include "game/entities/girl.h"
+#include "game/settings/level_data.h"
 
 namespace {
 
@@ -31,6 +34,11 @@ using namespace Quoriel::Application;
 
 constexpr float kTrackX = -4.75f;  // the runner's spawn line
 constexpr float kBlockLength = 30.0f;
+// Levels of the dusk scheme run over water, the track on posts standing in it.
+constexpr const char* kWaterScheme = "Schemes/scheme.dusk";
+constexpr float kWaterY = -3.0f;
+constexpr float kSupportSpacing = 10.0f;
+constexpr float kSupportOffsetX = 2.4f;  // either side of the track's middle
 
 // One element on a block: its template under Prefabs/Elements, where along the block (z), at
 // what height and how far off the middle of the track.
@@ -131,9 +139,67 @@ void AddTrackPiece(engine::SceneObject& parent, const char* name, const glm::vec
         engine::Resources::Load<engine::Material>(material));
 }
 
+engine::SceneObject& AddChild(engine::SceneObject& parent, const char* name,
+                              const glm::vec3& position, const glm::vec3& scale) {
+    engine::SceneObject& child = engine::Scene::Active().CreateObject(name);
+    child.GetTransform().SetParent(&parent.GetTransform(), false);
+    child.GetTransform().SetLocalPosition(position);
+    child.GetTransform().SetLocalScale(scale);
+    return child;
+}
+
+// The water under a block from `start` to `length`, and posts holding the track up out of it,
+// each with the foam ring where it stands in the water.
+void AddWater(engine::SceneObject& block, float length, float start) {
+    const float span = length - start;
+    engine::SceneObject& water =
+        AddChild(block, "Water", {kTrackX, kWaterY, start + span * 0.5f}, {60, 1, span});
+    water.AddComponent<engine::MeshFilter>().SetSharedMesh(
+        engine::Resources::Load<engine::Mesh>("Models/Track/plane"));
+    auto& waterRenderer = water.AddComponent<engine::MeshRenderer>();
+    waterRenderer.SetSharedMaterial(
+        engine::Resources::Load<engine::Material>("Materials/Track/water"));
+    // Blob shadows would lay the whole track's shadow on it as one dark patch.
+    waterRenderer.SetReceiveShadows(false);
+    const int count = std::max(1, static_cast<int>(span / kSupportSpacing));
+    for (int i = 0; i < count; ++i) {
+        const float z = start + span * (static_cast<float>(i) + 0.5f) / static_cast<float>(count);
+        for (const float side : {-kSupportOffsetX, kSupportOffsetX}) {
+            // From under the track (its underside at -0.5) down past the water.
+            engine::SceneObject& support =
+                AddChild(block, "Support", {kTrackX + side, -2.75f, z}, {0.6f, 4.5f, 0.6f});
+            auto& mesh = support.AddComponent<engine::MeshFilter>();
+            mesh.SetSharedMesh(engine::Resources::Load<engine::Mesh>("Models/Track/post"));
+            support.AddComponent<engine::MeshRenderer>().SetSharedMaterial(
+                engine::Resources::Load<engine::Material>("Materials/Track/decor"));
+            // Inactive until linked: it traces when it is first active.
+            engine::SceneObject& foamObject =
+                AddChild(block, "Foam", {kTrackX + side, kWaterY, z}, {1, 1, 1});
+            foamObject.SetActive(false);
+            auto& strip = foamObject.AddComponent<engine::MeshFilter>();
+            auto& foamRenderer = foamObject.AddComponent<engine::MeshRenderer>();
+            foamRenderer.SetSharedMaterial(
+                engine::Resources::Load<engine::Material>("Materials/Track/foam"));
+            foamRenderer.SetShadowCastingMode(engine::ShadowCastingMode::Off);
+            foamRenderer.SetReceiveShadows(false);
+            auto& foam = foamObject.AddComponent<WaterFoamCreator>();
+            foam.referenceMesh = &mesh;
+            foam.resultMesh = &strip;
+            foam.waterPlaneShift = kWaterY;
+            foam.extendLength = 0.35f;
+            foam.proximitySort = true;
+            // Traced here once it is linked, then in the game; only the settings are stored.
+            foamObject.SetActive(true);
+            foam.timeStat = glm::vec3(0.0f);
+            std::fill(foam.timeStatlog.begin(), foam.timeStatlog.end(), 0.0f);
+            foam.timeStatCursor = 0;
+        }
+    }
+}
+
 // A block of track `length` long, from its origin along +z, with its end point at the far end.
 template <class B>
-B& MakeBlock(const char* name, float length, float start = 0.0f) {
+B& MakeBlock(const char* name, bool water, float length, float start = 0.0f) {
     engine::SceneObject& object = engine::Scene::Active().CreateObject(name);
     B& block = object.AddComponent<B>();
     const float middle = start + (length - start) * 0.5f;
@@ -148,6 +214,9 @@ B& MakeBlock(const char* name, float length, float start = 0.0f) {
     end.GetTransform().SetParent(&object.GetTransform(), false);
     end.GetTransform().SetLocalPosition({0, 0, length});
     block.endPoint = &end;
+    if (water) {
+        AddWater(object, length, start);
+    }
     return block;
 }
 
@@ -156,7 +225,7 @@ void Place(engine::SceneObject& block, const Placement& p) {
     copy.GetTransform().SetLocalPosition({kTrackX + p.x, p.y, p.z});
 }
 
-engine::SceneObject& Assemble(int number, const LevelPlan& plan) {
+engine::SceneObject& Assemble(int number, const LevelPlan& plan, bool water) {
     char name[32];
     std::snprintf(name, sizeof name, "level.%03d", number);
     engine::SceneObject& root = engine::Scene::Active().CreateObject(name);
@@ -164,12 +233,12 @@ engine::SceneObject& Assemble(int number, const LevelPlan& plan) {
     engine::SceneObject& blocks = engine::Scene::Active().CreateObject("Blocks");
     level.SetBlocksContainer(blocks);
 
-    level.AddBlock(MakeBlock<Generation::StartBlock>("Start", 10.0f, -6.0f));
+    level.AddBlock(MakeBlock<Generation::StartBlock>("Start", water, 10.0f, -6.0f));
     int index = 0;
     for (const auto& placements : plan.middle) {
         char blockName[32];
         std::snprintf(blockName, sizeof blockName, "Middle.%d", index++);
-        auto& block = MakeBlock<Generation::MiddleBlock>(blockName, kBlockLength);
+        auto& block = MakeBlock<Generation::MiddleBlock>(blockName, water, kBlockLength);
         for (const Placement& p : placements) {
             Place(block.Owner(), p);
         }
@@ -177,7 +246,7 @@ engine::SceneObject& Assemble(int number, const LevelPlan& plan) {
     }
 
     // The finish: the line, the girl a few steps behind it facing the runner, the confetti.
-    auto& finish = MakeBlock<Generation::FinishBlock>("Finish", 16.0f);
+    auto& finish = MakeBlock<Generation::FinishBlock>("Finish", water, 16.0f);
     Place(finish.Owner(), {"finish.line", 3, 3});
     // The line is drawn as a chequered strip on the track, so the girl behind it stays in view;
     // its trigger keeps its full height.
@@ -232,7 +301,15 @@ int main(int argc, char** argv) {
         int number = 0;
         int differing = 0;
         for (const LevelPlan& plan : Plans()) {
-            engine::SceneObject& root = Assemble(number, plan);
+            char dataPath[40];
+            std::snprintf(dataPath, sizeof dataPath, "LevelData/level.data.%03d", number);
+            const auto* data = engine::Resources::Load<Settings::LevelData>(dataPath);
+            if (data == nullptr) {
+                throw std::runtime_error(std::string("the level data ") + dataPath +
+                                         " does not exist");
+            }
+            const bool water = data->scheme != nullptr && data->scheme->Path() == kWaterScheme;
+            engine::SceneObject& root = Assemble(number, plan, water);
             const std::string text =
                 kHeader + engine::Yaml::Emit(engine::Templates::Write(root)) + "\n";
             const std::string path = PathOf(dir, number);

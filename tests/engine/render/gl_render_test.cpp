@@ -12,6 +12,7 @@
 #include "engine/core/time.h"
 #include "engine/particles/particle_system.h"
 #include "engine/render/camera.h"
+#include "engine/render/debug_lines.h"
 #include "engine/render/gl_backend.h"
 #include "engine/render/light.h"
 #include "engine/render/line_renderer.h"
@@ -749,6 +750,48 @@ TEST_F(ShadowSceneTest, TheShadowMapDrawsTheSameUnderGles3) {
     SDL_DestroyWindow(window);
     SDL_GL_MakeCurrent(previousWindow, previousContext);
     testing::ExpectMatchesGolden(*image, "shadows_map");
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// A strip painted black to white under VERTEX_COLOR_ALPHA shows its material fading in from
+// nothing at the black edge; a debug line is drawn over the world in its colour.
+TEST_F(GlSceneTest, VertexColourAsAlphaFadesAStripAndDebugLinesShowOverIt) {
+    Camera& camera = MakeCamera({0, 0, -4}, {0, 0, 0});
+    camera.SetBackgroundColor(Color(0, 0, 1, 1));
+    auto strip = std::make_unique<Mesh>();
+    strip->SetVertices(std::vector<glm::vec3>{{-1, -1, 0}, {-1, 1, 0}, {1, 1, 0}, {1, -1, 0}});
+    strip->SetColors(
+        std::vector<Color>{Color::Black(), Color::Black(), Color::White(), Color::White()});
+    strip->SetNormals(std::vector<glm::vec3>(4, {0, 0, -1}));
+    strip->SetTriangles(std::vector<int32_t>{0, 1, 2, 0, 2, 3});
+    Material& foam = MakeMaterial(Color(1, 1, 1, 1));
+    foam.EnableKeyword("LIGHT_MODE_UNLIT");
+    foam.EnableKeyword("VERTEX_COLOR_ALPHA");
+    foam.SetRenderQueue(3000);
+    foam.SetFloat("_Cull", 0);
+    MakeObject("strip", Keep(std::move(strip)), foam, {0, 0, 0});
+    DebugLines::DrawLine({-2, -1.5f, 0}, {2, -1.5f, 0}, Color(1, 0, 0, 1));
+    const auto image = RenderToImage(camera, 64, 64);
+    DebugLines::Clear();
+
+    // The strip spans about x 18..46; its middle row.
+    const Color left = image->GetPixel(20, 32);
+    const Color right = image->GetPixel(44, 32);
+    EXPECT_LT(left.r, 0.25f) << "nearly the background by the black edge";
+    EXPECT_GT(left.b, 0.9f);
+    EXPECT_GT(right.r, 0.85f) << "nearly white by the white edge";
+    EXPECT_GT(right.g, 0.85f);
+    bool red = false;
+    for (int y = 0; y < 64; ++y) {
+        const Color c = image->GetPixel(32, y);
+        red = red || (c.r > 0.9f && c.g < 0.1f && c.b < 0.1f);
+    }
+    EXPECT_TRUE(red) << "the debug line crosses the middle column";
 }
 
 }  // namespace

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/assets/template_asset.h"
 #include "engine/core/instantiate.h"
 #include "engine/core/time.h"
 #include "engine/render/builtin_resources.h"
 #include "engine/render/camera.h"
+#include "engine/render/debug_lines.h"
 #include "engine/render/light.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/material.h"
@@ -570,6 +572,46 @@ TEST_F(ShadowFlagsTest, ACasterInsideAnotherLaysNoBlobOfItsOwn) {
     MakeBox("sticking out", {-2, 1.5f, 3.2f}, opaque);
     Render();
     EXPECT_EQ(Blobs(recorder->passes[0]).size(), 4u);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// Debug lines go over the world of each base camera (not again with its overlays), as a ribbon
+// of the line's colour along it, for the one frame: the render step drops them, with or
+// without a GPU.
+TEST_F(RenderFrameTest, DebugLinesDrawOverEachBaseCameraForOneFrame) {
+    Camera& base = MakeCamera("base");
+    base.GetTransform().SetPosition({0, 0, -10});
+    Camera& ui = MakeCamera("ui");
+    ui.SetRenderType(CameraRenderType::Overlay);
+    base.AddToStack(ui);
+    const Color red(1, 0, 0, 1);
+    DebugLines::DrawLine({-1, 0, 0}, {1, 0, 0}, red);
+    Render();
+    ASSERT_EQ(recorder->passes.size(), 2u);
+    const auto& pass = recorder->passes[0];
+    ASSERT_EQ(pass.overlay.size(), 1u);
+    EXPECT_EQ(pass.overlay[0].indexCount, 6u);
+    ASSERT_EQ(pass.vertices.size(), 4u);
+    for (const DynamicVertex& v : pass.vertices) {
+        EXPECT_EQ(v.color, red.ToVec4());
+        EXPECT_NEAR(std::abs(v.position.x), 1.0f, 1e-5f) << "at the line's ends";
+        EXPECT_GT(std::abs(v.position.y), 0.0f) << "a width across the line";
+        EXPECT_LT(std::abs(v.position.y), 0.1f);
+    }
+    EXPECT_TRUE(recorder->passes[1].overlay.empty()) << "not again with the overlay camera";
+    EXPECT_TRUE(DebugLines::Lines().empty());
+    Render();
+    EXPECT_TRUE(recorder->passes[0].overlay.empty()) << "gone in the next frame";
+
+    RenderSystem::SetBackend(nullptr);
+    DebugLines::DrawRay({0, 0, 0}, {0, 1, 0});
+    RenderSystem::Instance().Render();
+    EXPECT_TRUE(DebugLines::Lines().empty()) << "dropped without a GPU too";
 }
 
 }  // namespace
