@@ -236,6 +236,16 @@ bool OpenWindowOrGoHeadless(Session& session) {
     FlossRun::AdjustWindowOptions(windowOptions);
     std::string error;
     session.window = engine::SdlWindow::Open(windowOptions, &error);
+    // A display that cannot be reached leaves SDL on a driver that shows nothing: a window
+    // nobody sees would play for ever.
+    if (session.window && session.hasDisplay && !options.headless && !session.Screenshot() &&
+        (session.window->VideoDriver() == "offscreen" ||
+         session.window->VideoDriver() == "dummy")) {
+        error = "the display cannot be reached; SDL fell back to its " +
+                session.window->VideoDriver() + " driver";
+        session.window.reset();
+        session.hasDisplay = false;
+    }
     if (session.window) {
         return true;
     }
