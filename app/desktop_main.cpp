@@ -87,6 +87,14 @@ void ShutDown(Session& session) {
 
 // The closing line; the exit status.
 int Conclude(const Session& session, long frames, bool saved) {
+    if (!session.bootError.empty()) {
+        std::fprintf(stderr, "flossrun: the game could not start:\n%s\n",
+                     session.bootError.c_str());
+        return 1;
+    }
+    if (!session.started) {
+        return 1;  // the window or the screenshot could not open, and said why
+    }
     const RunReport& report = session.report;
     std::printf("ran %ld frames", frames);
     if (report.updates > 0) {
@@ -125,7 +133,14 @@ void AdjustWindowOptions(engine::WindowOptions& /*options*/) {}
 
 int Play(std::unique_ptr<Session> session) {
     bool saved = true;
-    const long frames = session->window ? RunWindow(*session, saved) : RunHeadless(*session);
+    long frames = 0;
+    // A window shows what stopped a start as it shows a failed boot routine; headless, a start
+    // that failed plays no frame. Either way it ends through the one shutdown.
+    if (session->window) {
+        frames = RunWindow(*session, saved);
+    } else if (session->started && session->bootError.empty()) {
+        frames = RunHeadless(*session);
+    }
     ShutDown(*session);
     return Conclude(*session, frames, saved);
 }

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "app/boot/boot.h"
+#include "app/boot/failure_screen.h"
 #include "app/session.h"
 #include "engine/app/application.h"
 #include "engine/core/log.h"
@@ -235,6 +236,16 @@ bool OpenWindowOrGoHeadless(Session& session) {
     FlossRun::AdjustWindowOptions(windowOptions);
     std::string error;
     session.window = engine::SdlWindow::Open(windowOptions, &error);
+    // A display that cannot be reached leaves SDL on a driver that shows nothing: a window
+    // nobody sees would play for ever.
+    if (session.window && session.hasDisplay && !options.headless && !session.Screenshot() &&
+        (session.window->VideoDriver() == "offscreen" ||
+         session.window->VideoDriver() == "dummy")) {
+        error = "the display cannot be reached; SDL fell back to its " +
+                session.window->VideoDriver() + " driver";
+        session.window.reset();
+        session.hasDisplay = false;
+    }
     if (session.window) {
         return true;
     }
@@ -287,8 +298,8 @@ void InstallReporting(Session& session) {
         });
 }
 
-// Returns an exit status when the game did not start.
-std::optional<int> BootGame(Session& session) {
+// Boots the game; whether it started, the session's boot error naming what stopped it otherwise.
+void BootGame(Session& session) {
     const Options& options = session.options;
     FlossRun::BootOptions boot;
     boot.logLevel = options.logLevel;
@@ -305,13 +316,22 @@ std::optional<int> BootGame(Session& session) {
         return !windowFailed;
     };
     boot.beforeScene = [&session] { InstallReporting(session); };
-    if (FlossRun::Boot(boot)) {
-        return std::nullopt;
+    boot.onFailure = [&session](const std::string& message) {
+        if (!session.bootError.empty()) {
+            return;
+        }
+        session.bootError = message.empty() ? "start-up failed (see the log above)" : message;
+        // A window says it until the player quits; headless there is no one to wait for.
+        if (session.window) {
+            FlossRun::ShowFailureScreen(session.bootError);
+        } else {
+            engine::Application::Quit();
+        }
+    };
+    session.started = FlossRun::Boot(boot);
+    if (!session.started && windowFailed) {
+        session.window.reset();  // said already; nothing to show
     }
-    if (!windowFailed) {
-        std::fprintf(stderr, "flossrun: start-up failed (see the log above)\n");
-    }
-    return 1;
 }
 
 }  // namespace
@@ -349,8 +369,6 @@ int main(int argc, char** argv) {
     if (auto status = Settle(*session)) {
         return *status;
     }
-    if (auto status = BootGame(*session)) {
-        return *status;
-    }
+    BootGame(*session);
     return FlossRun::Play(std::move(session));
 }

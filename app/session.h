@@ -60,6 +60,10 @@ struct Session {
     std::optional<Quoriel::Application::Autopilot::Recorder> recorder;
     long levelsLeft = -1;
     float bootProgress = 0.0f;  // the boot's last reported progress
+    // What stopped the boot; empty while it goes well. A window shows it until the player
+    // quits; a headless run ends at once.
+    std::string bootError;
+    bool started = false;  // the boot's start-up phases ran
 
     bool Screenshot() const { return !options.screenshot.empty(); }
     // A window the player sees (not an offscreen one for a screenshot).
@@ -69,7 +73,8 @@ struct Session {
 // Supplied by the platform's loop file.
 bool HasDisplay();
 void AdjustWindowOptions(engine::WindowOptions& options);
-// Plays the booted game to its end; the process's exit status.
+// Plays the booted game to its end (or, when the start failed, only shuts down); the process's
+// exit status.
 int Play(std::unique_ptr<Session> session);
 
 }  // namespace FlossRun

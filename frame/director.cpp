@@ -21,32 +21,61 @@ std::span<const InitializationEntry> Director::GetInitializationTypes() {
     return initializationList;
 }
 
+namespace {
+
+// Runs one step of the boot; an error it raises is told to the observer and goes on stopping the
+// routine.
+template <class F>
+void BootStep(const BootFailedDelegate& observer, F&& step) {
+    try {
+        step();
+    } catch (const std::exception& e) {
+        if (observer) {
+            observer(e.what());
+        }
+        throw;
+    } catch (...) {
+        if (observer) {
+            observer("an unknown error");
+        }
+        throw;
+    }
+}
+
+}  // namespace
+
 engine::Routine Director::InitializeEnumerator(InitStepDelegate callback) {
     const std::span<const InitializationEntry> types = GetInitializationTypes();
-    if (types.empty()) {
-        throw Exception(
-            "Unfortunately, it was not possible to determine a sufficient number of classes for "
-            "initialization.");
-    }
+    BootStep(bootFailedObserver, [&] {
+        if (types.empty()) {
+            throw Exception(
+                "Unfortunately, it was not possible to determine a sufficient number of classes "
+                "for initialization.");
+        }
+    });
     const float count = static_cast<float>(types.size());
     float counter = 0;
     for (const InitializationEntry& entry : types) {
         if (callback) {
-            callback(counter / count, entry.name);
+            BootStep(bootFailedObserver, [&] { callback(counter / count, entry.name); });
         }
         counter += 1;
         co_await engine::NextFrame{};
-        if (entry.initialize != nullptr) {
-            entry.initialize();
-        }
-        if (entry.bindStateHandlers != nullptr) {
-            entry.bindStateHandlers();
-        }
+        BootStep(bootFailedObserver, [&] {
+            if (entry.initialize != nullptr) {
+                entry.initialize();
+            }
+            if (entry.bindStateHandlers != nullptr) {
+                entry.bindStateHandlers();
+            }
+        });
         co_await engine::NextFrame{};
     }
-    Events::ApplicationLoaded.Call();
-    Events::ApplicationStarted.Call();
-    Events::RequestReset();
+    BootStep(bootFailedObserver, [] {
+        Events::ApplicationLoaded.Call();
+        Events::ApplicationStarted.Call();
+        Events::RequestReset();
+    });
 }
 
 bool Director::IsDefaultInitialisationNeeded() {

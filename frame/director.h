@@ -15,6 +15,8 @@ namespace Quoriel::Directors {
 // Progress of the boot: `progress` in [0, 1) and the simple class name of the component about to
 // be initialised.
 using InitStepDelegate = std::function<void(float progress, const std::string& name)>;
+// The message of the error that stopped the boot routine.
+using BootFailedDelegate = std::function<void(const std::string& message)>;
 
 // One entry of the initialisation list: a component the boot initialises, by its simple class
 // name. `initialize` is its one-time initialisation step (an ensure-initialised function, so a
@@ -43,6 +45,11 @@ public:
     // The list the boot walks; set once at start-up from the application's table.
     static void SetInitializationList(std::span<const InitializationEntry> list) {
         initializationList = list;
+    }
+    // Told when a step of the boot routine raises an error, before the error stops the routine
+    // (which logs it as any routine's): without it the preloader would wait for ever.
+    static void SetBootFailedObserver(BootFailedDelegate observer) {
+        bootFailedObserver = std::move(observer);
     }
     virtual std::span<const InitializationEntry> GetInitializationTypes();
     virtual engine::Routine InitializeEnumerator(InitStepDelegate callback);
@@ -81,6 +88,7 @@ private:
     static inline bool isApplicationStarted = false;
     static inline bool isApplicationReset = false;
     static inline std::span<const InitializationEntry> initializationList{};
+    static inline BootFailedDelegate bootFailedObserver{};
     std::array<Connection, 4> connections_;
 };
 

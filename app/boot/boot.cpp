@@ -1,6 +1,8 @@
 #include "app/boot/boot.h"
 
 #include <filesystem>
+#include <mutex>
+#include <vector>
 
 #include "engine/app/application.h"
 #include "engine/app/startup.h"
@@ -8,10 +10,66 @@
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/prefs/preferences.h"
+#include "frame/director.h"
 
 namespace FlossRun {
 
+namespace {
+
+// The errors logged since the boot began: the causes a failure names (the file that could not be
+// read comes before the error that stopped the boot). The first few are enough.
+class BootErrors {
+public:
+    static BootErrors& Instance() {
+        static BootErrors errors;
+        return errors;
+    }
+    void Listen() {
+        if (token_ < 0) {
+            token_ = engine::Log::AddListener([this](engine::LogLevel level, std::string_view m) {
+                if (level >= engine::LogLevel::Error) {
+                    Add(m);
+                }
+            });
+        }
+    }
+    void Add(std::string_view message) {
+        std::lock_guard lock(mutex_);
+        if (lines_.size() < kMaxLines) {
+            lines_.emplace_back(message.substr(0, kMaxLine));
+        }
+    }
+    // The lines so far, then `last` unless it is the last of them already.
+    std::string Report(std::string_view last = {}) {
+        std::lock_guard lock(mutex_);
+        std::string report;
+        for (const std::string& line : lines_) {
+            report += line;
+            report += '\n';
+        }
+        if (!last.empty() && report.find(last) == std::string::npos) {
+            report += last.substr(0, kMaxLine);
+            report += '\n';
+        }
+        if (!report.empty()) {
+            report.pop_back();
+        }
+        return report;
+    }
+
+private:
+    static constexpr size_t kMaxLines = 8;
+    static constexpr size_t kMaxLine = 400;
+    std::mutex mutex_;
+    std::vector<std::string> lines_;
+    int token_ = -1;
+};
+
+}  // namespace
+
 bool Boot(const BootOptions& options) {
+    BootErrors& errors = BootErrors::Instance();
+    errors.Listen();
     engine::Log::SetLevel(options.logLevel);
     if (!options.dataDir.empty()) {
         engine::Application::SetPersistentDataPath(options.dataDir);
@@ -35,6 +93,19 @@ bool Boot(const BootOptions& options) {
         return false;
     }
 
+    Quoriel::Directors::Director::SetBootFailedObserver(
+        [onFailure = options.onFailure, &errors](const std::string& message) {
+            if (onFailure) {
+                onFailure(errors.Report(message));
+            }
+        });
+    auto failed = [&] {
+        if (options.onFailure) {
+            options.onFailure(errors.Report());
+        }
+        return false;
+    };
+
     RegisterStartupHooks(startup);
     Runway::InstallFallbackFlow();
     if (options.runway.enabled) {
@@ -44,13 +115,13 @@ bool Boot(const BootOptions& options) {
     using engine::StartupPhase;
     if (!Startup::Run(StartupPhase::SubsystemRegistration) ||
         !Startup::Run(StartupPhase::AfterCodeLoad)) {
-        return false;
+        return failed();
     }
     if (options.beforeScene) {
         options.beforeScene();
     }
     engine::Scene::Load("Main", 0);
-    return Startup::Run(StartupPhase::AfterSceneLoad);
+    return Startup::Run(StartupPhase::AfterSceneLoad) || failed();
 }
 
 }  // namespace FlossRun

@@ -335,8 +335,10 @@ bool RootMayHave(const fs::path& file, const Type& componentType) {
         if (!typeName.IsScalar()) {
             continue;
         }
-        if (const Type* type = TypeRegistry::Find(typeName.Scalar());
-            type != nullptr && type->IsDerivedFrom(componentType)) {
+        const Type* type = TypeRegistry::Find(typeName.Scalar());
+        // An unknown name may be the asked type misspelt: the loader builds the file and says so,
+        // naming it, instead of the template going unseen.
+        if (type == nullptr || type->IsDerivedFrom(componentType)) {
             return true;
         }
     }

@@ -85,10 +85,30 @@ void EnvironmentManager::UpdateFog() {
 }
 
 void EnvironmentManager::UpdateMaterials() {
-    std::vector<MaterialSettings> previous = ChangeMaterialSettings(Scheme().materialSettings);
+    const std::vector<MaterialSettings>& list = Scheme().materialSettings;
     if (!defaultMaterialSettings) {
-        defaultMaterialSettings = std::move(previous);
+        // Taken before the first change: an update that stops at an unknown name has changed
+        // colours already, and a later update would take ours for the originals.
+        defaultMaterialSettings = CurrentMaterialSettings(list);
     }
+    ChangeMaterialSettings(list);
+}
+
+std::vector<EnvironmentManager::MaterialSettings> EnvironmentManager::CurrentMaterialSettings(
+    const std::vector<MaterialSettings>& list) {
+    const std::vector<engine::Material*>& materials =
+        Quoriel::Managers::MaterialsManager::GetMaterials();
+    std::vector<MaterialSettings> current;
+    current.reserve(list.size());
+    for (const MaterialSettings& entry : list) {
+        for (const engine::Material* material : materials) {
+            if (material->Name() == entry.materialName) {
+                current.push_back({entry.materialName, material->GetColor(materialKeywordColor)});
+                break;
+            }
+        }
+    }
+    return current;
 }
 
 void EnvironmentManager::UpdateTransparentSkybox() {

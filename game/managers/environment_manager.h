@@ -45,6 +45,10 @@ public:
     // Sets each named material's colour; returns the colours they had, in the same order.
     static std::vector<MaterialSettings> ChangeMaterialSettings(
         const std::vector<MaterialSettings>& list);
+    // The colours the listed materials have now, in list order; names of no material are left
+    // out.
+    static std::vector<MaterialSettings> CurrentMaterialSettings(
+        const std::vector<MaterialSettings>& list);
 
     static void OnPostReset() { UpdateEnvironment(); }
     static void OnUpdate();

@@ -7,6 +7,7 @@
 #include "engine/app/native_messages.h"
 #include "engine/app/player_loop.h"
 #include "engine/core/log.h"
+#include "engine/core/scene.h"
 #include "frame/events.h"
 #include "support/scene_fixture.h"
 
@@ -164,6 +165,46 @@ TEST_F(DirectorTest, AnEmptyListIsAnError) {
     EXPECT_TRUE(
         log.Contains("Unfortunately, it was not possible to determine a sufficient "
                      "number of classes for initialization."));
+}
+
+// A boot that stops is told once, with the error that stopped it, wherever in the routine it
+// was raised: nothing else would ever end the preloader's wait.
+TEST_F(DirectorTest, AFailedBootIsToldOnceWithItsError) {
+    static constexpr InitializationEntry failing[] = {{"AManager", InitA}, {"Broken", InitFails}};
+    static constexpr InitializationEntry plain[] = {{"AManager", InitA}};
+    struct Case {
+        const char* where;
+        std::span<const InitializationEntry> list;
+        bool failingReset;
+        const char* message;
+    };
+    for (const Case& c :
+         {Case{"a step", failing, false, "settings missing"},
+          Case{"an empty list", {}, false, "Unfortunately, it was not possible to determine"},
+          Case{"the first reset", plain, true, "no level"}}) {
+        SCOPED_TRACE(c.where);
+        Director::ResetForTests();
+        engine::Log::ResetUnhandledCount();
+        Director::SetInitializationList(c.list);
+        Event<>::Subscriber failReset([] { throw Exception("no level"); });
+        if (c.failingReset) {
+            Events::PostReset += failReset;
+        }
+        std::vector<std::string> told;
+        Director::SetBootFailedObserver([&](const std::string& m) { told.push_back(m); });
+        Director::Initialize(nullptr);
+        for (int i = 0; i < 12; ++i) {
+            Tick();
+        }
+        Director::SetBootFailedObserver(nullptr);
+        Events::PostReset -= failReset;
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].rfind(c.message, 0), 0u) << told[0];
+        EXPECT_EQ(engine::Log::UnhandledCount(), 1) << "still logged as the routine's error";
+        if (Director* director = Director::Instance()) {
+            engine::Scene::Active().DestroyImmediate(director->Owner());
+        }
+    }
 }
 
 TEST_F(DirectorTest, DefaultInitialisationIsNeededInTheFirstSceneOrOutsideTheList) {

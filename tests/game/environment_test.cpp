@@ -151,6 +151,17 @@ TEST_F(EnvironmentTest, AnUnknownMaterialEndsTheUpdateAtThatEntry) {
     EXPECT_EQ(engine::RenderSettings::Skybox(), nullptr) << "the skybox step did not run";
 }
 
+TEST_F(EnvironmentTest, AnUpdateThatStopsPartWayKeepsTheColoursFromBeforeItToRestore) {
+    EXPECT_THROW(Apply("unknown"), KeyNotFoundException);  // candy changed, then the stop
+    ASSERT_TRUE(EnvironmentManager::GetDefaultMaterialSettings().has_value());
+    Apply("plain");  // candy and track both changed again
+    Events::ApplicationFinished.Call();
+    for (const char* name : {"candy", "track"}) {
+        EXPECT_EQ(Material(name).GetColor("_Color"), Color(0.5f, 0.5f, 0.5f, 1))
+            << name << ": the colour from before the first change, not the failed update's";
+    }
+}
+
 TEST_F(EnvironmentTest, ALiveEditOnceStartedMakesTheSchemeCurrentAndAppliesIt) {
     Scheme& dusk = *LoadScheme("sky.one");
     dusk.OnValidate();
