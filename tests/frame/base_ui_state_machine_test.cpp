@@ -32,18 +32,18 @@ public:
 protected:
     Presentation() = default;
 };
-#define TEST_PRESENTATION(Name)                          \
+#define FLOSS_TEST_PRESENTATION(Name)                    \
     class Name : public Presentation {                   \
         FLOSS_OBJECT(Name, Presentation, "Tests." #Name) \
     };
-TEST_PRESENTATION(Menu)
-TEST_PRESENTATION(Game)
-TEST_PRESENTATION(Finish)
-TEST_PRESENTATION(Preloader)
-TEST_PRESENTATION(Pause)
-TEST_PRESENTATION(Ask)
-TEST_PRESENTATION(Credits)
-#undef TEST_PRESENTATION
+FLOSS_TEST_PRESENTATION(Menu)
+FLOSS_TEST_PRESENTATION(Game)
+FLOSS_TEST_PRESENTATION(Finish)
+FLOSS_TEST_PRESENTATION(Preloader)
+FLOSS_TEST_PRESENTATION(Pause)
+FLOSS_TEST_PRESENTATION(Ask)
+FLOSS_TEST_PRESENTATION(Credits)
+#undef FLOSS_TEST_PRESENTATION
 }  // namespace screens
 
 // Notes its notifications as "Menu.enter<previous" and "Menu.exit>next".
@@ -65,15 +65,15 @@ class Console : public BaseUIStateMachine {
     FLOSS_OBJECT(Console, BaseUIStateMachine, "Tests.Console")
 
 public:
-#define TEST_PROBE(Name)                                  \
+#define FLOSS_TEST_PROBE(Name)                            \
     class Name : public Probe {                           \
         FLOSS_OBJECT(Name, Probe, "Tests.Console." #Name) \
     };
-    TEST_PROBE(Menu)
-    TEST_PROBE(Game)
-    TEST_PROBE(Pause)
-    TEST_PROBE(Ask)
-#undef TEST_PROBE
+    FLOSS_TEST_PROBE(Menu)
+    FLOSS_TEST_PROBE(Game)
+    FLOSS_TEST_PROBE(Pause)
+    FLOSS_TEST_PROBE(Ask)
+#undef FLOSS_TEST_PROBE
     class Finish : public Probe {
         FLOSS_OBJECT(Finish, Probe, "Tests.Console.Finish")
 
