@@ -16,7 +16,7 @@
 #include "game/managers/characters_manager.h"
 #include "game/managers/levels_manager.h"
 
-namespace FlossRun {
+namespace Quoriel::Application::Boot {
 
 namespace {
 
@@ -115,4 +115,4 @@ int Play(std::unique_ptr<Session> session) {
     return 0;
 }
 
-}  // namespace FlossRun
+}  // namespace Quoriel::Application::Boot

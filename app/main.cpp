@@ -21,10 +21,12 @@
 #include "frame/events.h"
 #include "game/flow/screens.h"
 
+namespace Boot = Quoriel::Application::Boot;
+
 namespace {
 
-using FlossRun::Options;
-using FlossRun::Session;
+using Quoriel::Application::Boot::Options;
+using Quoriel::Application::Boot::Session;
 
 void PrintEvent(const char* event) {
     std::printf("frame %4lld  event %s\n", static_cast<long long>(engine::Time::FrameCount()),
@@ -63,7 +65,7 @@ bool ParseNumber(std::string_view text, T& out) {
 }
 
 // Returns an exit status when the program should stop right away.
-std::optional<int> Parse(int argc, char** argv, FlossRun::Options& options) {
+std::optional<int> Parse(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         auto value = [&](std::string_view& out) {
@@ -153,7 +155,7 @@ std::optional<int> Parse(int argc, char** argv, FlossRun::Options& options) {
             if (!value(v))
                 return 2;
             std::pair<long, long> range;
-            if (!FlossRun::Runway::ParseHold(std::string(v), range)) {
+            if (!Boot::Runway::ParseHold(std::string(v), range)) {
                 std::fprintf(stderr, "flossrun: --hold wants FIRST-LAST frames, not '%.*s'\n",
                              static_cast<int>(v.size()), v.data());
                 return 2;
@@ -177,7 +179,7 @@ std::optional<int> Parse(int argc, char** argv, FlossRun::Options& options) {
             if (!value(v))
                 return 2;
             std::string error;
-            if (!FlossRun::Runway::ReadInputScript(std::string(v), options.runway, error)) {
+            if (!Boot::Runway::ReadInputScript(std::string(v), options.runway, error)) {
                 std::fprintf(stderr, "flossrun: %s\n", error.c_str());
                 return 2;
             }
@@ -197,7 +199,7 @@ std::optional<int> Parse(int argc, char** argv, FlossRun::Options& options) {
 // The defaults that depend on the display and on each other; an exit status when they clash.
 std::optional<int> Settle(Session& session) {
     Options& options = session.options;
-    session.hasDisplay = FlossRun::HasDisplay();
+    session.hasDisplay = Boot::HasDisplay();
     if (!options.headless && !session.hasDisplay) {
         options.headless = true;
     }
@@ -232,7 +234,7 @@ bool OpenWindowOrGoHeadless(Session& session) {
         windowOptions.width = options.width;
         windowOptions.height = options.height;
     }
-    FlossRun::AdjustWindowOptions(windowOptions);
+    Boot::AdjustWindowOptions(windowOptions);
     std::string error;
     session.window = engine::SdlWindow::Open(windowOptions, &error);
     if (session.window) {
@@ -290,7 +292,7 @@ void InstallReporting(Session& session) {
 // Returns an exit status when the game did not start.
 std::optional<int> BootGame(Session& session) {
     const Options& options = session.options;
-    FlossRun::BootOptions boot;
+    Boot::BootOptions boot;
     boot.logLevel = options.logLevel;
     boot.dataDir = options.dataDir;
     boot.assets = options.assets;
@@ -298,14 +300,14 @@ std::optional<int> BootGame(Session& session) {
     boot.startup.standInAds = options.standInAds;
     boot.runway = options.runway;
     bool windowFailed = false;
-    boot.whilePrefetching = [&](FlossRun::StartupOptions& startup) {
+    boot.whilePrefetching = [&](Boot::StartupOptions& startup) {
         windowFailed = !OpenWindowOrGoHeadless(session);
         // Desktop services may open dialogs only over a window the player sees.
         startup.windowed = session.Windowed();
         return !windowFailed;
     };
     boot.beforeScene = [&session] { InstallReporting(session); };
-    if (FlossRun::Boot(boot)) {
+    if (Boot::Boot(boot)) {
         return std::nullopt;
     }
     if (!windowFailed) {
@@ -316,7 +318,7 @@ std::optional<int> BootGame(Session& session) {
 
 }  // namespace
 
-void FlossRun::RunReport::Subscribe() {
+void Quoriel::Application::Boot::RunReport::Subscribe() {
     using Quoriel::Events;
     Events::ApplicationLoaded += [] { PrintEvent("ApplicationLoaded"); };
     Events::ApplicationStarted += [] { PrintEvent("ApplicationStarted"); };
@@ -327,7 +329,7 @@ void FlossRun::RunReport::Subscribe() {
     Events::Update += {this, &RunReport::OnUpdate};
 }
 
-void FlossRun::RunReport::OnUpdate() {
+void Quoriel::Application::Boot::RunReport::OnUpdate() {
     const long frame = static_cast<long>(engine::Time::FrameCount());
     if (updates == 0) {
         firstUpdateFrame = frame;
@@ -350,5 +352,5 @@ int main(int argc, char** argv) {
     if (auto status = BootGame(*session)) {
         return *status;
     }
-    return FlossRun::Play(std::move(session));
+    return Boot::Play(std::move(session));
 }

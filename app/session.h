@@ -13,7 +13,7 @@
 #include "engine/core/log.h"
 #include "game/autopilot/autopilot.h"
 
-namespace FlossRun {
+namespace Quoriel::Application::Boot {
 
 struct Options {
     bool headless = false;
@@ -72,4 +72,4 @@ void AdjustWindowOptions(engine::WindowOptions& options);
 // Plays the booted game to its end; the process's exit status.
 int Play(std::unique_ptr<Session> session);
 
-}  // namespace FlossRun
+}  // namespace Quoriel::Application::Boot

@@ -62,7 +62,7 @@ struct Runway {
     engine::Weak<Player> player;
 
     Runway() {
-        FlossRun::RegisterAllTypes();
+        Quoriel::Application::Boot::RegisterAllTypes();
         engine::Random::InitState(3);
         engine::Scene::Load("Bench", 0);
         Quoriel::Managers::TweensManager::Initialize();

@@ -9,7 +9,7 @@
 #include "engine/core/scene.h"
 #include "engine/prefs/preferences.h"
 
-namespace FlossRun {
+namespace Quoriel::Application::Boot {
 
 bool Boot(const BootOptions& options) {
     engine::Log::SetLevel(options.logLevel);
@@ -53,4 +53,4 @@ bool Boot(const BootOptions& options) {
     return Startup::Run(StartupPhase::AfterSceneLoad);
 }
 
-}  // namespace FlossRun
+}  // namespace Quoriel::Application::Boot

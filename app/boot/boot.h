@@ -8,7 +8,7 @@
 #include "app/boot/startup_table.h"
 #include "engine/core/log.h"
 
-namespace FlossRun {
+namespace Quoriel::Application::Boot {
 
 struct BootOptions {
     engine::LogLevel logLevel = engine::LogLevel::Info;
@@ -31,4 +31,4 @@ struct BootOptions {
 // phases around the Main scene, whose preloader starts the boot. False when a step stopped it.
 bool Boot(const BootOptions& options);
 
-}  // namespace FlossRun
+}  // namespace Quoriel::Application::Boot

@@ -35,7 +35,7 @@
 #include "game/managers/characters_manager.h"
 #include "game/managers/generation_manager.h"
 
-namespace FlossRun::Runway {
+namespace Quoriel::Application::Boot::Runway {
 
 namespace {
 
@@ -45,17 +45,18 @@ using Quoriel::Application::Managers::CharactersManager;
 
 // The stand-in game flow when the game's own is not there: menu, game and finish.
 class RunwayFlow : public Quoriel::BaseGlobalStateMachine {
-    FLOSS_OBJECT(RunwayFlow, Quoriel::BaseGlobalStateMachine, "FlossRun.Runway.RunwayFlow")
+    FLOSS_OBJECT(RunwayFlow, Quoriel::BaseGlobalStateMachine,
+                 "Quoriel.Application.Boot.Runway.RunwayFlow")
 
 public:
     class Menu : public BaseMenu {
-        FLOSS_OBJECT(Menu, BaseMenu, "FlossRun.Runway.RunwayFlow.Menu")
+        FLOSS_OBJECT(Menu, BaseMenu, "Quoriel.Application.Boot.Runway.RunwayFlow.Menu")
     };
     class Game : public BaseGame {
-        FLOSS_OBJECT(Game, BaseGame, "FlossRun.Runway.RunwayFlow.Game")
+        FLOSS_OBJECT(Game, BaseGame, "Quoriel.Application.Boot.Runway.RunwayFlow.Game")
     };
     class Finish : public BaseFinish {
-        FLOSS_OBJECT(Finish, BaseFinish, "FlossRun.Runway.RunwayFlow.Finish")
+        FLOSS_OBJECT(Finish, BaseFinish, "Quoriel.Application.Boot.Runway.RunwayFlow.Finish")
     };
     static std::span<const Quoriel::StateClass> NestedStates() {
         return Quoriel::StateClasses<Menu, Game, Finish>();
@@ -386,4 +387,4 @@ std::string Summary() {
     return state().summary;
 }
 
-}  // namespace FlossRun::Runway
+}  // namespace Quoriel::Application::Boot::Runway

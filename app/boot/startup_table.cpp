@@ -29,7 +29,7 @@
 #include "services/desktop/desktop_services.h"
 #endif
 
-namespace FlossRun {
+namespace Quoriel::Application::Boot {
 
 namespace {
 
@@ -108,4 +108,4 @@ void RegisterStartupHooks(const StartupOptions& options) {
                  Quoriel::Application::Settings::ApplyGraphicsSettings);
 }
 
-}  // namespace FlossRun
+}  // namespace Quoriel::Application::Boot

@@ -63,7 +63,7 @@ protected:
     using Player = Entities::Player;
     using CandyPart = Entities::CandyPart;
 
-    static void SetUpTestSuite() { FlossRun::RegisterAllTypes(); }
+    static void SetUpTestSuite() { Quoriel::Application::Boot::RegisterAllTypes(); }
 
     void SetUp() override {
         SceneTest::SetUp();
