@@ -123,7 +123,7 @@ struct State {
     std::string summary;
 };
 
-State& state() {
+State& RunState() {
     static State s;
     return s;
 }
@@ -165,12 +165,12 @@ void Build() {
         engine::SceneObject& copy = engine::Instantiate(*asset->Root(), &root.GetTransform());
         copy.GetTransform().SetPosition({kTrackX + p.x, p.y, p.z});
     }
-    state().root = root;
+    RunState().root = root;
     CurrentLevel::SetRoot(&node);
 }
 
 void OnPreReset() {
-    State& s = state();
+    State& s = RunState();
     if (engine::SceneObject* root = s.root.Get()) {
         engine::DestroyImmediate(*root);
     }
@@ -183,7 +183,7 @@ void OnReset() {
 }
 
 void OnPlayerEnd(bool won) {
-    State& s = state();
+    State& s = RunState();
     if (s.finished) {
         return;
     }
@@ -216,7 +216,7 @@ void FollowWithCamera() {
 }
 
 void OnUpdate() {
-    State& s = state();
+    State& s = RunState();
     const long frame = static_cast<long>(engine::Time::FrameCount());
     Quoriel::BaseGlobalStateMachine& flow = Quoriel::BaseGlobalStateMachine::GetInstance();
     // The flow's states are known by their names.
@@ -251,12 +251,12 @@ public:
         }
         const glm::vec2 centre{engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.5f};
         // Holds count from the start of the current run, so every run replays them.
-        const long start = state().startFrame;
+        const long start = RunState().startFrame;
         if (start < 0) {
             return;
         }
         const long runFrame = frame - start;
-        for (const auto& [first, last] : state().options.holds) {
+        for (const auto& [first, last] : RunState().options.holds) {
             engine::InputEvent e;
             e.position = centre;
             if (runFrame == first) {
@@ -270,7 +270,7 @@ public:
     }
 };
 
-ScriptInput& scriptInput() {
+ScriptInput& Script() {
     static ScriptInput input;
     return input;
 }
@@ -342,7 +342,7 @@ bool ReadInputScript(const std::string& path, Options& options, std::string& err
 }
 
 void Install(const Options& options) {
-    state().options = options;
+    RunState().options = options;
     // The test track stands in for the generated levels.
     Quoriel::Application::Managers::GenerationManager::enabled = false;
     using engine::Startup;
@@ -353,7 +353,7 @@ void Install(const Options& options) {
         Quoriel::Events::Update += &OnUpdate;
         Quoriel::Events::LateUpdate += &FollowWithCamera;
         Quoriel::Application::Events::PlayerReachedFinishLine += [] {
-            state().finishLineFrame = static_cast<long>(engine::Time::FrameCount());
+            RunState().finishLineFrame = static_cast<long>(engine::Time::FrameCount());
             Print("PlayerReachedFinishLine");
             // Until the finish block does it: confetti over the line.
             if (Player* player = CharactersManager::GetPlayer()) {
@@ -366,9 +366,9 @@ void Install(const Options& options) {
         Quoriel::Application::Events::PlayerFinished += [] { OnPlayerEnd(true); };
         Quoriel::Application::Events::PlayerLosed += [] { OnPlayerEnd(false); };
         if (CurrentLevel::isStarted == nullptr) {
-            CurrentLevel::isStarted = [] { return state().started; };
-            CurrentLevel::isFinished = [] { return state().finished; };
-            CurrentLevel::isSucceed = [] { return state().succeeded; };
+            CurrentLevel::isStarted = [] { return RunState().started; };
+            CurrentLevel::isFinished = [] { return RunState().finished; };
+            CurrentLevel::isSucceed = [] { return RunState().succeeded; };
         }
     });
 }
@@ -379,12 +379,12 @@ void InstallFallbackFlow() {
 }
 
 engine::InputSource& Input(engine::InputSource* inner) {
-    scriptInput().inner = inner;
-    return scriptInput();
+    Script().inner = inner;
+    return Script();
 }
 
 std::string Summary() {
-    return state().summary;
+    return RunState().summary;
 }
 
 }  // namespace Quoriel::Application::Boot::Runway

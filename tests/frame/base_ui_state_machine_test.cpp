@@ -348,8 +348,8 @@ TEST_F(UIStateMachineTest, TheBusUpdateReachesTheCurrentScreen) {
 }
 
 TEST_F(UIStateMachineTest, ALinkedPresentationShowsWithItsStateAndHidesWhenItIsLeft) {
-    auto& menu = scene().CreateObject("menu").AddComponent<screens::Menu>();
-    auto& pause = scene().CreateObject("pause").AddComponent<screens::Pause>();
+    auto& menu = ActiveScene().CreateObject("menu").AddComponent<screens::Menu>();
+    auto& pause = ActiveScene().CreateObject("pause").AddComponent<screens::Pause>();
     ui->LinkToState(menu);
     ui->LinkToState(pause);
     EXPECT_EQ(ui->GetState("Menu").screen.Get(), &menu);
@@ -364,7 +364,7 @@ TEST_F(UIStateMachineTest, ALinkedPresentationShowsWithItsStateAndHidesWhenItIsL
 }
 
 TEST_F(UIStateMachineTest, LinkingAPresentationWithoutAStateIsAnError) {
-    auto& credits = scene().CreateObject("credits").AddComponent<screens::Credits>();
+    auto& credits = ActiveScene().CreateObject("credits").AddComponent<screens::Credits>();
     EXPECT_EQ(ErrorOf([&] { ui->LinkToState(credits); }),
               "Link is impossible. There is no state Credits");
 }

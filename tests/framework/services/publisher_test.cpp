@@ -102,8 +102,8 @@ TEST_F(PublisherTest, AnInterstitialPanelCallsBackOnceWhenClosed) {
     EXPECT_FALSE(Interstitial::Show("again", [&closed] { ++closed; })) << "one ad at a time";
     EXPECT_EQ(closed, 1) << "the refused request goes on at once";
     Run(1.0f);
-    auto* panel = scene().Find("pellamor.ad")->GetComponent<Pellamor::AdPanel>();
-    auto* close = scene().Find("pellamor.ad")->GetTransform().Find("close");
+    auto* panel = ActiveScene().Find("pellamor.ad")->GetComponent<Pellamor::AdPanel>();
+    auto* close = ActiveScene().Find("pellamor.ad")->GetTransform().Find("close");
     ASSERT_NE(close, nullptr);
     EXPECT_FALSE(close->Object().ActiveSelf()) << "no close button during the countdown";
     Run(2.1f);
@@ -152,7 +152,7 @@ TEST_F(PublisherTest, ARewardedAdRewardsOnlyWhenWatchedToTheEnd) {
     Pellamor::Sdk::EnableAdAdapter();
     std::vector<bool> results;
     Incentivized::Show("ad_rewarded_", [&results](bool r) { results.push_back(r); });
-    scene().Find("pellamor.ad")->GetComponent<Pellamor::AdPanel>()->Close();
+    ActiveScene().Find("pellamor.ad")->GetComponent<Pellamor::AdPanel>()->Close();
     Pellamor::Sdk::autoClose = true;  // as without a window
     Incentivized::Show("ad_rewarded_", [&results](bool r) { results.push_back(r); });
     Run(4.2f);
@@ -200,7 +200,7 @@ TEST_F(PublisherTest, HeadlessDesktopServicesLogRefuseAndAnswerShares) {
     engine::NetworkReachability reachable =
         engine::NetworkReachability::ReachableViaLocalAreaNetwork;
     engine::Application::OverrideReachability(&reachable);
-    scene().CreateObject(std::string(Events::instanceName)).AddComponent<Events::Receiver>();
+    ActiveScene().CreateObject(std::string(Events::instanceName)).AddComponent<Events::Receiver>();
     std::vector<Share::Result> heard;
     Share::ShareText("hello", [&heard](Share::Result r) { heard.push_back(r); });
     engine::NativeMessages::Deliver();

@@ -177,7 +177,7 @@ TEST_F(CharacterTest, DirtStopsPuffingAndToppingsScatterAsFarApartAsAsked) {
     EXPECT_FALSE(dirt.GetComponent<engine::Collider>()->Enabled());
 
     // A spawner whose indent is wider than its area places one topping and skips the rest.
-    engine::SceneObject& area = scene().CreateObject("area");
+    engine::SceneObject& area = ActiveScene().CreateObject("area");
     area.AddComponent<engine::BoxCollider>().SetSize({2, 0.2f, 2});
     auto& spawner = area.AddComponent<Entities::ToppingSpawner>();
     spawner.references = {
@@ -200,7 +200,7 @@ TEST_F(CharacterTest, TheControlGoesFirstUnderTheCanvasAndATapOnTheFinishGoesToT
     auto& canvas =
         Quoriel::Managers::PrefabsManager::Instantiate<Quoriel::Entities::Canvas>("UI/canvas");
     Quoriel::Managers::CanvasManager::canvas = &canvas;
-    scene().CreateObject("screen").GetTransform().SetParent(&canvas.GetTransform());
+    ActiveScene().CreateObject("screen").GetTransform().SetParent(&canvas.GetTransform());
     Application::Managers::SceneManager::OnApplicationStarted();
     Entities::Control* control = Application::Managers::SceneManager::GetControl();
     ASSERT_NE(control, nullptr);
