@@ -38,7 +38,7 @@ protected:
         ServicesTest::SetUpTestSuite();
         Pellamor::RegisterTypes();
         Analytics::Initialize();
-        Dependencies::Olvesk::_Analytics::Internal_RuntimeInitialize();
+        Dependencies::Olvesk::AnalyticsForwarding::Internal_RuntimeInitialize();
     }
     void SetUp() override {
         ServicesTest::SetUp();
@@ -85,7 +85,7 @@ TEST_F(PublisherTest, AfterALossAnalyticsHearFailedBeforeFinished) {
     EXPECT_EQ(heard, (std::vector<std::string>{"failed 5 0", "finished 5"}));
     Analytics::levelFinished.Clear();
     Analytics::levelFailed.Clear();
-    Dependencies::Olvesk::_Analytics::Internal::AddDependenciesMethods();
+    Dependencies::Olvesk::AnalyticsForwarding::Internal::AddDependenciesMethods();
 }
 
 TEST_F(PublisherTest, AMissingBootstrapTemplateFailsTheStart) {
