@@ -92,7 +92,7 @@ TEST_F(GameplayScenarioTest, TwoOverlappingGatesGrowTheCandyOncePerFrame) {
     int grown = 0;
     for (int i = 0; i < 10; ++i) {
         const float before = candy.GetRollSize();
-        const float brake = std::min(before * candy.riseSpeedDecreaceFactor * 0.01f, step);
+        const float brake = std::min(before * candy.riseSpeedDecreaseFactor * 0.01f, step);
         Frames(1);
         if (candy.GetRollsCount() != 2) {
             break;

@@ -106,7 +106,7 @@ TEST_F(GenerationTest, EveryAuthoredLevelIsChainedAndFinishable) {
         EXPECT_NE(finish->GetGirl()->GetAnimator(), nullptr);
         EXPECT_NE(finish->Owner().GetComponentInChildren<Entities::ConfettyParticles>(true),
                   nullptr);
-        EXPECT_NE(level.GetRandomRecourceTrigger(), nullptr);
+        EXPECT_NE(level.GetRandomResourceTrigger(), nullptr);
         engine::DestroyImmediate(level.Owner());
     }
 }
