@@ -17,7 +17,7 @@
 #include "game/managers/characters_manager.h"
 #include "game/managers/levels_manager.h"
 
-namespace FlossRun {
+namespace Quoriel::Application::Boot {
 
 namespace {
 
@@ -117,4 +117,4 @@ int Play(std::unique_ptr<Session> session) {
     return 0;
 }
 
-}  // namespace FlossRun
+}  // namespace Quoriel::Application::Boot

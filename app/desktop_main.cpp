@@ -16,7 +16,7 @@
 #include "engine/render/texture.h"
 #include "engine/ui/ui_renderer.h"
 
-namespace FlossRun {
+namespace Quoriel::Application::Boot {
 
 namespace {
 
@@ -145,4 +145,4 @@ int Play(std::unique_ptr<Session> session) {
     return Conclude(*session, frames, saved);
 }
 
-}  // namespace FlossRun
+}  // namespace Quoriel::Application::Boot

@@ -22,10 +22,12 @@
 #include "frame/events.h"
 #include "game/flow/screens.h"
 
+namespace Boot = Quoriel::Application::Boot;
+
 namespace {
 
-using FlossRun::Options;
-using FlossRun::Session;
+using Quoriel::Application::Boot::Options;
+using Quoriel::Application::Boot::Session;
 
 void PrintEvent(const char* event) {
     std::printf("frame %4lld  event %s\n", static_cast<long long>(engine::Time::FrameCount()),
@@ -64,7 +66,7 @@ bool ParseNumber(std::string_view text, T& out) {
 }
 
 // Returns an exit status when the program should stop right away.
-std::optional<int> Parse(int argc, char** argv, FlossRun::Options& options) {
+std::optional<int> Parse(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         auto value = [&](std::string_view& out) {
@@ -154,7 +156,7 @@ std::optional<int> Parse(int argc, char** argv, FlossRun::Options& options) {
             if (!value(v))
                 return 2;
             std::pair<long, long> range;
-            if (!FlossRun::Runway::ParseHold(std::string(v), range)) {
+            if (!Boot::Runway::ParseHold(std::string(v), range)) {
                 std::fprintf(stderr, "flossrun: --hold wants FIRST-LAST frames, not '%.*s'\n",
                              static_cast<int>(v.size()), v.data());
                 return 2;
@@ -178,7 +180,7 @@ std::optional<int> Parse(int argc, char** argv, FlossRun::Options& options) {
             if (!value(v))
                 return 2;
             std::string error;
-            if (!FlossRun::Runway::ReadInputScript(std::string(v), options.runway, error)) {
+            if (!Boot::Runway::ReadInputScript(std::string(v), options.runway, error)) {
                 std::fprintf(stderr, "flossrun: %s\n", error.c_str());
                 return 2;
             }
@@ -198,7 +200,7 @@ std::optional<int> Parse(int argc, char** argv, FlossRun::Options& options) {
 // The defaults that depend on the display and on each other; an exit status when they clash.
 std::optional<int> Settle(Session& session) {
     Options& options = session.options;
-    session.hasDisplay = FlossRun::HasDisplay();
+    session.hasDisplay = Boot::HasDisplay();
     if (!options.headless && !session.hasDisplay) {
         options.headless = true;
     }
@@ -233,7 +235,7 @@ bool OpenWindowOrGoHeadless(Session& session) {
         windowOptions.width = options.width;
         windowOptions.height = options.height;
     }
-    FlossRun::AdjustWindowOptions(windowOptions);
+    Boot::AdjustWindowOptions(windowOptions);
     std::string error;
     session.window = engine::SdlWindow::Open(windowOptions, &error);
     // A display that cannot be reached leaves SDL on a driver that shows nothing: a window
@@ -301,7 +303,7 @@ void InstallReporting(Session& session) {
 // Boots the game; whether it started, the session's boot error naming what stopped it otherwise.
 void BootGame(Session& session) {
     const Options& options = session.options;
-    FlossRun::BootOptions boot;
+    Boot::BootOptions boot;
     boot.logLevel = options.logLevel;
     boot.dataDir = options.dataDir;
     boot.assets = options.assets;
@@ -309,7 +311,7 @@ void BootGame(Session& session) {
     boot.startup.standInAds = options.standInAds;
     boot.runway = options.runway;
     bool windowFailed = false;
-    boot.whilePrefetching = [&](FlossRun::StartupOptions& startup) {
+    boot.whilePrefetching = [&](Boot::StartupOptions& startup) {
         windowFailed = !OpenWindowOrGoHeadless(session);
         // Desktop services may open dialogs only over a window the player sees.
         startup.windowed = session.Windowed();
@@ -323,12 +325,12 @@ void BootGame(Session& session) {
         session.bootError = message.empty() ? "start-up failed (see the log above)" : message;
         // A window says it until the player quits; headless there is no one to wait for.
         if (session.window) {
-            FlossRun::ShowFailureScreen(session.bootError);
+            Boot::ShowFailureScreen(session.bootError);
         } else {
             engine::Application::Quit();
         }
     };
-    session.started = FlossRun::Boot(boot);
+    session.started = Boot::Boot(boot);
     if (!session.started && windowFailed) {
         session.window.reset();  // said already; nothing to show
     }
@@ -336,7 +338,7 @@ void BootGame(Session& session) {
 
 }  // namespace
 
-void FlossRun::RunReport::Subscribe() {
+void Quoriel::Application::Boot::RunReport::Subscribe() {
     using Quoriel::Events;
     Events::ApplicationLoaded += [] { PrintEvent("ApplicationLoaded"); };
     Events::ApplicationStarted += [] { PrintEvent("ApplicationStarted"); };
@@ -347,7 +349,7 @@ void FlossRun::RunReport::Subscribe() {
     Events::Update += {this, &RunReport::OnUpdate};
 }
 
-void FlossRun::RunReport::OnUpdate() {
+void Quoriel::Application::Boot::RunReport::OnUpdate() {
     const long frame = static_cast<long>(engine::Time::FrameCount());
     if (updates == 0) {
         firstUpdateFrame = frame;
@@ -370,5 +372,5 @@ int main(int argc, char** argv) {
         return *status;
     }
     BootGame(*session);
-    return FlossRun::Play(std::move(session));
+    return Boot::Play(std::move(session));
 }

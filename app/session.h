@@ -13,7 +13,7 @@
 #include "engine/core/log.h"
 #include "game/autopilot/autopilot.h"
 
-namespace FlossRun {
+namespace Quoriel::Application::Boot {
 
 struct Options {
     bool headless = false;
@@ -77,4 +77,4 @@ void AdjustWindowOptions(engine::WindowOptions& options);
 // exit status.
 int Play(std::unique_ptr<Session> session);
 
-}  // namespace FlossRun
+}  // namespace Quoriel::Application::Boot

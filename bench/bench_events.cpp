@@ -227,8 +227,8 @@ int main(int argc, char** argv) {
     RegisterPeer<StdFunction>(peers[3]);
 
     bench::FairArguments args(argc, argv);
-    benchmark::Initialize(&args.argc(), args.argv());
-    if (benchmark::ReportUnrecognizedArguments(args.argc(), args.argv())) {
+    benchmark::Initialize(&args.ArgumentCount(), args.ArgumentValues());
+    if (benchmark::ReportUnrecognizedArguments(args.ArgumentCount(), args.ArgumentValues())) {
         return 1;
     }
     CollectingReporter reporter;

@@ -421,23 +421,23 @@ int main(int argc, char** argv) {
     setenv("LP_NUM_THREADS", "2", 0);
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     bench::FairArguments args(argc, argv, 5);
-    benchmark::Initialize(&args.argc(), args.argv());
+    benchmark::Initialize(&args.ArgumentCount(), args.ArgumentValues());
     int level = kBusiestLevel;
     std::string screenshot;
     bool items = false;
-    for (int i = 1; i < args.argc(); ++i) {
-        const std::string_view a = args.argv()[i];
-        if (a == "--level" && i + 1 < args.argc()) {
-            level = std::atoi(args.argv()[++i]);
-        } else if (a == "--screenshot" && i + 1 < args.argc()) {
-            screenshot = args.argv()[++i];
+    for (int i = 1; i < args.ArgumentCount(); ++i) {
+        const std::string_view a = args.ArgumentValues()[i];
+        if (a == "--level" && i + 1 < args.ArgumentCount()) {
+            level = std::atoi(args.ArgumentValues()[++i]);
+        } else if (a == "--screenshot" && i + 1 < args.ArgumentCount()) {
+            screenshot = args.ArgumentValues()[++i];
         } else if (a == "--items") {
             items = true;
         } else {
             std::fprintf(stderr,
                          "bench_level: unknown argument '%s' (there are --level N, --screenshot "
                          "FILE and --items)\n",
-                         args.argv()[i]);
+                         args.ArgumentValues()[i]);
             return 2;
         }
     }

@@ -52,16 +52,16 @@ void Play(benchmark::State& state, bool withScreens) {
 
 int main(int argc, char** argv) {
     bench::FairArguments args(argc, argv, 5);
-    benchmark::Initialize(&args.argc(), args.argv());
+    benchmark::Initialize(&args.ArgumentCount(), args.ArgumentValues());
     int level = kBusiestLevel;
-    for (int i = 1; i < args.argc(); ++i) {
-        const std::string_view a = args.argv()[i];
-        if (a == "--level" && i + 1 < args.argc()) {
-            level = std::atoi(args.argv()[++i]);
+    for (int i = 1; i < args.ArgumentCount(); ++i) {
+        const std::string_view a = args.ArgumentValues()[i];
+        if (a == "--level" && i + 1 < args.ArgumentCount()) {
+            level = std::atoi(args.ArgumentValues()[++i]);
         } else {
             std::fprintf(stderr,
                          "bench_level_headless: unknown argument '%s' (there is --level N)\n",
-                         args.argv()[i]);
+                         args.ArgumentValues()[i]);
             return 2;
         }
     }

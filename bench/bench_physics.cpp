@@ -460,8 +460,8 @@ BENCHMARK(BM_Layer)->Apply(Sizes);
 int main(int argc, char** argv) {
     btAlignedAllocSetCustom(&BulletAllocate, &BulletFree);
     bench::FairArguments args(argc, argv);
-    benchmark::Initialize(&args.argc(), args.argv());
-    if (benchmark::ReportUnrecognizedArguments(args.argc(), args.argv())) {
+    benchmark::Initialize(&args.ArgumentCount(), args.ArgumentValues());
+    if (benchmark::ReportUnrecognizedArguments(args.ArgumentCount(), args.ArgumentValues())) {
         return 1;
     }
     bench::MedianReporter reporter;

@@ -264,7 +264,7 @@ int main(int argc, char** argv) {
     setenv("LP_NUM_THREADS", "2", 0);
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     bench::FairArguments args(argc, argv, 5);
-    benchmark::Initialize(&args.argc(), args.argv());
+    benchmark::Initialize(&args.ArgumentCount(), args.ArgumentValues());
     engine::WindowOptions options;
     options.width = kWidth;
     options.height = kHeight;

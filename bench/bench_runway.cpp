@@ -62,7 +62,7 @@ struct Runway {
     engine::Weak<Player> player;
 
     Runway() {
-        FlossRun::RegisterAllTypes();
+        Quoriel::Application::Boot::RegisterAllTypes();
         engine::Random::InitState(3);
         engine::Scene::Load("Bench", 0);
         Quoriel::Managers::TweensManager::Initialize();
@@ -104,13 +104,13 @@ struct Runway {
     bool LapDone() const { return player.Get()->GetPositionZ() > kLap; }
 };
 
-Runway& runway() {
+Runway& SharedRunway() {
     static Runway r;
     return r;
 }
 
 void BM_RunwayFrame(benchmark::State& state) {
-    Runway& r = runway();
+    Runway& r = SharedRunway();
     for (auto _ : state) {
         engine::PlayerLoop::Tick(kFrame);
         if (r.LapDone()) {
@@ -124,7 +124,7 @@ void BM_RunwayFrame(benchmark::State& state) {
 }
 
 void BM_PhysicsStepAlone(benchmark::State& state) {
-    Runway& r = runway();
+    Runway& r = SharedRunway();
     // The same world as the frame leaves it: the runner mid-run among the gates.
     for (auto _ : state) {
         r.physics->PhysicsStep(kFrame);
@@ -147,8 +147,8 @@ BENCHMARK(BM_PhysicsStepAlone)->MinTime(0.5);
 
 int main(int argc, char** argv) {
     bench::FairArguments args(argc, argv);
-    benchmark::Initialize(&args.argc(), args.argv());
-    if (benchmark::ReportUnrecognizedArguments(args.argc(), args.argv())) {
+    benchmark::Initialize(&args.ArgumentCount(), args.ArgumentValues());
+    if (benchmark::ReportUnrecognizedArguments(args.ArgumentCount(), args.ArgumentValues())) {
         return 1;
     }
     bench::MedianReporter reporter;

@@ -99,8 +99,8 @@ int main(int argc, char** argv) {
         ->Iterations(3)
         ->Unit(benchmark::kMillisecond);
     bench::FairArguments args(argc, argv);
-    benchmark::Initialize(&args.argc(), args.argv());
-    if (benchmark::ReportUnrecognizedArguments(args.argc(), args.argv())) {
+    benchmark::Initialize(&args.ArgumentCount(), args.ArgumentValues());
+    if (benchmark::ReportUnrecognizedArguments(args.ArgumentCount(), args.ArgumentValues())) {
         return 1;
     }
     bench::MedianReporter reporter;

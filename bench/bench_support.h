@@ -42,8 +42,8 @@ public:
     FairArguments(const FairArguments&) = delete;
     FairArguments& operator=(const FairArguments&) = delete;
 
-    int& argc() { return count_; }
-    char** argv() { return pointers_.data(); }
+    int& ArgumentCount() { return count_; }
+    char** ArgumentValues() { return pointers_.data(); }
 
 private:
     std::vector<std::string> args_;

@@ -376,8 +376,8 @@ int main(int argc, char** argv) {
     settings.tweenCapacity = 1000;
     engine::Tweens::Init(settings);
     bench::FairArguments args(argc, argv);
-    benchmark::Initialize(&args.argc(), args.argv());
-    if (benchmark::ReportUnrecognizedArguments(args.argc(), args.argv())) {
+    benchmark::Initialize(&args.ArgumentCount(), args.ArgumentValues());
+    if (benchmark::ReportUnrecognizedArguments(args.ArgumentCount(), args.ArgumentValues())) {
         return 1;
     }
     bench::MedianReporter reporter;

@@ -35,10 +35,10 @@ bool GameSession::Start() {
     std::filesystem::remove_all(dataDir_, ec);
     std::filesystem::create_directories(dataDir_, ec);
     // flossrun's own boot; the log keeps to warnings so the benchmark's table stays readable.
-    FlossRun::BootOptions boot;
+    Quoriel::Application::Boot::BootOptions boot;
     boot.logLevel = engine::LogLevel::Warning;
     boot.dataDir = dataDir_;
-    boot.whilePrefetching = [this](FlossRun::StartupOptions&) {
+    boot.whilePrefetching = [this](Quoriel::Application::Boot::StartupOptions&) {
         engine::Preferences::SetInt(LevelsManager::levelStorageKey, level_);
         return true;
     };
@@ -46,7 +46,7 @@ bool GameSession::Start() {
         Quoriel::Events::LevelStarted += {this, &GameSession::OnLevelStarted};
         Quoriel::Events::LevelFinished += {this, &GameSession::OnLevelFinished};
     };
-    if (!FlossRun::Boot(boot)) {
+    if (!Quoriel::Application::Boot::Boot(boot)) {
         return false;
     }
     engine::PlayerLoop::SetInputSource(&pilot_);

@@ -15,9 +15,9 @@ namespace Quoriel {
 
 namespace {
 
-#define QUORIEL_FRAMEWORK_MEMBER(member, ...) QUORIEL_EVENT_MEMBER(Events, member),
-const EventMember frameworkMembers[] = {QUORIEL_FRAMEWORK_EVENTS(QUORIEL_FRAMEWORK_MEMBER)};
-#undef QUORIEL_FRAMEWORK_MEMBER
+#define FLOSS_FRAMEWORK_MEMBER(member, ...) FLOSS_EVENT_MEMBER(Events, member),
+const EventMember frameworkMembers[] = {FLOSS_FRAMEWORK_EVENTS(FLOSS_FRAMEWORK_MEMBER)};
+#undef FLOSS_FRAMEWORK_MEMBER
 
 constexpr const char* multipleEventsMessage =
     "There are multiple events with same name in this project -_-";

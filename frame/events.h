@@ -12,7 +12,7 @@
 
 // The framework's events in declaration order: X(member, argument types...). The one list
 // declares the members and their registry entries, so a name never drifts from its member.
-#define QUORIEL_FRAMEWORK_EVENTS(X)                 \
+#define FLOSS_FRAMEWORK_EVENTS(X)                   \
     X(AdEnabled)                                    \
     X(AdDisabled)                                   \
     X(ApplicationLoaded)                            \
@@ -91,10 +91,10 @@
 
 // Declares one event member; its constructor is constexpr, so the member is constant-initialised
 // and usable before anything runs.
-#define QUORIEL_DECLARE_EVENT(member, ...) static inline ::Quoriel::Event<__VA_ARGS__> member{};
+#define FLOSS_DECLARE_EVENT(member, ...) static inline ::Quoriel::Event<__VA_ARGS__> member{};
 
 // One registry entry for a member of `owner`.
-#define QUORIEL_EVENT_MEMBER(owner, member) \
+#define FLOSS_EVENT_MEMBER(owner, member) \
     (::Quoriel::EventMember{#member, &owner::member, &owner::member.name})
 
 namespace Quoriel {
@@ -131,7 +131,7 @@ public:
     using PromptResponseHook = void (*)(std::string_view response);
     static inline PromptResponseHook promptResponseHook = nullptr;
 
-    QUORIEL_FRAMEWORK_EVENTS(QUORIEL_DECLARE_EVENT)
+    FLOSS_FRAMEWORK_EVENTS(FLOSS_DECLARE_EVENT)
 
     // Every registered event by name; filled by EnsureBuilt.
     static inline EventMap events;

@@ -13,7 +13,7 @@ void Init() {
         // FUZZ_LOG=1 shows what the code under test reports, for looking into one input.
         engine::Log::SetLevel(std::getenv("FUZZ_LOG") ? engine::LogLevel::Trace
                                                       : engine::LogLevel::Off);
-        FlossRun::RegisterAllTypes();
+        Quoriel::Application::Boot::RegisterAllTypes();
         return true;
     }();
     (void)done;

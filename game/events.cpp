@@ -8,9 +8,9 @@ namespace Quoriel::Application {
 
 namespace {
 
-#define QUORIEL_GAME_MEMBER(member, ...) QUORIEL_EVENT_MEMBER(Events, member),
-const EventMember gameMembers[] = {QUORIEL_GAME_EVENTS(QUORIEL_GAME_MEMBER)};
-#undef QUORIEL_GAME_MEMBER
+#define FLOSS_GAME_MEMBER(member, ...) FLOSS_EVENT_MEMBER(Events, member),
+const EventMember gameMembers[] = {FLOSS_GAME_EVENTS(FLOSS_GAME_MEMBER)};
+#undef FLOSS_GAME_MEMBER
 
 }  // namespace
 

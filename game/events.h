@@ -15,7 +15,7 @@ class Scheme;
 extern template class Quoriel::Event<const Quoriel::Application::Settings::Scheme*>;
 
 // The game's events in declaration order, after the framework's.
-#define QUORIEL_GAME_EVENTS(X)    \
+#define FLOSS_GAME_EVENTS(X)      \
     X(PointerDown)                \
     X(PointerUp)                  \
     X(PointerMove, glm::vec2)     \
@@ -38,7 +38,7 @@ namespace Quoriel::Application {
 // The game's registry: only adds members to the framework's.
 class Events : public Quoriel::Events {
 public:
-    QUORIEL_GAME_EVENTS(QUORIEL_DECLARE_EVENT)
+    FLOSS_GAME_EVENTS(FLOSS_DECLARE_EVENT)
 
     // The game's members, in declaration order.
     static std::span<const EventMember> Members();

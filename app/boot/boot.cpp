@@ -12,7 +12,7 @@
 #include "engine/prefs/preferences.h"
 #include "frame/director.h"
 
-namespace FlossRun {
+namespace Quoriel::Application::Boot {
 
 namespace {
 
@@ -124,4 +124,4 @@ bool Boot(const BootOptions& options) {
     return Startup::Run(StartupPhase::AfterSceneLoad) || failed();
 }
 
-}  // namespace FlossRun
+}  // namespace Quoriel::Application::Boot

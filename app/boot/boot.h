@@ -8,7 +8,7 @@
 #include "app/boot/startup_table.h"
 #include "engine/core/log.h"
 
-namespace FlossRun {
+namespace Quoriel::Application::Boot {
 
 struct BootOptions {
     engine::LogLevel logLevel = engine::LogLevel::Info;
@@ -36,4 +36,4 @@ struct BootOptions {
 // (after `onFailure` was told, unless it was `whilePrefetching`).
 bool Boot(const BootOptions& options);
 
-}  // namespace FlossRun
+}  // namespace Quoriel::Application::Boot

@@ -8,7 +8,7 @@
 #include "engine/ui/ui_text.h"
 #include "framework/entities/button.h"
 
-namespace FlossRun {
+namespace Quoriel::Application::Boot {
 
 namespace {
 
@@ -116,4 +116,4 @@ void ShowFailureScreen(const std::string& message) {
           engine::TextAnchor::MiddleCenter);
 }
 
-}  // namespace FlossRun
+}  // namespace Quoriel::Application::Boot

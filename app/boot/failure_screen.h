@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace FlossRun {
+namespace Quoriel::Application::Boot {
 
 // The screen a boot that stopped leaves in the window instead of the preloader: what stopped it
 // and a button that quits. Built from the engine's UI in code, so a damaged UI template cannot
@@ -14,4 +14,4 @@ void ShowFailureScreen(const std::string& message);
 // characters; its own line breaks are kept.
 std::string WrapLines(std::string_view text, size_t width);
 
-}  // namespace FlossRun
+}  // namespace Quoriel::Application::Boot

@@ -37,7 +37,7 @@
 #include "game/managers/characters_manager.h"
 #include "game/managers/generation_manager.h"
 
-namespace FlossRun::Runway {
+namespace Quoriel::Application::Boot::Runway {
 
 namespace {
 
@@ -47,17 +47,18 @@ using Quoriel::Application::Managers::CharactersManager;
 
 // The stand-in game flow when the game's own is not there: menu, game and finish.
 class RunwayFlow : public Quoriel::BaseGlobalStateMachine {
-    FLOSS_OBJECT(RunwayFlow, Quoriel::BaseGlobalStateMachine, "FlossRun.Runway.RunwayFlow")
+    FLOSS_OBJECT(RunwayFlow, Quoriel::BaseGlobalStateMachine,
+                 "Quoriel.Application.Boot.Runway.RunwayFlow")
 
 public:
     class Menu : public BaseMenu {
-        FLOSS_OBJECT(Menu, BaseMenu, "FlossRun.Runway.RunwayFlow.Menu")
+        FLOSS_OBJECT(Menu, BaseMenu, "Quoriel.Application.Boot.Runway.RunwayFlow.Menu")
     };
     class Game : public BaseGame {
-        FLOSS_OBJECT(Game, BaseGame, "FlossRun.Runway.RunwayFlow.Game")
+        FLOSS_OBJECT(Game, BaseGame, "Quoriel.Application.Boot.Runway.RunwayFlow.Game")
     };
     class Finish : public BaseFinish {
-        FLOSS_OBJECT(Finish, BaseFinish, "FlossRun.Runway.RunwayFlow.Finish")
+        FLOSS_OBJECT(Finish, BaseFinish, "Quoriel.Application.Boot.Runway.RunwayFlow.Finish")
     };
     static std::span<const Quoriel::StateClass> NestedStates() {
         return Quoriel::StateClasses<Menu, Game, Finish>();
@@ -124,7 +125,7 @@ struct State {
     std::string summary;
 };
 
-State& state() {
+State& RunState() {
     static State s;
     return s;
 }
@@ -166,12 +167,12 @@ void Build() {
         engine::SceneObject& copy = engine::Instantiate(*asset->Root(), &root.GetTransform());
         copy.GetTransform().SetPosition({kTrackX + p.x, p.y, p.z});
     }
-    state().root = root;
+    RunState().root = root;
     CurrentLevel::SetRoot(&node);
 }
 
 void OnPreReset() {
-    State& s = state();
+    State& s = RunState();
     if (engine::SceneObject* root = s.root.Get()) {
         engine::DestroyImmediate(*root);
     }
@@ -184,7 +185,7 @@ void OnReset() {
 }
 
 void OnPlayerEnd(bool won) {
-    State& s = state();
+    State& s = RunState();
     if (s.finished) {
         return;
     }
@@ -217,7 +218,7 @@ void FollowWithCamera() {
 }
 
 void OnUpdate() {
-    State& s = state();
+    State& s = RunState();
     const long frame = static_cast<long>(engine::Time::FrameCount());
     Quoriel::BaseGlobalStateMachine& flow = Quoriel::BaseGlobalStateMachine::GetInstance();
     // The flow's states are known by their names.
@@ -252,12 +253,12 @@ public:
         }
         const glm::vec2 centre{engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.5f};
         // Holds count from the start of the current run, so every run replays them.
-        const long start = state().startFrame;
+        const long start = RunState().startFrame;
         if (start < 0) {
             return;
         }
         const long runFrame = frame - start;
-        for (const auto& [first, last] : state().options.holds) {
+        for (const auto& [first, last] : RunState().options.holds) {
             engine::InputEvent e;
             e.position = centre;
             if (runFrame == first) {
@@ -271,7 +272,7 @@ public:
     }
 };
 
-ScriptInput& scriptInput() {
+ScriptInput& Script() {
     static ScriptInput input;
     return input;
 }
@@ -343,7 +344,7 @@ bool ReadInputScript(const std::string& path, Options& options, std::string& err
 }
 
 void Install(const Options& options) {
-    state().options = options;
+    RunState().options = options;
     // The test track stands in for the generated levels.
     Quoriel::Application::Managers::GenerationManager::enabled = false;
     using engine::Startup;
@@ -354,7 +355,7 @@ void Install(const Options& options) {
         Quoriel::Events::Update += &OnUpdate;
         Quoriel::Events::LateUpdate += &FollowWithCamera;
         Quoriel::Application::Events::PlayerReachedFinishLine += [] {
-            state().finishLineFrame = static_cast<long>(engine::Time::FrameCount());
+            RunState().finishLineFrame = static_cast<long>(engine::Time::FrameCount());
             Print("PlayerReachedFinishLine");
             // Until the finish block does it: confetti over the line.
             if (Player* player = CharactersManager::GetPlayer()) {
@@ -367,9 +368,9 @@ void Install(const Options& options) {
         Quoriel::Application::Events::PlayerFinished += [] { OnPlayerEnd(true); };
         Quoriel::Application::Events::PlayerLosed += [] { OnPlayerEnd(false); };
         if (CurrentLevel::isStarted == nullptr) {
-            CurrentLevel::isStarted = [] { return state().started; };
-            CurrentLevel::isFinished = [] { return state().finished; };
-            CurrentLevel::isSucceed = [] { return state().succeeded; };
+            CurrentLevel::isStarted = [] { return RunState().started; };
+            CurrentLevel::isFinished = [] { return RunState().finished; };
+            CurrentLevel::isSucceed = [] { return RunState().succeeded; };
         }
     });
 }
@@ -380,12 +381,12 @@ void InstallFallbackFlow() {
 }
 
 engine::InputSource& Input(engine::InputSource* inner) {
-    scriptInput().inner = inner;
-    return scriptInput();
+    Script().inner = inner;
+    return Script();
 }
 
 std::string Summary() {
-    return state().summary;
+    return RunState().summary;
 }
 
-}  // namespace FlossRun::Runway
+}  // namespace Quoriel::Application::Boot::Runway

@@ -8,7 +8,7 @@ namespace engine {
 class InputSource;
 }
 
-namespace FlossRun::Runway {
+namespace Quoriel::Application::Boot::Runway {
 
 // The play-test track: a straight run of gates of both kinds, two obstacles at different
 // heights, toppings, decor, dirt and the finish, rebuilt at every level reset.
@@ -36,4 +36,4 @@ engine::InputSource& Input(engine::InputSource* inner);
 // What the run printed about the player, for the closing line.
 std::string Summary();
 
-}  // namespace FlossRun::Runway
+}  // namespace Quoriel::Application::Boot::Runway

@@ -29,7 +29,7 @@
 #include "services/desktop/desktop_services.h"
 #endif
 
-namespace FlossRun {
+namespace Quoriel::Application::Boot {
 
 namespace {
 
@@ -90,7 +90,7 @@ void RegisterStartupHooks(const StartupOptions& options) {
     Startup::Add(StartupPhase::SubsystemRegistration, "platform services",
                  RegisterPlatformServices);
     Startup::Add(StartupPhase::SubsystemRegistration, "publisher analytics",
-                 Quoriel::Dependencies::Olvesk::_Analytics::Internal_RuntimeInitialize);
+                 Quoriel::Dependencies::Olvesk::AnalyticsForwarding::Internal_RuntimeInitialize);
     // After the code has loaded: the bus, the game-flow and UI machines, and the boot's list.
     Startup::Add(StartupPhase::AfterCodeLoad, "event registries", BuildEventRegistries);
     Startup::Add(StartupPhase::AfterCodeLoad, "state machines",
@@ -103,9 +103,9 @@ void RegisterStartupHooks(const StartupOptions& options) {
     Startup::Add(StartupPhase::AfterSceneLoad, "settings",
                  Quoriel::Managers::SettingsManager::Initialize);
     Startup::Add(StartupPhase::AfterSceneLoad, "publisher",
-                 Quoriel::Dependencies::Olvesk::Olvesk::AfterSceneLoadLoadInitializeMethod);
+                 Quoriel::Dependencies::Olvesk::Olvesk::InitializeAfterSceneLoad);
     Startup::Add(StartupPhase::AfterSceneLoad, "graphics",
                  Quoriel::Application::Settings::ApplyGraphicsSettings);
 }
 
-}  // namespace FlossRun
+}  // namespace Quoriel::Application::Boot

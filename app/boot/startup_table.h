@@ -1,6 +1,6 @@
 #pragma once
 
-namespace FlossRun {
+namespace Quoriel::Application::Boot {
 
 struct StartupOptions {
     bool windowed = false;    // a visible window: desktop services may open dialogs
@@ -10,4 +10,4 @@ struct StartupOptions {
 // Adds every start-up hook of the game, in order, for each of the three phases.
 void RegisterStartupHooks(const StartupOptions& options = {});
 
-}  // namespace FlossRun
+}  // namespace Quoriel::Application::Boot

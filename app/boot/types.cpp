@@ -10,7 +10,7 @@
 #include "game/types.h"
 #include "services/publisher/pellamor.h"
 
-namespace FlossRun {
+namespace Quoriel::Application::Boot {
 
 void RegisterAllTypes() {
     engine::RegisterRenderTypes();
@@ -24,4 +24,4 @@ void RegisterAllTypes() {
     Pellamor::RegisterTypes();
 }
 
-}  // namespace FlossRun
+}  // namespace Quoriel::Application::Boot

@@ -1,10 +1,10 @@
 #pragma once
 
-namespace FlossRun {
+namespace Quoriel::Application::Boot {
 
 // Registers every type the game's files can name: the engine modules', the framework's, the
 // game's and the publisher SDK's. Every program that loads the game's assets calls this one list;
 // calling it again changes nothing.
 void RegisterAllTypes();
 
-}  // namespace FlossRun
+}  // namespace Quoriel::Application::Boot

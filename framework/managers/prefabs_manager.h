@@ -32,7 +32,7 @@ public:
 
     // Templates of class T (their root's entity) under "Prefabs/" + each entry, lazily.
     template <class T = Entities::Node>
-    static engine::Generator<T*> GetPrefabs(std::vector<std::string> pathes = {""});
+    static engine::Generator<T*> GetPrefabs(std::vector<std::string> paths = {""});
 
     // Destroys every single copy of class T or a subclass.
     template <class T>
@@ -54,8 +54,8 @@ private:
 };
 
 template <class T>
-engine::Generator<T*> PrefabsManager::GetPrefabs(std::vector<std::string> pathes) {
-    for (const std::string& path : pathes) {
+engine::Generator<T*> PrefabsManager::GetPrefabs(std::vector<std::string> paths) {
+    for (const std::string& path : paths) {
         const std::string where =
             path.empty() ? std::string(folder) : std::string(folder) + "/" + path;
         for (Entities::Node* node : TemplatesIn(where, T::StaticType())) {

@@ -4,11 +4,13 @@
 // keywords and global values. Runtime code uses some of them; the rest name what the assets use.
 namespace Quoriel::Effects {
 
+// Member names are spelt right (formerly destinantionColorBlend, destinantionAlphaBlend and
+// sampleTextureTransparancyOnly); the strings are the shaders' own and stay as they are.
 struct ShaderParams {
     static constexpr const char* sourceColorBlend = "_SrcBlend";
-    static constexpr const char* destinantionColorBlend = "_DstBlend";
+    static constexpr const char* destinationColorBlend = "_DstBlend";
     static constexpr const char* sourceAlphaBlend = "_SrcABlend";
-    static constexpr const char* destinantionAlphaBlend = "_DstABlend";
+    static constexpr const char* destinationAlphaBlend = "_DstABlend";
     static constexpr const char* materialTexture = "_BaseMap";
     static constexpr const char* perRendererTexture = "_MainTex";
     static constexpr const char* materialColor = "_BaseColor";
@@ -31,7 +33,7 @@ struct Keywords {
     static constexpr const char* samplePerRendererTexture = "QUORIEL_COMPONENT_TEXTURE";
     static constexpr const char* sampleVertexColor = "QUORIEL_VERTEX_COLOR";
     static constexpr const char* sampleNormalMap = "USE_NORMAL";
-    static constexpr const char* sampleTextureTransparancyOnly = "QUORIEL_TEXTURE_TRANSPERENCY";
+    static constexpr const char* sampleTextureTransparencyOnly = "QUORIEL_TEXTURE_TRANSPERENCY";
     static constexpr const char* specular = "LIGHT_SPECULAR";
     static constexpr const char* overrideSpecularLightDir = "CUSTOM_SPECULAR_DIRECTION";
     static constexpr const char* rimHighlight = "QUORIEL_RIM";

@@ -93,7 +93,7 @@ void CandyRoll::SetRollSize(float size) {
 }
 
 void CandyRoll::SetRollHeight(float height) {
-    float h = height - heightDecreacePerSegment * static_cast<float>(index);
+    float h = height - heightDecreasePerSegment * static_cast<float>(index);
     if (index >= 1) {
         h = Lerp(0.0f, h, (currentSize - startSize) * 15.0f);
     }
@@ -154,7 +154,7 @@ void CandyRoll::SetRollTexture(engine::Texture* texture) {
 
 void CandyRoll::VisitFields(engine::FieldVisitor& v) {
     Super::VisitFields(v);
-    engine::Field(v, "heightDecreacePerSegment", heightDecreacePerSegment);
+    engine::Field(v, "heightDecreacePerSegment", heightDecreasePerSegment);
     engine::Field(v, "startScaleDecrease", startScaleDecrease);
     engine::Field(v, "meshes", meshes);
     engine::Field(v, "startElements", startElements);
@@ -190,7 +190,7 @@ void CandyPart::OnReset() {
 }
 
 void CandyPart::CreateStartRoll() {
-    ResourceTrigger* gate = CurrentLevel::GetRandomRecourceTrigger();
+    ResourceTrigger* gate = CurrentLevel::GetRandomResourceTrigger();
     Settings::CharacterSettings* settings = charSettings();
     if (gate == nullptr || settings == nullptr) {
         return;  // a level without a positive gate to lend its impact has no start layer
@@ -247,7 +247,7 @@ void CandyPart::UpdateRoll(ResourceTrigger& trigger) {
     Settings::CharacterSettings* settings = charSettings();
     if (GetLastRoll() != nullptr && settings != nullptr) {
         const float g = settings->rollRiseSpeed * engine::Time::FixedDeltaTime();
-        const float b = std::min(GetRollSize() * riseSpeedDecreaceFactor * 0.01f, g);
+        const float b = std::min(GetRollSize() * riseSpeedDecreaseFactor * 0.01f, g);
         // The growth first: (size + g) - b can round below the size when b is g, and a new layer
         // would end its first step below its start and be dropped.
         ChangeRollSize(GetRollSize() + (g - b));
@@ -326,7 +326,7 @@ void CandyPart::VisitFields(engine::FieldVisitor& v) {
     Super::VisitFields(v);
     engine::Field(v, "colliderScaleFactor", colliderScaleFactor);
     engine::Field(v, "colliderAdditionalSize", colliderAdditionalSize);
-    engine::Field(v, "riseSpeedDecreaceFactor", riseSpeedDecreaceFactor);
+    engine::Field(v, "riseSpeedDecreaceFactor", riseSpeedDecreaseFactor);
 }
 
 }  // namespace Quoriel::Application::Entities

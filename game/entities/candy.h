@@ -34,7 +34,7 @@ class CandyRoll : public Element, public Quoriel::Entities::IPoolable {
     FLOSS_OBJECT(CandyRoll, Element, "Quoriel.Application.Entities.CandyRoll")
 
 public:
-    float heightDecreacePerSegment = 0.015f;
+    float heightDecreasePerSegment = 0.015f;  // stored as heightDecreacePerSegment
     float startScaleDecrease = 0.1f;
     std::vector<engine::Mesh*> meshes;
     int32_t startElements = 24;  // copies the pool makes at start-up
@@ -86,7 +86,7 @@ class CandyPart : public CharacterPart {
 public:
     float colliderScaleFactor = 2.3f;
     float colliderAdditionalSize = 0.2f;
-    float riseSpeedDecreaceFactor = 0.01f;
+    float riseSpeedDecreaseFactor = 0.01f;  // stored as riseSpeedDecreaceFactor
 
     void OnObjectCreated() override;
     void OnReset() override;

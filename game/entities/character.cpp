@@ -362,7 +362,7 @@ void Character::OnInteractionWithTrigger(Trigger& trigger) {
 
 void Character::OnInteractionWithResourceTrigger(ResourceTrigger&) {
     candyRotationSpeed = GetCurrentSettings().candyRotationSpeedMax;
-    SetDempingFactor(GetCurrentSettings().speedBreakFactor);
+    SetDampingFactor(GetCurrentSettings().speedBreakFactor);
     // A running delay starts over without calling back: the same as killing it and starting a
     // new one, without making a tween on every contact (the candy reports one every frame it
     // stays inside a gate). The sequence lives until the entity is deactivated.
@@ -373,7 +373,7 @@ void Character::OnInteractionWithResourceTrigger(ResourceTrigger&) {
     const engine::Weak<Character> self(*this);
     resourceDelay = Delay(0.5f, [self] {
         if (Character* character = self.Get()) {
-            character->ResetDemping();
+            character->ResetDamping();
         }
     });
     Sequence();
@@ -562,11 +562,11 @@ void Character::ResetSpeed() {
     speedDampingFactor = 1.0f;
 }
 
-void Character::ResetDemping() {
+void Character::ResetDamping() {
     speedDampingFactor = 1.0f;
 }
 
-void Character::SetDempingFactor(float value) {
+void Character::SetDampingFactor(float value) {
     speedDampingFactor = value;
 }
 

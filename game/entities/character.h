@@ -213,8 +213,9 @@ public:
     virtual Settings::CharacterSettings& GetCurrentSettings();
     // Speed.
     virtual void ResetSpeed();
-    virtual void ResetDemping();
-    virtual void SetDempingFactor(float value);
+    // Spelt right; formerly ResetDemping and SetDempingFactor.
+    virtual void ResetDamping();
+    virtual void SetDampingFactor(float value);
     virtual float GetCurrentSpeed();
     virtual float GetCurrentSpeedFactor();
     virtual float GetMaxSpeed();

@@ -8,12 +8,12 @@
 
 namespace Quoriel::Application::Entities {
 
-ResourceTrigger* CurrentLevel::GetRandomRecourceTrigger() {
+ResourceTrigger* CurrentLevel::GetRandomResourceTrigger() {
     Quoriel::Entities::Node* root = levelRoot.Get();
-    return root != nullptr ? GetRandomRecourceTrigger(*root) : nullptr;
+    return root != nullptr ? GetRandomResourceTrigger(*root) : nullptr;
 }
 
-ResourceTrigger* CurrentLevel::GetRandomRecourceTrigger(Quoriel::Entities::Node& root) {
+ResourceTrigger* CurrentLevel::GetRandomResourceTrigger(Quoriel::Entities::Node& root) {
     std::vector<ResourceTrigger*> gates;
     root.Owner().GetComponentsInChildren(gates);
     std::vector<ResourceTrigger*> positive;

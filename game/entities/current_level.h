@@ -23,9 +23,9 @@ public:
     static Quoriel::Entities::Node* GetRoot() { return levelRoot.Get(); }
 
     // A random positive gate of the level, the first gate in hierarchy order left out; none
-    // when the level has no such gate.
-    static ResourceTrigger* GetRandomRecourceTrigger();
-    static ResourceTrigger* GetRandomRecourceTrigger(Quoriel::Entities::Node& root);
+    // when the level has no such gate. Formerly GetRandomRecourceTrigger.
+    static ResourceTrigger* GetRandomResourceTrigger();
+    static ResourceTrigger* GetRandomResourceTrigger(Quoriel::Entities::Node& root);
     // The world position of the level's finish-line trigger; false when there is none.
     static bool GetFinishLinePosition(glm::vec3& position);
 

@@ -170,8 +170,8 @@ void GenerationBlockContainerBase::UpdateAllBlocksTransform() {
 
 // The level --------------------------------------------------------------------------------------
 
-Entities::ResourceTrigger* Level::GetRandomRecourceTrigger() {
-    return Entities::CurrentLevel::GetRandomRecourceTrigger(*this);
+Entities::ResourceTrigger* Level::GetRandomResourceTrigger() {
+    return Entities::CurrentLevel::GetRandomResourceTrigger(*this);
 }
 
 void Level::Subscribe() {

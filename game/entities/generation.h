@@ -162,8 +162,8 @@ class Level final : public GenerationBlockContainer<StartBlock, FinishBlock> {
 
 public:
     // A random positive gate of the level, the first gate in hierarchy order left out; none
-    // when there is no such gate.
-    Entities::ResourceTrigger* GetRandomRecourceTrigger();
+    // when there is no such gate. Formerly GetRandomRecourceTrigger.
+    Entities::ResourceTrigger* GetRandomResourceTrigger();
 
     void Subscribe() override;
     void Unsubscribe() override;

@@ -42,7 +42,7 @@ void Girl::UpdateAnimations() {
     if (controller == nullptr) {
         return;
     }
-    controller->SetBool(isLevelSuccededParameter, isSucceeded);
+    controller->SetBool(isLevelSucceededParameter, isSucceeded);
     controller->SetBool(isLevelFailedParameter, isFailed);
     controller->SetBool(isCatchingParameter, isCatching);
     controller->SetBool(isEvaluatingParameter, isEvaluating);

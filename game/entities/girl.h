@@ -27,7 +27,7 @@ class Girl : public ElementPartial {
 
 public:
     static constexpr const char* isCatchingParameter = "IsCatching";
-    static constexpr const char* isLevelSuccededParameter = "IsLevelSucceded";
+    static constexpr const char* isLevelSucceededParameter = "IsLevelSucceded";
     static constexpr const char* isLevelFailedParameter = "IsLevelFailed";
     static constexpr const char* isEvaluatingParameter = "IsEvaluating";
 

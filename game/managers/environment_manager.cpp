@@ -120,7 +120,7 @@ void EnvironmentManager::UpdateTransparentSkybox() {
             isSkyboxMaterialChanged = true;
             initialSkyboxTint = skybox->GetColor(materialKeywordSkyboxTint);
             initialSkyboxRotation = skybox->GetFloat(materialKeywordSkyboxRotation);
-            initialSkyboxExplosure = skybox->GetFloat(materialKeywordSkyboxExposure);
+            initialSkyboxExposure = skybox->GetFloat(materialKeywordSkyboxExposure);
         }
         skybox->SetFloat(materialKeywordSkyboxExposure, scheme.skyboxExposure);
         skybox->SetFloat(materialKeywordSkyboxRotation, scheme.skyboxRotation);
@@ -175,7 +175,7 @@ void EnvironmentManager::ResetMaterialColors() {
 void EnvironmentManager::ResetTransparentSkybox() {
     engine::Material* skybox = engine::RenderSettings::Skybox();
     if (isSkyboxMaterialChanged && skybox != nullptr) {
-        skybox->SetFloat(materialKeywordSkyboxExposure, initialSkyboxExplosure);
+        skybox->SetFloat(materialKeywordSkyboxExposure, initialSkyboxExposure);
         skybox->SetFloat(materialKeywordSkyboxRotation, initialSkyboxRotation);
         skybox->SetColor(materialKeywordSkyboxTint, initialSkyboxTint);
     }
@@ -192,7 +192,7 @@ void EnvironmentManager::ResetForTests() {
     initialized_ = false;
     defaultMaterialSettings.reset();
     isSkyboxMaterialChanged = false;
-    initialSkyboxExplosure = 0.0f;
+    initialSkyboxExposure = 0.0f;
     initialSkyboxRotation = 0.0f;
     initialSkyboxTint = {0, 0, 0, 0};
 }

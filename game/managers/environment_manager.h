@@ -68,7 +68,7 @@ private:
     static inline StaticConnections connections_;
     static inline std::optional<std::vector<MaterialSettings>> defaultMaterialSettings{};
     static inline bool isSkyboxMaterialChanged = false;
-    static inline float initialSkyboxExplosure = 0.0f;
+    static inline float initialSkyboxExposure = 0.0f;
     static inline float initialSkyboxRotation = 0.0f;
     static inline engine::Color initialSkyboxTint{0, 0, 0, 0};
 };

@@ -11,7 +11,7 @@
 
 namespace Quoriel::Dependencies::Olvesk {
 
-void Olvesk::AfterSceneLoadLoadInitializeMethod() {
+void Olvesk::InitializeAfterSceneLoad() {
     InstantiatePrefabs();
 }
 
@@ -24,11 +24,11 @@ void Olvesk::InstantiatePrefabs() {
     engine::Instantiate(*prefab->Root());
 }
 
-void _Analytics::Internal_RuntimeInitialize() {
+void AnalyticsForwarding::Internal_RuntimeInitialize() {
     Internal::AddDependenciesMethods();
 }
 
-void _Analytics::Internal::AddDependenciesMethods() {
+void AnalyticsForwarding::Internal::AddDependenciesMethods() {
     Analytics::levelStarted.Add(
         [](int level) { Pellamor::Sdk::GameStarted(std::to_string(level)); });
     Analytics::levelSucceed.Add([](int level, int score) {

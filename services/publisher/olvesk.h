@@ -8,12 +8,15 @@ class Olvesk {
 public:
     static constexpr const char* prefabPath = "Prefabs/Pellamor";
 
-    static void AfterSceneLoadLoadInitializeMethod();
+    // Run once after the first scene has loaded (the adapter's AfterSceneLoadLoadInitializeMethod).
+    static void InitializeAfterSceneLoad();
     // Copies the SDK's bootstrap template into the scene once; a missing template is an error.
     static void InstantiatePrefabs();
 };
 
-class _Analytics {
+// Forwards the analytics facade's level hooks to the SDK. Called _Analytics by the adapter; a
+// leading underscore before a capital is reserved in C++.
+class AnalyticsForwarding {
 public:
     class Internal {
     public:

@@ -8,7 +8,7 @@
 
 #include "engine/render/texture.h"
 
-namespace FlossRun {
+namespace Quoriel::Application::Boot {
 namespace {
 
 TEST(FailureScreenTest, WrapLinesBreaksAtSpacesAndInsideWordsLongerThanALine) {
@@ -64,4 +64,4 @@ TEST(FailureScreenTest, AWindowShowsTheMessageAndAQuitButton) {
 }
 
 }  // namespace
-}  // namespace FlossRun
+}  // namespace Quoriel::Application::Boot

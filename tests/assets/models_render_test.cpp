@@ -88,7 +88,7 @@ protected:
         RenderSettings::SetAmbientSkyColor(Color(0.55f, 0.6f, 0.72f, 1));
         RenderSettings::SetAmbientEquatorColor(Color(0.45f, 0.42f, 0.45f, 1));
         RenderSettings::SetAmbientGroundColor(Color(0.25f, 0.22f, 0.2f, 1));
-        SceneObject& sun = scene().CreateObject("sun");
+        SceneObject& sun = ActiveScene().CreateObject("sun");
         sun.GetTransform().SetEulerAngles({45, -35, 0});
         sun.AddComponent<Light>().SetColor(Color(1, 0.97f, 0.9f, 1));
     }
@@ -117,7 +117,7 @@ protected:
     }
 
     Camera& MakeCamera(const glm::vec3& position, const glm::vec3& euler) {
-        SceneObject& o = scene().CreateObject("camera");
+        SceneObject& o = ActiveScene().CreateObject("camera");
         o.GetTransform().SetPosition(position);
         o.GetTransform().SetEulerAngles(euler);
         auto& camera = o.AddComponent<Camera>();
@@ -169,7 +169,7 @@ TEST_F(ModelRenderTest, RunnerCarriesAFluffyCandy) {
     Transform* end = AtPath(c.Owner().GetTransform(), "Body/ArmR/Stick/StickEnd");
     ASSERT_NE(end, nullptr);
     auto sphere = Mesh::CreateSphere(2.0f, 40, 28);
-    SceneObject& candy = scene().CreateObject("candy", end);
+    SceneObject& candy = ActiveScene().CreateObject("candy", end);
     candy.GetTransform().SetLocalScale({0.19f, 0.14f, 0.19f});
     candy.AddComponent<MeshFilter>().SetSharedMesh(sphere.get());
     candy.AddComponent<MeshRenderer>().SetSharedMaterial(fluff);

@@ -32,18 +32,18 @@ public:
 protected:
     Presentation() = default;
 };
-#define TEST_PRESENTATION(Name)                          \
+#define FLOSS_TEST_PRESENTATION(Name)                    \
     class Name : public Presentation {                   \
         FLOSS_OBJECT(Name, Presentation, "Tests." #Name) \
     };
-TEST_PRESENTATION(Menu)
-TEST_PRESENTATION(Game)
-TEST_PRESENTATION(Finish)
-TEST_PRESENTATION(Preloader)
-TEST_PRESENTATION(Pause)
-TEST_PRESENTATION(Ask)
-TEST_PRESENTATION(Credits)
-#undef TEST_PRESENTATION
+FLOSS_TEST_PRESENTATION(Menu)
+FLOSS_TEST_PRESENTATION(Game)
+FLOSS_TEST_PRESENTATION(Finish)
+FLOSS_TEST_PRESENTATION(Preloader)
+FLOSS_TEST_PRESENTATION(Pause)
+FLOSS_TEST_PRESENTATION(Ask)
+FLOSS_TEST_PRESENTATION(Credits)
+#undef FLOSS_TEST_PRESENTATION
 }  // namespace screens
 
 // Notes its notifications as "Menu.enter<previous" and "Menu.exit>next".
@@ -65,15 +65,15 @@ class Console : public BaseUIStateMachine {
     FLOSS_OBJECT(Console, BaseUIStateMachine, "Tests.Console")
 
 public:
-#define TEST_PROBE(Name)                                  \
+#define FLOSS_TEST_PROBE(Name)                            \
     class Name : public Probe {                           \
         FLOSS_OBJECT(Name, Probe, "Tests.Console." #Name) \
     };
-    TEST_PROBE(Menu)
-    TEST_PROBE(Game)
-    TEST_PROBE(Pause)
-    TEST_PROBE(Ask)
-#undef TEST_PROBE
+    FLOSS_TEST_PROBE(Menu)
+    FLOSS_TEST_PROBE(Game)
+    FLOSS_TEST_PROBE(Pause)
+    FLOSS_TEST_PROBE(Ask)
+#undef FLOSS_TEST_PROBE
     class Finish : public Probe {
         FLOSS_OBJECT(Finish, Probe, "Tests.Console.Finish")
 
@@ -348,8 +348,8 @@ TEST_F(UIStateMachineTest, TheBusUpdateReachesTheCurrentScreen) {
 }
 
 TEST_F(UIStateMachineTest, ALinkedPresentationShowsWithItsStateAndHidesWhenItIsLeft) {
-    auto& menu = scene().CreateObject("menu").AddComponent<screens::Menu>();
-    auto& pause = scene().CreateObject("pause").AddComponent<screens::Pause>();
+    auto& menu = ActiveScene().CreateObject("menu").AddComponent<screens::Menu>();
+    auto& pause = ActiveScene().CreateObject("pause").AddComponent<screens::Pause>();
     ui->LinkToState(menu);
     ui->LinkToState(pause);
     EXPECT_EQ(ui->GetState("Menu").screen.Get(), &menu);
@@ -364,7 +364,7 @@ TEST_F(UIStateMachineTest, ALinkedPresentationShowsWithItsStateAndHidesWhenItIsL
 }
 
 TEST_F(UIStateMachineTest, LinkingAPresentationWithoutAStateIsAnError) {
-    auto& credits = scene().CreateObject("credits").AddComponent<screens::Credits>();
+    auto& credits = ActiveScene().CreateObject("credits").AddComponent<screens::Credits>();
     EXPECT_EQ(ErrorOf([&] { ui->LinkToState(credits); }),
               "Link is impossible. There is no state Credits");
 }

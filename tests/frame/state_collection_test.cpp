@@ -183,7 +183,7 @@ protected:
 };
 
 TEST_F(HostedStateMachineTest, MachineBeforeHostAndTheHostsOwnClassBeforeItsBase) {
-    Sprinter& sprinter = scene().CreateObject("sprinter").AddComponent<Sprinter>();
+    Sprinter& sprinter = ActiveScene().CreateObject("sprinter").AddComponent<Sprinter>();
     auto machine = MakeHostedStateMachine<Legs>(sprinter);
 
     EXPECT_EQ(machine->GetHost(), &sprinter);
@@ -194,7 +194,7 @@ TEST_F(HostedStateMachineTest, MachineBeforeHostAndTheHostsOwnClassBeforeItsBase
 }
 
 TEST_F(HostedStateMachineTest, EveryHostMemberAlongAStatesClassChainGetsTheHost) {
-    Sprinter& sprinter = scene().CreateObject("sprinter").AddComponent<Sprinter>();
+    Sprinter& sprinter = ActiveScene().CreateObject("sprinter").AddComponent<Sprinter>();
     auto machine = MakeHostedStateMachine<Legs>(sprinter);
 
     auto& run = machine->GetState<Sprinter::Run>();
@@ -204,7 +204,7 @@ TEST_F(HostedStateMachineTest, EveryHostMemberAlongAStatesClassChainGetsTheHost)
 }
 
 TEST_F(HostedStateMachineTest, ABaseHostFindsOnlyItsOwnStates) {
-    Runner& runner = scene().CreateObject("runner").AddComponent<Runner>();
+    Runner& runner = ActiveScene().CreateObject("runner").AddComponent<Runner>();
     auto machine = MakeHostedStateMachine<Legs>(runner);
     EXPECT_EQ(&machine->GetState("Run").GetType(), &Runner::Run::StaticType());
     EXPECT_EQ(machine->GetState<Runner::Run>().host, &runner);

@@ -27,16 +27,16 @@ class Flow : public BaseGlobalStateMachine {
     FLOSS_OBJECT(Flow, BaseGlobalStateMachine, "Tests.Binding.Flow")
 
 public:
-#define TEST_GLOBAL_STATE(Name)                                 \
+#define FLOSS_TEST_GLOBAL_STATE(Name)                           \
     class Name : public GlobalState {                           \
         FLOSS_OBJECT(Name, GlobalState, "Tests.Binding." #Name) \
     };
-    TEST_GLOBAL_STATE(Menu)
-    TEST_GLOBAL_STATE(Game)
-    TEST_GLOBAL_STATE(Finish)
-    TEST_GLOBAL_STATE(FinishPopup)
-    TEST_GLOBAL_STATE(Level2)
-#undef TEST_GLOBAL_STATE
+    FLOSS_TEST_GLOBAL_STATE(Menu)
+    FLOSS_TEST_GLOBAL_STATE(Game)
+    FLOSS_TEST_GLOBAL_STATE(Finish)
+    FLOSS_TEST_GLOBAL_STATE(FinishPopup)
+    FLOSS_TEST_GLOBAL_STATE(Level2)
+#undef FLOSS_TEST_GLOBAL_STATE
     static std::span<const StateClass> NestedStates() {
         return StateClasses<Menu, Game, Finish, FinishPopup, Level2>();
     }

@@ -144,8 +144,8 @@ TEST_F(PoolsTest, AnElementDestroyedOutsideThePoolIsSkippedAndReplaced) {
     Runner& a = PoolsManager::CreateElement<Runner>();
     Runner& b = PoolsManager::CreateElement<Runner>();
     b.Dispose();
-    scene().DestroyImmediate(b.Owner());  // waiting
-    scene().DestroyImmediate(a.Owner());  // handed out
+    ActiveScene().DestroyImmediate(b.Owner());  // waiting
+    ActiveScene().DestroyImmediate(a.Owner());  // handed out
     EXPECT_EQ(pool.GetElements().size(), 0u);
     EXPECT_EQ(pool.GetActiveElements().size(), 0u);
     EXPECT_THROW(pool.Element(0), Exception);

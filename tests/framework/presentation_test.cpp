@@ -53,11 +53,11 @@ protected:
     }
     // A sheet with a button below it, started hidden as after its first frame.
     Sheet& MakeSheet(float show, float hide) {
-        engine::SceneObject& o = scene().CreateObject("sheet");
+        engine::SceneObject& o = ActiveScene().CreateObject("sheet");
         Sheet& s = o.AddComponent<Sheet>();
         s.showingAnimationTime = show;
         s.hidingAnimationTime = hide;
-        engine::SceneObject& b = scene().CreateObject("button", &o.GetTransform());
+        engine::SceneObject& b = ActiveScene().CreateObject("button", &o.GetTransform());
         button = &b.AddComponent<Entities::Button>();
         Run(0.05f);
         journal.clear();
@@ -144,7 +144,7 @@ protected:
         SceneTest::SetUp();
         engine::Tweens::Clear();
         engine::Tweens::Init();
-        engine::SceneObject& o = scene().CreateObject("button");
+        engine::SceneObject& o = ActiveScene().CreateObject("button");
         image = &o.AddComponent<engine::Image>();
         b = &o.AddComponent<Entities::Button>();
         b->targetGraphic = *image;
@@ -248,7 +248,7 @@ TEST_F(ButtonTest, ACancelledPressPutsTheButtonBackToRest) {
 // Focus loss cancels the press, and the router and the focus hook reach the button in either
 // order: the release path (up callbacks, content back, ButtonUp) runs once per press.
 TEST_F(ButtonTest, ACancelledPressRunsTheReleasePathOnce) {
-    engine::SceneObject& content = scene().CreateObject("label", &b->GetTransform());
+    engine::SceneObject& content = ActiveScene().CreateObject("label", &b->GetTransform());
     b->contentOffset = glm::vec3(0, -5, 0);
     int ups = 0;
     b->pointerUp.AddListener([&] { ++ups; });

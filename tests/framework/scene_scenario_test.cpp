@@ -197,15 +197,15 @@ TEST_F(SceneScenarioTest, ScreensPanelsAndAButtonFromTemplates) {
 
     // The "Auto" templates come with the application loaded.
     Events::ApplicationLoaded.Call();
-    EXPECT_NE(scene().Find("note"), nullptr);
+    EXPECT_NE(ActiveScene().Find("note"), nullptr);
 }
 
 TEST_F(SceneScenarioTest, TheManagersReadTheirEntitiesAsNullOnceDestroyed) {
     Managers::ScenesManager::Initialize();
     ASSERT_NE(Managers::CameraManager::ui.Get(), nullptr);
-    scene().DestroyImmediate(Managers::CameraManager::camera.Get()->Owner());
-    scene().DestroyImmediate(Managers::CameraManager::ui.Get()->Owner());
-    scene().DestroyImmediate(Managers::CanvasManager::canvas.Get()->Owner());
+    ActiveScene().DestroyImmediate(Managers::CameraManager::camera.Get()->Owner());
+    ActiveScene().DestroyImmediate(Managers::CameraManager::ui.Get()->Owner());
+    ActiveScene().DestroyImmediate(Managers::CanvasManager::canvas.Get()->Owner());
     EXPECT_EQ(Managers::CameraManager::camera.Get(), nullptr);
     EXPECT_EQ(Managers::CameraManager::ui.Get(), nullptr);
     EXPECT_EQ(Managers::CanvasManager::canvas.Get(), nullptr);
@@ -217,9 +217,9 @@ TEST_F(SceneScenarioTest, OutsideTheFirstSceneOnlyTheAutoTemplatesAreMade) {
     Managers::ScenesManager::Initialize();
     EXPECT_EQ(Managers::CameraManager::camera.Get(), nullptr);
     EXPECT_EQ(Managers::CanvasManager::canvas.Get(), nullptr);
-    EXPECT_EQ(scene().ObjectCount(), 0u);
+    EXPECT_EQ(ActiveScene().ObjectCount(), 0u);
     Events::ApplicationLoaded.Call();
-    EXPECT_NE(scene().Find("note"), nullptr);
+    EXPECT_NE(ActiveScene().Find("note"), nullptr);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ TEST_F(TweensManagerTest, PausingTheApplicationPausesAMoveAndResumingContinuesIt
     Managers::TweensManager::ResetForTests();
     Managers::TweensManager::Initialize();
     EXPECT_EQ(engine::Tweens::Settings().defaultEase, engine::Ease::Linear);
-    auto& camera = scene().CreateObject("camera").AddComponent<Entities::Node>();
+    auto& camera = ActiveScene().CreateObject("camera").AddComponent<Entities::Node>();
     camera.Sequence({camera.Move(1.0f, 10, 0, 0)});
     auto run = [&](int frames) {
         for (int i = 0; i < frames; ++i) {

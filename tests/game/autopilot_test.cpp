@@ -45,7 +45,7 @@ protected:
     static void SetUpTestSuite() {
         engine::UsePooledBulletMemory();  // as the game does
         // Every type the game registers; the fixture's own list again on top is harmless.
-        FlossRun::RegisterAllTypes();
+        Quoriel::Application::Boot::RegisterAllTypes();
         GameTest::SetUpTestSuite();
     }
     void SetUp() override {

@@ -63,7 +63,7 @@ protected:
     using Player = Entities::Player;
     using CandyPart = Entities::CandyPart;
 
-    static void SetUpTestSuite() { FlossRun::RegisterAllTypes(); }
+    static void SetUpTestSuite() { Quoriel::Application::Boot::RegisterAllTypes(); }
 
     void SetUp() override {
         SceneTest::SetUp();
@@ -85,7 +85,7 @@ protected:
         Quoriel::Managers::PoolsManager::Initialize();
         Application::Managers::ElementsManager::Initialize();
         Entities::Control::isPointerDown = false;
-        track = &scene().CreateObject("Track").AddComponent<Quoriel::Entities::Node>();
+        track = &ActiveScene().CreateObject("Track").AddComponent<Quoriel::Entities::Node>();
         Entities::CurrentLevel::SetRoot(track);
         settings = engine::Resources::Load<Settings::CharacterSettings>(
             Entities::Character::pathToSettings);

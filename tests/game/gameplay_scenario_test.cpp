@@ -92,7 +92,7 @@ TEST_F(GameplayScenarioTest, TwoOverlappingGatesGrowTheCandyOncePerFrame) {
     int grown = 0;
     for (int i = 0; i < 10; ++i) {
         const float before = candy.GetRollSize();
-        const float brake = std::min(before * candy.riseSpeedDecreaceFactor * 0.01f, step);
+        const float brake = std::min(before * candy.riseSpeedDecreaseFactor * 0.01f, step);
         Frames(1);
         if (candy.GetRollsCount() != 2) {
             break;
@@ -338,7 +338,7 @@ TEST_F(GameplayScenarioTest, ANewLayerThatCannotGrowIsKept) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "size " << c.size << ", brake " << c.brake);
         settings->rollRiseSpeed = c.riseSpeed;
-        candy.riseSpeedDecreaceFactor = c.brake;
+        candy.riseSpeedDecreaseFactor = c.brake;
         const int count = candy.GetRollsCount();
         candy.ChangeRollSize(c.size);
         candy.UpdateRoll(*(first ? gate : other).GetComponent<ResourceTrigger>());

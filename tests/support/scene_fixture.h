@@ -24,20 +24,20 @@ protected:
         Routines::Clear();
     }
     // The active scene (a test may load another one).
-    Scene& scene() { return Scene::Active(); }
+    Scene& ActiveScene() { return Scene::Active(); }
 
     // One frame of the scene's own phases, in player-loop order (no physics or input).
     void Frame(float dt = 1.0f / 60.0f) {
         Time::BeginFrame(dt);
         while (Time::NextFixedStep()) {
-            scene().RunPhysicsStep();
+            ActiveScene().RunPhysicsStep();
         }
         Time::EndFixedSteps();
-        scene().RunFirstFrames();
-        scene().RunFrame();
+        ActiveScene().RunFirstFrames();
+        ActiveScene().RunFrame();
         Routines::ResumeAll();
-        scene().RunLateFrame();
-        scene().FlushDestroyed();
+        ActiveScene().RunLateFrame();
+        ActiveScene().FlushDestroyed();
     }
 };
 

@@ -296,7 +296,7 @@ int main(int argc, char** argv) {
     const bool check = std::string_view(argv[1]) == "--check";
     const std::string dir = argv[2];
     try {
-        FlossRun::RegisterAllTypes();
+        Quoriel::Application::Boot::RegisterAllTypes();
         engine::Resources::SetRoot(dir);
         int number = 0;
         int differing = 0;

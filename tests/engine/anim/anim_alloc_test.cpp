@@ -24,8 +24,8 @@ TEST_F(AnimationAllocationTest, AdvancingAllocatesNothing) {
     using P = AnimatorParameterType;
     std::vector<AnimationController*> controllers;
     for (int i = 0; i < 20; ++i) {
-        SceneObject& root = scene().CreateObject("character");
-        scene().CreateObject("Body", &root.GetTransform());
+        SceneObject& root = ActiveScene().CreateObject("character");
+        ActiveScene().CreateObject("Body", &root.GetTransform());
         root.SetActive(false);
         auto& c = root.AddComponent<AnimationController>();
         c.AddParameter({"SpeedFactor", P::Float, 1, 0, false});

@@ -19,8 +19,8 @@ class AnimationControllerTest : public testing::SceneTest {
 protected:
     // A runner: the controller on the root, a body below it that bobs while running.
     AnimationController& MakeRunner() {
-        SceneObject& root = scene().CreateObject("runner");
-        SceneObject& body = scene().CreateObject("Body", &root.GetTransform());
+        SceneObject& root = ActiveScene().CreateObject("runner");
+        SceneObject& body = ActiveScene().CreateObject("Body", &root.GetTransform());
         body.GetTransform().SetLocalPosition({0, 2, 0});
         bodyTransform = &body.GetTransform();
         // Added inactive, so the clips and states are in place when it is first enabled.
@@ -141,8 +141,8 @@ TEST_F(AnimationControllerTest, ConditionsPickTheStateAndClipsDriveTheTransforms
 
 // A swing whose size follows a weight parameter, and states that blend into each other.
 TEST_F(AnimationControllerTest, WeightScalesTheMotionAndTransitionsBlendFromTheShownPose) {
-    SceneObject& root = scene().CreateObject("girl");
-    SceneObject& arm = scene().CreateObject("Arm", &root.GetTransform());
+    SceneObject& root = ActiveScene().CreateObject("girl");
+    SceneObject& arm = ActiveScene().CreateObject("Arm", &root.GetTransform());
     arm.GetTransform().SetLocalEulerAngles({0, 0, 10});
     arm.GetTransform().SetLocalPosition({0, 1, 0});
     Transform& t = arm.GetTransform();

@@ -72,7 +72,7 @@ protected:
 using Lines = std::vector<std::string>;
 
 TEST_F(PlayerLoopTest, OneTickRunsThePhasesInOrder) {
-    scene().CreateObject("o").AddComponent<LoopRecorder>();
+    ActiveScene().CreateObject("o").AddComponent<LoopRecorder>();
     ScriptedInput input;
     input.Press(2, {10, 20});
     HeadlessRunner runner;
@@ -103,7 +103,7 @@ TEST_F(PlayerLoopTest, AHeadlessRunWithoutAFrameCountRunsUntilTheQuit) {
 }
 
 TEST_F(PlayerLoopTest, NotificationsAndNativeMessagesReachRunningComponents) {
-    scene().CreateObject("events").AddComponent<LoopRecorder>();
+    ActiveScene().CreateObject("events").AddComponent<LoopRecorder>();
     PlayerLoop::Tick(1.0f / 60.0f);
     journal.clear();
     PlayerLoop::NotifyFocus(false);

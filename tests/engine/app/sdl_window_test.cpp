@@ -159,7 +159,7 @@ TEST_F(SdlWindowTest, MouseTouchAndKeysBecomeInputFromTheBottomLeft) {
 }
 
 TEST_F(SdlWindowTest, WindowEventsBecomeFocusPauseAndQuitNotifications) {
-    auto& notes = scene().CreateObject("notes").AddComponent<Notes>();
+    auto& notes = ActiveScene().CreateObject("notes").AddComponent<Notes>();
     Frame();  // running components get the notifications
     Push(Window(SDL_WINDOWEVENT_FOCUS_LOST));
     Push(Window(SDL_WINDOWEVENT_MINIMIZED));
@@ -197,7 +197,7 @@ void PushLater(Uint32 ms, SDL_Event event) {
 // A window in the background plays no frames, and the time it spent there does not reach the
 // frame after it comes back; closing it while away still ends the run.
 TEST_F(SdlWindowTest, AWindowWithoutFocusStandsStillUntilItComesBack) {
-    auto& notes = scene().CreateObject("notes").AddComponent<Notes>();
+    auto& notes = ActiveScene().CreateObject("notes").AddComponent<Notes>();
     std::vector<float> deltas;
     const auto start = std::chrono::steady_clock::now();
     const long ran = window_->Run(4, 0.0f, [&](long) {

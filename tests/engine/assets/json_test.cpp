@@ -221,8 +221,8 @@ TEST_F(JsonTest, StrictReadingThrowsAndBrokenTextChangesNothing) {
 }
 
 TEST_F(JsonTest, SceneReferencesNeedANamerAndAResolver) {
-    SceneObject& owner = scene().CreateObject("Owner");
-    SceneObject& target = scene().CreateObject("Target");
+    SceneObject& owner = ActiveScene().CreateObject("Owner");
+    SceneObject& target = ActiveScene().CreateObject("Target");
     Mover& mover = owner.AddComponent<Mover>();
     mover.target = target;
 

@@ -80,7 +80,7 @@ TEST_F(TemplateTest, InstantiatedCopiesReferToThemselvesAndRun) {
     auto* asset = Resources::Load<TemplateAsset>("Prefabs/runner");
     ASSERT_NE(asset, nullptr);
     SceneObject& copy = Instantiate(*asset->Root());
-    EXPECT_EQ(&copy.GetScene(), &scene());
+    EXPECT_EQ(&copy.GetScene(), &ActiveScene());
     EXPECT_EQ(copy.Name(), "runner(Clone)");
     SceneObject& body = ChildOf(copy, 0);
     SceneObject& stick = ChildOf(body, 0);
@@ -305,7 +305,7 @@ TEST_F(TemplateTest, WriterRoundTripsATree) {
 
 TEST_F(TemplateTest, WriterDropsReferencesLeavingTheTree) {
     SceneObject& root = Scene::TemplateSpace().CreateObject("Lonely");
-    SceneObject& outside = scene().CreateObject("Outside");
+    SceneObject& outside = ActiveScene().CreateObject("Outside");
     auto& mover = root.AddComponent<Mover>();
     mover.target = outside;
     mover.peer = mover;

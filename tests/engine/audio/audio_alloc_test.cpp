@@ -22,7 +22,7 @@ class AudioAllocationTest : public testing::AudioTest {};
 TEST_F(AudioAllocationTest, UpdateAndMixAllocateNothingAfterWarmUp) {
     AudioMixerGroup master("master", nullptr, 0.8f);
     AudioMixerGroup effects("effects", &master, 0.5f);
-    SceneObject& ears = scene().CreateObject("ears");
+    SceneObject& ears = ActiveScene().CreateObject("ears");
     ears.AddComponent<AudioListener>();
     std::vector<AudioSource*> sources;
     // More sources than voices, so the ones past the limit are skipped every frame too.
@@ -55,8 +55,8 @@ TEST_F(AudioAllocationTest, UpdateAndMixAllocateNothingAfterWarmUp) {
                 s.SetTime(0.01f);
                 break;
         }
-        audio().Update(1.0f / 60);
-        audio().Render(out.data(), 512);
+        Audio().Update(1.0f / 60);
+        Audio().Render(out.data(), 512);
     };
     for (int f = 0; f < 60; ++f) {
         frame(f);
@@ -68,7 +68,7 @@ TEST_F(AudioAllocationTest, UpdateAndMixAllocateNothingAfterWarmUp) {
     }
     counting = false;
     EXPECT_EQ(allocations.load(), 0);
-    EXPECT_GT(audio().PublishedVoices(), 0u);
+    EXPECT_GT(Audio().PublishedVoices(), 0u);
 }
 
 }  // namespace

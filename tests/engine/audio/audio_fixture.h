@@ -28,7 +28,7 @@ protected:
         clips_.clear();
     }
 
-    AudioSystem& audio() { return AudioSystem::Instance(); }
+    AudioSystem& Audio() { return AudioSystem::Instance(); }
 
     AudioClip& MakeClip(std::vector<float> samples, int channels = 1,
                         int rate = AudioSystem::kDefaultOutputRate) {
@@ -43,7 +43,7 @@ protected:
             rate);
     }
     AudioSource& MakeSource(AudioClip& clip, const glm::vec3& position = glm::vec3(0.0f)) {
-        SceneObject& o = scene().CreateObject("source");
+        SceneObject& o = ActiveScene().CreateObject("source");
         o.GetTransform().SetPosition(position);
         auto& s = o.AddComponent<AudioSource>();
         s.SetClip(&clip);
@@ -52,7 +52,7 @@ protected:
     // Mixes one block and returns it (interleaved stereo).
     std::vector<float> Mix(size_t frames = 64) {
         std::vector<float> out(frames * 2, -99.0f);
-        audio().Render(out.data(), frames);
+        Audio().Render(out.data(), frames);
         return out;
     }
 

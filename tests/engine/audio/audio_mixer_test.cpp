@@ -38,8 +38,8 @@ TEST_F(AudioMixerTest, SourcesAddUpWithTheirVolumesGroupsAndMute) {
         a.SetVolume(c.volumeA);
         a.SetMute(c.muteA);
         b.SetOutput(c.outputB);
-        audio().SetMasterVolume(c.master);
-        audio().Update(0);
+        Audio().SetMasterVolume(c.master);
+        Audio().Update(0);
         const std::vector<float> ramp = Mix();
         EXPECT_NEAR(ramp[126], c.expected, 1e-5) << "the ramp ends at the new level";
         const std::vector<float> out = Mix();
@@ -51,9 +51,9 @@ TEST_F(AudioMixerTest, SourcesAddUpWithTheirVolumesGroupsAndMute) {
     // A ramp is a ramp: the level moves within the block, not at its start.
     a.SetVolume(0);
     b.SetVolume(0);
-    audio().SetMasterVolume(1);
+    Audio().SetMasterVolume(1);
     b.SetOutput(nullptr);
-    audio().Update(0);
+    Audio().Update(0);
     const std::vector<float> fade = Mix();
     EXPECT_GT(fade[0], 0.3f);
     EXPECT_NEAR(fade[126], 0.0f, 1e-6);
@@ -77,13 +77,13 @@ TEST_F(AudioMixerTest, PitchAndSampleRateSetTheReadingSpeed) {
         AudioSource& s = MakeSource(MakeClip(ramp, 1, c.rate));
         s.SetPitch(c.pitch);
         s.Play();
-        audio().Update(0);
+        Audio().Update(0);
         const std::vector<float> out = Mix(100);
         for (size_t f = 0; f < 100; f += 7) {
             ASSERT_NEAR(out[f * 2], static_cast<float>(f * c.step / 1000.0), 1e-5) << f;
         }
         double position = 0;
-        ASSERT_TRUE(audio().Mixer().Position(AudioSystem::VoiceKey(s), position));
+        ASSERT_TRUE(Audio().Mixer().Position(AudioSystem::VoiceKey(s), position));
         EXPECT_NEAR(position, 100 * c.step, 1e-9);
         DestroyImmediate(s.Owner());
     }
@@ -94,7 +94,7 @@ TEST_F(AudioMixerTest, OneShotsFallSilentLoopsWrapPausedVoicesHold) {
     ASSERT_EQ(clip.SampleFrames(), 100u);
     AudioSource& once = MakeSource(clip);
     once.Play();
-    audio().Update(0);
+    Audio().Update(0);
     Mix(64);
     std::vector<float> out = Mix(64);
     EXPECT_FLOAT_EQ(out[35 * 2], 0.5f);
@@ -103,7 +103,7 @@ TEST_F(AudioMixerTest, OneShotsFallSilentLoopsWrapPausedVoicesHold) {
 
     once.SetLoop(true);
     once.Play();  // a new play restarts the voice
-    audio().Update(0);
+    Audio().Update(0);
     for (int block = 0; block < 5; ++block) {
         out = Mix(64);
         for (float sample : out) {
@@ -111,25 +111,25 @@ TEST_F(AudioMixerTest, OneShotsFallSilentLoopsWrapPausedVoicesHold) {
         }
     }
     double before = 0;
-    ASSERT_TRUE(audio().Mixer().Position(AudioSystem::VoiceKey(once), before));
+    ASSERT_TRUE(Audio().Mixer().Position(AudioSystem::VoiceKey(once), before));
     EXPECT_NEAR(before, 320 % 100, 1e-9);
 
     once.Pause();
-    audio().Update(0);
+    Audio().Update(0);
     out = Mix(64);
     EXPECT_FLOAT_EQ(out[0], 0.0f);
     double held = 0;
-    ASSERT_TRUE(audio().Mixer().Position(AudioSystem::VoiceKey(once), held));
+    ASSERT_TRUE(Audio().Mixer().Position(AudioSystem::VoiceKey(once), held));
     EXPECT_EQ(held, before);
     once.UnPause();
-    audio().Update(0);
+    Audio().Update(0);
     EXPECT_FLOAT_EQ(Mix(64)[0], 0.5f);
 
     // Stopping takes the voice out of the mix.
     once.Stop();
-    audio().Update(0);
+    Audio().Update(0);
     EXPECT_FLOAT_EQ(Mix(64)[0], 0.0f);
-    EXPECT_EQ(audio().PublishedVoices(), 0u);
+    EXPECT_EQ(Audio().PublishedVoices(), 0u);
 }
 
 TEST_F(AudioMixerTest, StereoClipsKeepTheirChannels) {
@@ -141,7 +141,7 @@ TEST_F(AudioMixerTest, StereoClipsKeepTheirChannels) {
     AudioSource& s = MakeSource(MakeClip(samples, 2));
     s.SetVolume(0.5f);
     s.Play();
-    audio().Update(0);
+    Audio().Update(0);
     const std::vector<float> out = Mix();
     EXPECT_FLOAT_EQ(out[10], 0.05f);
     EXPECT_FLOAT_EQ(out[11], -0.15f);

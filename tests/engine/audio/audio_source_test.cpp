@@ -14,7 +14,7 @@ protected:
     // Updates until the source stops; the number of updates, or -1 if it plays on.
     int UpdatesUntilStopped(AudioSource& s, float dt, int limit = 200) {
         for (int i = 1; i <= limit; ++i) {
-            audio().Update(dt);
+            Audio().Update(dt);
             if (!s.IsPlaying()) {
                 return i;
             }
@@ -50,7 +50,7 @@ TEST_F(AudioSourceTest, OneShotsEndAfterTheirLengthOverThePitchLoopsPlayOn) {
     looping.SetLoop(true);
     looping.Play();
     for (int i = 0; i < 12; ++i) {
-        audio().Update(0.125f);
+        Audio().Update(0.125f);
     }
     EXPECT_FLOAT_EQ(looping.Time(), 0.5f);
 }
@@ -60,22 +60,22 @@ TEST_F(AudioSourceTest, PauseKeepsThePlaceStopAndPlayStartOver) {
     s.Pause();
     EXPECT_FALSE(s.IsPaused()) << "only a playing source pauses";
     s.Play();
-    audio().Update(0.25f);
+    Audio().Update(0.25f);
     s.Pause();
     EXPECT_FALSE(s.IsPlaying());
     EXPECT_TRUE(s.IsPaused());
     for (int i = 0; i < 10; ++i) {
-        audio().Update(0.25f);
+        Audio().Update(0.25f);
     }
     EXPECT_FLOAT_EQ(s.Time(), 0.25f);
     s.UnPause();
-    audio().Update(0.25f);
+    Audio().Update(0.25f);
     EXPECT_FLOAT_EQ(s.Time(), 0.5f);
     s.SetTime(0.875f);
-    audio().Update(0.125f);
+    Audio().Update(0.125f);
     EXPECT_FALSE(s.IsPlaying()) << "the jump brought the end closer";
     s.Play();
-    audio().Update(0.25f);
+    Audio().Update(0.25f);
     s.Play();
     EXPECT_FLOAT_EQ(s.Time(), 0.0f);
     s.Stop();
@@ -96,7 +96,7 @@ TEST_F(AudioSourceTest, PauseKeepsThePlaceStopAndPlayStartOver) {
 }
 
 TEST_F(AudioSourceTest, KeepsRealTimeWhenTheGameIsPaused) {
-    PlayerLoop::AddSystem(audio());
+    PlayerLoop::AddSystem(Audio());
     AudioSource& s = MakeSource(ConstantClip(0.5f, 1.0f, 1000));
     s.Play();
     Time::SetTimeScale(0);
@@ -107,7 +107,7 @@ TEST_F(AudioSourceTest, KeepsRealTimeWhenTheGameIsPaused) {
     PlayerLoop::Tick(0.125f);
     EXPECT_FALSE(s.IsPlaying());
     Time::SetTimeScale(1);
-    PlayerLoop::RemoveSystem(audio());
+    PlayerLoop::RemoveSystem(Audio());
 }
 
 TEST_F(AudioSourceTest, RolloffCurvesAtDistances) {
@@ -137,7 +137,7 @@ TEST_F(AudioSourceTest, RolloffCurvesAtDistances) {
     s.SetSpatialBlend(1);
     s.SetLoop(true);
     s.Play();
-    scene().CreateObject("ears").AddComponent<AudioListener>();
+    ActiveScene().CreateObject("ears").AddComponent<AudioListener>();
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message()
                      << "mode " << static_cast<int>(c.mode) << " at " << c.distance);
@@ -147,7 +147,7 @@ TEST_F(AudioSourceTest, RolloffCurvesAtDistances) {
         EXPECT_NEAR(s.Attenuation(c.distance), c.gain, 1e-5);
         // Straight ahead of the listener, so both ears hear the same.
         s.GetTransform().SetPosition({0, 0, c.distance});
-        audio().Update(0);
+        Audio().Update(0);
         Mix();  // gain changes are ramped over one block
         const std::vector<float> out = Mix();
         EXPECT_NEAR(out[0], 0.5f * c.gain, 1e-5);
@@ -159,7 +159,7 @@ TEST_F(AudioSourceTest, RolloffCurvesAtDistances) {
     s.SetMaxDistance(110);
     s.GetTransform().SetPosition({0, 0, 60});
     s.SetSpatialBlend(0.5f);
-    audio().Update(0);
+    Audio().Update(0);
     Mix();  // the change is ramped over this block
     EXPECT_NEAR(Mix()[0], 0.5f * 0.75f, 1e-5);
 }
@@ -170,7 +170,7 @@ TEST_F(AudioSourceTest, SpatialSourcesPanByTheirDirectionFromTheListener) {
     s.SetMinDistance(100);  // no attenuation at this distance
     s.SetLoop(true);
     s.Play();
-    SceneObject& ears = scene().CreateObject("ears");
+    SceneObject& ears = ActiveScene().CreateObject("ears");
     ears.AddComponent<AudioListener>();
     struct Case {
         const char* what;
@@ -189,7 +189,7 @@ TEST_F(AudioSourceTest, SpatialSourcesPanByTheirDirectionFromTheListener) {
         SCOPED_TRACE(c.what);
         ears.GetTransform().SetEulerAngles(c.listenerEuler);
         s.SetSpread(c.spread);
-        audio().Update(0);
+        Audio().Update(0);
         Mix();
         const std::vector<float> out = Mix();
         EXPECT_NEAR(out[0], c.left, 1e-4);

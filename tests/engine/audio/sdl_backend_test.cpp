@@ -29,23 +29,23 @@ TEST_F(SdlAudioBackendTest, TheDeviceThreadMixesWhatTheMainThreadPublished) {
     left.SetSpatialBlend(1);
     left.SetMinDistance(100);
     left.Play();
-    scene().CreateObject("ears").AddComponent<AudioListener>();
-    audio().Update(0);
+    ActiveScene().CreateObject("ears").AddComponent<AudioListener>();
+    Audio().Update(0);
 
-    const uint64_t before = audio().RenderedBlocks();
-    ASSERT_TRUE(audio().StartBackend(std::make_unique<SdlAudioBackend>(256)));
-    EXPECT_STREQ(audio().Backend()->Name(), "sdl");
+    const uint64_t before = Audio().RenderedBlocks();
+    ASSERT_TRUE(Audio().StartBackend(std::make_unique<SdlAudioBackend>(256)));
+    EXPECT_STREQ(Audio().Backend()->Name(), "sdl");
     // Keep publishing, as frames do, while the device thread mixes a few blocks; the bound
     // only keeps a broken driver from hanging the test.
-    for (int i = 0; i < 5000 && audio().RenderedBlocks() < before + 8; ++i) {
-        audio().Update(0.001f);
+    for (int i = 0; i < 5000 && Audio().RenderedBlocks() < before + 8; ++i) {
+        Audio().Update(0.001f);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    audio().StopBackend();
+    Audio().StopBackend();
     ::unsetenv("SDL_AUDIODRIVER");
     ::unsetenv("SDL_DISKAUDIOFILE");
     ::unsetenv("SDL_DISKAUDIODELAY");
-    const uint64_t blocks = audio().RenderedBlocks() - before;
+    const uint64_t blocks = Audio().RenderedBlocks() - before;
     ASSERT_GE(blocks, 8u);
 
     std::ifstream in(file, std::ios::binary);
@@ -70,13 +70,13 @@ TEST_F(SdlAudioBackendTest, TheDeviceThreadMixesWhatTheMainThreadPublished) {
 
 TEST_F(SdlAudioBackendTest, WithoutADeviceTheNullBackendTakesOver) {
     ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    EXPECT_FALSE(audio().StartDevice());
+    EXPECT_FALSE(Audio().StartDevice());
     ::unsetenv("SDL_AUDIODRIVER");
-    ASSERT_NE(audio().Backend(), nullptr);
-    EXPECT_STREQ(audio().Backend()->Name(), "null");
+    ASSERT_NE(Audio().Backend(), nullptr);
+    EXPECT_STREQ(Audio().Backend()->Name(), "null");
     AudioSource& s = MakeSource(ConstantClip(0.5f, 0.25f));
     s.Play();
-    audio().Update(0.25f);
+    Audio().Update(0.25f);
     EXPECT_FALSE(s.IsPlaying()) << "sources keep time without a device";
 }
 

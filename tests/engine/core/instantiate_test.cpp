@@ -45,7 +45,7 @@ TEST_F(InstantiateTest, ReferencesInsideTheTemplatePointIntoTheCopy) {
     SceneObject& child = space.CreateObject("child", &root.GetTransform());
     SceneObject& grandchild = space.CreateObject("grandchild", &child.GetTransform());
     grandchild.SetActive(false);
-    SceneObject& outside = scene().CreateObject("outside");
+    SceneObject& outside = ActiveScene().CreateObject("outside");
     child.GetTransform().SetLocalPosition({1, 2, 3});
 
     Link& rootLink = root.AddComponent<Link>();
@@ -60,7 +60,7 @@ TEST_F(InstantiateTest, ReferencesInsideTheTemplatePointIntoTheCopy) {
 
     SceneObject& copy = Instantiate(root);
     EXPECT_EQ(copy.Name(), "template(Clone)");
-    EXPECT_EQ(&copy.GetScene(), &scene());
+    EXPECT_EQ(&copy.GetScene(), &ActiveScene());
     ASSERT_EQ(copy.GetTransform().ChildCount(), 1u);
     SceneObject& copyChild = copy.GetTransform().Child(0)->Object();
     SceneObject& copyGrandchild = copyChild.GetTransform().Child(0)->Object();

@@ -31,7 +31,7 @@ Routine Outer(std::vector<int>& out) {
 }
 
 TEST_F(RoutineTest, ResumesOncePerFrameAndStopsWithItsOwner) {
-    Host& host = scene().CreateObject("host").AddComponent<Host>();
+    Host& host = ActiveScene().CreateObject("host").AddComponent<Host>();
     std::vector<int> out;
     host.StartRoutine(Count(out, 3));
     EXPECT_EQ(out, (std::vector<int>{0})) << "runs to its first suspension at once";

@@ -51,7 +51,7 @@ public:
 };
 
 TEST_F(SceneHooksTest, HooksRunInTheDocumentedOrder) {
-    SceneObject& o = scene().CreateObject("a");
+    SceneObject& o = ActiveScene().CreateObject("a");
     // The label is set after the creation hooks ran, so they are recorded with the default one.
     AddRecorder(o, "a");
     EXPECT_EQ(Take(), (Lines{"r:created", "r:enabled"}));
@@ -73,8 +73,8 @@ TEST_F(SceneHooksTest, HooksRunInTheDocumentedOrder) {
 }
 
 TEST_F(SceneHooksTest, InactiveObjectsWaitForTheirFirstActivation) {
-    SceneObject& parent = scene().CreateObject("parent");
-    SceneObject& child = scene().CreateObject("child", &parent.GetTransform());
+    SceneObject& parent = ActiveScene().CreateObject("parent");
+    SceneObject& child = ActiveScene().CreateObject("child", &parent.GetTransform());
     parent.SetActive(false);
     AddRecorder(child, "c");
     EXPECT_TRUE(Take().empty());
@@ -94,8 +94,8 @@ TEST_F(SceneHooksTest, InactiveObjectsWaitForTheirFirstActivation) {
 }
 
 TEST_F(SceneHooksTest, ObjectsUpdateInCreationOrderAndNewcomersStartNextFrame) {
-    SceneObject& a = scene().CreateObject("a");
-    SceneObject& b = scene().CreateObject("b");
+    SceneObject& a = ActiveScene().CreateObject("a");
+    SceneObject& b = ActiveScene().CreateObject("b");
     AddRecorder(b, "b");
     AddRecorder(a, "a");
     Take();
@@ -110,9 +110,9 @@ TEST_F(SceneHooksTest, ObjectsUpdateInCreationOrderAndNewcomersStartNextFrame) {
 }
 
 TEST_F(SceneHooksTest, DestroyingAParentTakesItsChildrenAndOnlyCreatedComponentsHearIt) {
-    SceneObject& parent = scene().CreateObject("parent");
-    SceneObject& child = scene().CreateObject("child", &parent.GetTransform());
-    SceneObject& sleeper = scene().CreateObject("sleeper", &parent.GetTransform());
+    SceneObject& parent = ActiveScene().CreateObject("parent");
+    SceneObject& child = ActiveScene().CreateObject("child", &parent.GetTransform());
+    SceneObject& sleeper = ActiveScene().CreateObject("sleeper", &parent.GetTransform());
     sleeper.SetActive(false);
     AddRecorder(parent, "p");
     AddRecorder(child, "c");
@@ -124,12 +124,12 @@ TEST_F(SceneHooksTest, DestroyingAParentTakesItsChildrenAndOnlyCreatedComponents
     EXPECT_EQ(Take(), (Lines{"p:disabled", "c:disabled", "p:destroyed", "c:destroyed"}));
     EXPECT_FALSE(weakChild);
     EXPECT_FALSE(weakComponent);
-    EXPECT_EQ(scene().ObjectCount(), 0u);
-    EXPECT_TRUE(scene().Roots().empty());
+    EXPECT_EQ(ActiveScene().ObjectCount(), 0u);
+    EXPECT_TRUE(ActiveScene().Roots().empty());
 }
 
 TEST_F(SceneHooksTest, DestroyingAComponentLeavesTheObject) {
-    SceneObject& o = scene().CreateObject("o");
+    SceneObject& o = ActiveScene().CreateObject("o");
     Recorder& r = AddRecorder(o, "x");
     Take();
     Destroy(r);
@@ -142,7 +142,7 @@ TEST_F(SceneHooksTest, DestroyingAComponentLeavesTheObject) {
 }
 
 TEST_F(SceneHooksTest, AnErrorInAHookIsReportedAndTheFrameGoesOn) {
-    SceneObject& o = scene().CreateObject("o");
+    SceneObject& o = ActiveScene().CreateObject("o");
     o.AddComponent<Faulty>();
     AddRecorder(o, "after");
     Take();
@@ -201,7 +201,7 @@ TEST_F(SceneHooksTest, FrameHooksReachEveryOverrideAndOnlyThose) {
     EXPECT_EQ(Recorder::StaticType().FrameHooks(), uint32_t{kHookFrame | kHookLateFrame});
     EXPECT_EQ(ContactListener::StaticType().FrameHooks(), uint32_t{kHookTrigger | kHookCollision});
 
-    SceneObject& o = scene().CreateObject("o");
+    SceneObject& o = ActiveScene().CreateObject("o");
     o.AddComponent<Idle>();
     AddRecorder(o, "a");
     auto* byType = static_cast<InheritsLate*>(o.AddComponent(InheritsLate::StaticType()));
@@ -213,9 +213,9 @@ TEST_F(SceneHooksTest, FrameHooksReachEveryOverrideAndOnlyThose) {
     Frame(0.0f);  // every one started
     Take();
     Time::BeginFrame(1.0f / 60.0f);
-    scene().RunPhysicsStep();
-    scene().RunFrame();
-    scene().RunLateFrame();
+    ActiveScene().RunPhysicsStep();
+    ActiveScene().RunFrame();
+    ActiveScene().RunLateFrame();
     EXPECT_EQ(Take(), (Lines{"untyped:step", "a:frame", "untyped:frame", "b:frame", "a:late",
                              "private:late", "private:late", "b:late"}));
 }
@@ -228,11 +228,11 @@ struct LookB : Component {
 };
 
 TEST_F(SceneHooksTest, ComponentLookupWalksTheTreeDepthFirst) {
-    SceneObject& root = scene().CreateObject("root");
-    SceneObject& a = scene().CreateObject("a", &root.GetTransform());
-    SceneObject& a1 = scene().CreateObject("a1", &a.GetTransform());
-    SceneObject& b = scene().CreateObject("b", &root.GetTransform());
-    SceneObject& b1 = scene().CreateObject("b1", &b.GetTransform());
+    SceneObject& root = ActiveScene().CreateObject("root");
+    SceneObject& a = ActiveScene().CreateObject("a", &root.GetTransform());
+    SceneObject& a1 = ActiveScene().CreateObject("a1", &a.GetTransform());
+    SceneObject& b = ActiveScene().CreateObject("b", &root.GetTransform());
+    SceneObject& b1 = ActiveScene().CreateObject("b1", &b.GetTransform());
     auto& rootA = root.AddComponent<LookA>();
     auto& aB = a.AddComponent<LookB>();
     auto& a1A = a1.AddComponent<LookA>();
@@ -256,8 +256,8 @@ TEST_F(SceneHooksTest, ComponentLookupWalksTheTreeDepthFirst) {
     EXPECT_EQ(a1.GetComponentInParent<LookB>(true), &aB);
     EXPECT_EQ(root.GetComponent(LookB::StaticType()), nullptr);
     EXPECT_EQ(b1.GetComponent(Component::StaticType()), &b1A);
-    EXPECT_EQ(scene().Find("a1"), nullptr) << "Find sees active objects only";
-    EXPECT_EQ(scene().Find("b1"), &b1);
+    EXPECT_EQ(ActiveScene().Find("a1"), nullptr) << "Find sees active objects only";
+    EXPECT_EQ(ActiveScene().Find("b1"), &b1);
 }
 
 }  // namespace

@@ -14,14 +14,14 @@ protected:
     // A tree `depth` levels deep under one root, each object with `fanOut` children (as an alias
     // fan-out in a template builds it).
     SceneObject& Tree(int fanOut, int depth) {
-        SceneObject& root = scene().CreateObject("root");
+        SceneObject& root = ActiveScene().CreateObject("root");
         std::vector<SceneObject*> level{&root};
         for (int d = 0; d < depth; ++d) {
             std::vector<SceneObject*> next;
             next.reserve(level.size() * static_cast<size_t>(fanOut));
             for (SceneObject* parent : level) {
                 for (int i = 0; i < fanOut; ++i) {
-                    next.push_back(&scene().CreateObject("o", &parent->GetTransform()));
+                    next.push_back(&ActiveScene().CreateObject("o", &parent->GetTransform()));
                 }
             }
             level = std::move(next);
@@ -37,22 +37,22 @@ TEST_F(TeardownTest, FreesAWholeTreeInLinearTime) {
     };
     for (const Case& c : {Case{"immediate", false}, Case{"deferred", true}}) {
         SCOPED_TRACE(c.name);
-        SceneObject& keep = scene().CreateObject("kept");
+        SceneObject& keep = ActiveScene().CreateObject("kept");
         const ObjectId kept = keep.Id();
         SceneObject& root = Tree(8, 6);  // 299593 objects
         const ObjectId rootId = root.Id();
-        ASSERT_EQ(scene().ObjectCount(), 299594u);
+        ASSERT_EQ(ActiveScene().ObjectCount(), 299594u);
         if (c.deferred) {
             Destroy(root);
         } else {
             DestroyImmediate(root);
         }
-        scene().FlushDestroyed();
+        ActiveScene().FlushDestroyed();
         EXPECT_FALSE(Object::IsAlive(rootId));
         EXPECT_TRUE(Object::IsAlive(kept));
-        EXPECT_EQ(scene().ObjectCount(), 1u);
+        EXPECT_EQ(ActiveScene().ObjectCount(), 1u);
         DestroyImmediate(keep);
-        scene().FlushDestroyed();
+        ActiveScene().FlushDestroyed();
     }
 }
 

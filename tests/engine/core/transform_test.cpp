@@ -36,20 +36,20 @@ TEST(EulerTest, AnglesRoundTripInZXYOrderWithinZeroTo360) {
 }
 
 TEST_F(TransformTest, ReparentingKeepsWorldOrLocalPlacement) {
-    SceneObject& parent = scene().CreateObject("parent");
+    SceneObject& parent = ActiveScene().CreateObject("parent");
     Transform& p = parent.GetTransform();
     p.SetPosition({10, 0, 0});
     p.SetEulerAngles({0, 90, 0});
     p.SetLocalScale({2, 2, 2});
 
-    SceneObject& kept = scene().CreateObject("kept");
+    SceneObject& kept = ActiveScene().CreateObject("kept");
     kept.GetTransform().SetPosition({10, 0, 4});
     kept.GetTransform().SetParent(&p, true);
     ExpectNear(kept.GetTransform().Position(), {10, 0, 4});
     ExpectNear(kept.GetTransform().LocalPosition(), {-2, 0, 0});
     ExpectNear(kept.GetTransform().LocalScale(), {0.5f, 0.5f, 0.5f});
 
-    SceneObject& local = scene().CreateObject("local");
+    SceneObject& local = ActiveScene().CreateObject("local");
     local.GetTransform().SetPosition({0, 0, 1});
     local.GetTransform().SetParent(&p, false);
     ExpectNear(local.GetTransform().LocalPosition(), {0, 0, 1});
@@ -69,11 +69,11 @@ TEST_F(TransformTest, ReparentingKeepsWorldOrLocalPlacement) {
 }
 
 TEST_F(TransformTest, SiblingOrderAndFirstChild) {
-    SceneObject& parent = scene().CreateObject("parent");
+    SceneObject& parent = ActiveScene().CreateObject("parent");
     Transform& p = parent.GetTransform();
-    Transform& a = scene().CreateObject("a", &p).GetTransform();
-    Transform& b = scene().CreateObject("b", &p).GetTransform();
-    Transform& c = scene().CreateObject("c", &p).GetTransform();
+    Transform& a = ActiveScene().CreateObject("a", &p).GetTransform();
+    Transform& b = ActiveScene().CreateObject("b", &p).GetTransform();
+    Transform& c = ActiveScene().CreateObject("c", &p).GetTransform();
     c.SetAsFirstSibling();
     EXPECT_EQ(p.Child(0), &c);
     EXPECT_EQ(a.SiblingIndex(), 1);
@@ -86,15 +86,15 @@ TEST_F(TransformTest, SiblingOrderAndFirstChild) {
     p.SetParent(&a);
     EXPECT_EQ(p.Parent(), nullptr);
     // Roots are siblings in the scene.
-    SceneObject& other = scene().CreateObject("other");
+    SceneObject& other = ActiveScene().CreateObject("other");
     other.GetTransform().SetAsFirstSibling();
-    EXPECT_EQ(scene().Roots().front(), &other.GetTransform());
+    EXPECT_EQ(ActiveScene().Roots().front(), &other.GetTransform());
 }
 
 TEST_F(TransformTest, ReparentingUnderAnInactiveObjectDeactivates) {
-    SceneObject& off = scene().CreateObject("off");
+    SceneObject& off = ActiveScene().CreateObject("off");
     off.SetActive(false);
-    SceneObject& o = scene().CreateObject("o");
+    SceneObject& o = ActiveScene().CreateObject("o");
     o.GetTransform().SetParent(&off.GetTransform());
     EXPECT_FALSE(o.ActiveInHierarchy());
     o.GetTransform().SetParent(nullptr);

@@ -25,7 +25,7 @@ protected:
     }
     // A system that does not start by itself, with long-lived, motionless particles.
     ParticleSystem& MakeSystem(const char* name = "particles") {
-        SceneObject& o = scene().CreateObject(name);
+        SceneObject& o = ActiveScene().CreateObject(name);
         auto& s = o.AddComponent<ParticleSystem>();
         s.Stop(false, ParticleSystemStopBehavior::StopEmittingAndClear);
         s.Main().playOnAwake = false;
@@ -37,7 +37,7 @@ protected:
 };
 
 TEST_F(ParticleSystemTest, AddingASystemGivesItARendererAndPlaysOnAwake) {
-    SceneObject& o = scene().CreateObject("fx");
+    SceneObject& o = ActiveScene().CreateObject("fx");
     auto& s = o.AddComponent<ParticleSystem>();
     EXPECT_NE(o.GetComponent<ParticleSystemRenderer>(), nullptr);
     EXPECT_TRUE(s.IsPlaying());
@@ -130,7 +130,7 @@ TEST_F(ParticleSystemTest, StoppingKeepsOrClearsTheParticlesAndPlayingRestarts) 
 
 TEST_F(ParticleSystemTest, PlayAndStopReachTheChildren) {
     ParticleSystem& parent = MakeSystem("parent");
-    SceneObject& child = scene().CreateObject("child", &parent.GetTransform());
+    SceneObject& child = ActiveScene().CreateObject("child", &parent.GetTransform());
     auto& inner = child.AddComponent<ParticleSystem>();
     inner.Stop(false, ParticleSystemStopBehavior::StopEmittingAndClear);
     parent.Play();
@@ -294,7 +294,7 @@ TEST_F(ParticleSystemTest, TwoColourStartsPickBetweenThem) {
 }
 
 TEST_F(ParticleSystemTest, ForceFieldsPullOnlyBetweenTheirRangesAndOnlyWhenForcesAreOn) {
-    SceneObject& f = scene().CreateObject("field");
+    SceneObject& f = ActiveScene().CreateObject("field");
     f.GetTransform().SetPosition({0, 0, 0});
     auto& field = f.AddComponent<ParticleSystemForceField>();
     field.SetStartRange(1.0f);
@@ -415,7 +415,7 @@ TEST_F(ParticleSystemTest, ARunningSystemAllocatesNothingPerFrame) {
     s.Shape().shapeType = ParticleSystemShapeType::Sphere;
     s.ColorOverLifetime().enabled = true;
     s.ExternalForces().enabled = true;
-    scene().CreateObject("field").AddComponent<ParticleSystemForceField>().SetGravity(1.0f);
+    ActiveScene().CreateObject("field").AddComponent<ParticleSystemForceField>().SetGravity(1.0f);
     s.Play();
     s.Simulate(1.0f / 60.0f);
     const long made = engine::testing::AllocationsDuring([&] {

@@ -51,7 +51,7 @@ protected:
 
     // One fixed step as the player loop runs it.
     void Step() {
-        scene().RunPhysicsStep();
+        ActiveScene().RunPhysicsStep();
         world->PhysicsStep(1.0f / 60.0f);
         world->AfterPhysicsStep();
     }
@@ -109,7 +109,7 @@ TEST_F(StepAllocationTest, SteadyStepsAllocateNothing) {
         mesh.SetMesh(vertices, triangles);
     };
 
-    scene().RunFirstFrames();
+    ActiveScene().RunFirstFrames();
     for (int i = 0; i < 480; ++i) {
         Step();
     }
@@ -142,7 +142,7 @@ TEST_F(StepAllocationTest, ContactsBeyondAnyEarlierStepAllocateNothing) {
         balls.push_back(&body);
     }
     world->SetGravity({0, -9.81f, 0});
-    scene().RunFirstFrames();
+    ActiveScene().RunFirstFrames();
     for (int i = 0; i < 30; ++i) {
         Step();
     }

@@ -379,7 +379,7 @@ TEST_P(MovingEditTest, ReachesTheShapeOfABodyInMotion) {
     SceneObject& solo = Object("solo", {5, 0, 0});
     Rigidbody& soloBody = Body(solo);
     auto& soloSphere = solo.AddComponent<SphereCollider>();
-    scene().RunFirstFrames();
+    ActiveScene().RunFirstFrames();
     rb.SetVelocity({0, 0, 3});
     soloBody.SetVelocity({0, 0, 3});
     Steps(10);
@@ -418,7 +418,7 @@ TEST_F(BodyTest, ChildColliderMovedByGameCodeFollowsOnABodyInMotion) {
     Rigidbody& rb = Body(body);
     SceneObject& part = Object("part", {0, 0, 0}, &body.GetTransform());
     part.AddComponent<SphereCollider>();
-    scene().RunFirstFrames();
+    ActiveScene().RunFirstFrames();
     rb.SetVelocity({0, 0, 3});
     Steps(10);
     part.GetTransform().SetLocalPosition({0, 2, 0});

@@ -112,7 +112,7 @@ protected:
 
     SceneObject& Object(std::string name, glm::vec3 position = glm::vec3(0.0f),
                         Transform* parent = nullptr) {
-        SceneObject& o = scene().CreateObject(std::move(name), parent);
+        SceneObject& o = ActiveScene().CreateObject(std::move(name), parent);
         o.GetTransform().SetLocalPosition(position);
         return o;
     }

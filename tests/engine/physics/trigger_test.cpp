@@ -726,7 +726,7 @@ TEST_F(StaticPlacementTest, MovingAnyTransformAboveAStaticTriggerMovesIt) {
         Steps(1);
         EXPECT_EQ(Of("ball"), (Lines{fmt::format("{} ball:enter gate", next),
                                      fmt::format("{} ball:stay gate", next)}));
-        scene().Clear();
+        ActiveScene().Clear();
         journal.clear();
         Steps(1);
     }

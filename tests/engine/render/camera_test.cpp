@@ -30,7 +30,7 @@ class FrustumCornersTest : public CameraTest, public ::testing::WithParamInterfa
 TEST_P(FrustumCornersTest, CornersAtADistanceInCameraSpace) {
     const CornersCase& c = GetParam();
     Screen::SetSize(c.width, c.height);
-    auto& camera = scene().CreateObject("camera").AddComponent<Camera>();
+    auto& camera = ActiveScene().CreateObject("camera").AddComponent<Camera>();
     camera.SetOrthographic(c.orthographic);
     camera.SetOrthographicSize(2.0f);
     camera.SetFieldOfView(c.fov);
@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FrustumCornersTest,
 
 TEST_F(CameraTest, ScreenAndWorldPointsConvertBothWays) {
     Screen::SetSize(540, 960);
-    auto& camera = scene().CreateObject("camera").AddComponent<Camera>();
+    auto& camera = ActiveScene().CreateObject("camera").AddComponent<Camera>();
     camera.GetTransform().SetPosition({0, 5, -10});
     camera.GetTransform().SetEulerAngles({20, 15, 0});
     // The centre of the screen is straight ahead.
@@ -111,7 +111,7 @@ TEST_F(CameraTest, ScreenAndWorldPointsConvertBothWays) {
 
 TEST_F(CameraTest, TheTargetTextureSetsTheAspect) {
     Screen::SetSize(540, 960);
-    auto& camera = scene().CreateObject("camera").AddComponent<Camera>();
+    auto& camera = ActiveScene().CreateObject("camera").AddComponent<Camera>();
     EXPECT_FLOAT_EQ(camera.Aspect(), 540.0f / 960.0f);
     RenderTexture target(300, 100);
     camera.SetTargetTexture(&target);
@@ -122,12 +122,12 @@ TEST_F(CameraTest, TheTargetTextureSetsTheAspect) {
 }
 
 TEST_F(CameraTest, MainIsTheFirstEnabledCameraTaggedMainCamera) {
-    auto& plain = scene().CreateObject("plain").AddComponent<Camera>();
+    auto& plain = ActiveScene().CreateObject("plain").AddComponent<Camera>();
     EXPECT_EQ(Camera::Main(), nullptr);
-    SceneObject& a = scene().CreateObject("a");
+    SceneObject& a = ActiveScene().CreateObject("a");
     a.SetTag("MainCamera");
     auto& first = a.AddComponent<Camera>();
-    SceneObject& b = scene().CreateObject("b");
+    SceneObject& b = ActiveScene().CreateObject("b");
     b.SetTag("MainCamera");
     auto& second = b.AddComponent<Camera>();
     EXPECT_EQ(Camera::Main(), &first);

@@ -35,7 +35,7 @@ namespace {
 class GlSceneTest : public testing::GlRenderTest {
 protected:
     Camera& MakeCamera(const glm::vec3& position, const glm::vec3& euler) {
-        SceneObject& o = scene().CreateObject("camera");
+        SceneObject& o = ActiveScene().CreateObject("camera");
         o.GetTransform().SetPosition(position);
         o.GetTransform().SetEulerAngles(euler);
         auto& c = o.AddComponent<Camera>();
@@ -54,7 +54,7 @@ protected:
     }
     MeshRenderer& MakeObject(const char* name, Mesh& mesh, Material& material,
                              const glm::vec3& position, const glm::vec3& euler = glm::vec3(0)) {
-        SceneObject& o = scene().CreateObject(name);
+        SceneObject& o = ActiveScene().CreateObject(name);
         o.GetTransform().SetPosition(position);
         o.GetTransform().SetEulerAngles(euler);
         o.AddComponent<MeshFilter>().SetSharedMesh(&mesh);
@@ -63,7 +63,7 @@ protected:
         return r;
     }
     void AddSun(const glm::vec3& euler, float intensity = 1.0f) {
-        SceneObject& o = scene().CreateObject("sun");
+        SceneObject& o = ActiveScene().CreateObject("sun");
         o.GetTransform().SetEulerAngles(euler);
         auto& light = o.AddComponent<Light>();
         light.SetColor(Color(1.0f, 0.96f, 0.88f, 1));
@@ -213,7 +213,7 @@ TEST_F(GlSceneTest, ParticleBurst) {
     Random::InitState(3);
     Camera& camera = MakeCamera({0, 0, -5}, {0, 0, 0});
     camera.SetBackgroundColor(Color(0.05f, 0.07f, 0.15f, 1));
-    SceneObject& o = scene().CreateObject("burst");
+    SceneObject& o = ActiveScene().CreateObject("burst");
     auto& fx = o.AddComponent<ParticleSystem>();
     fx.Stop(false, ParticleSystemStopBehavior::StopEmittingAndClear);
     fx.Main().looping = false;
@@ -264,27 +264,27 @@ TEST_F(GlSceneTest, SpritesLinesTrailsTextAndScreenUi) {
     checker->SetFilter(FilterMode::Point);
     auto sprite = Sprite::Create(checker, glm::vec4(0), glm::vec2(0.5f), 4.0f);  // 1 x 1 unit
     for (int i = 0; i < 2; ++i) {
-        SceneObject& s = scene().CreateObject("sprite");
+        SceneObject& s = ActiveScene().CreateObject("sprite");
         s.GetTransform().SetPosition({-1.2f + 2.4f * static_cast<float>(i), 1.2f, 0});
         auto& r = s.AddComponent<SpriteRenderer>();
         r.SetSprite(sprite.get());
         r.SetFlipX(i == 1);
         r.SetColor(i == 0 ? Color::White() : Color(0.6f, 1, 0.6f, 1));
     }
-    auto& line = scene().CreateObject("line").AddComponent<LineRenderer>();
+    auto& line = ActiveScene().CreateObject("line").AddComponent<LineRenderer>();
     const glm::vec3 zigzag[] = {{-2, 0, 0}, {-1, 0.5f, 0}, {0, -0.3f, 0}, {1, 0.5f, 0}, {2, 0, 0}};
     line.SetPositions(zigzag);
     line.SetStartColor(Color(0.2f, 0.6f, 1, 1));
     line.SetEndColor(Color(1, 0.3f, 0.3f, 1));
     line.SetStartWidth(0.15f);
     line.SetEndWidth(0.05f);
-    SceneObject& mover = scene().CreateObject("mover");
+    SceneObject& mover = ActiveScene().CreateObject("mover");
     auto& trail = mover.AddComponent<TrailRenderer>();
     trail.SetTime(1.0f);
     trail.SetStartWidth(0.25f);
     trail.SetStartColor(Color(1, 1, 1, 1));
     trail.SetEndColor(Color(1, 0.5f, 0, 0));
-    auto& text = scene().CreateObject("text").AddComponent<TextMesh>();
+    auto& text = ActiveScene().CreateObject("text").AddComponent<TextMesh>();
     text.GetTransform().SetPosition({0, -1.0f, 0});
     text.SetText("Floss Run");
     text.SetFontSize(40);
@@ -393,7 +393,7 @@ void main() {
                 ADD_FAILURE() << line.text;
             }
         }
-        scene().Clear();
+        ActiveScene().Clear();
     }
 }
 
@@ -492,15 +492,15 @@ TEST_P(RenderAllocationTest, ASteadySceneDrawsWithoutAllocating) {
     }
     Texture2D* checker = Resources::Load<Texture2D>("Textures/checker");
     auto sprite = Sprite::Create(checker, glm::vec4(0), glm::vec2(0.5f), 4.0f);
-    scene().CreateObject("sprite").AddComponent<SpriteRenderer>().SetSprite(sprite.get());
-    auto& line = scene().CreateObject("line").AddComponent<LineRenderer>();
+    ActiveScene().CreateObject("sprite").AddComponent<SpriteRenderer>().SetSprite(sprite.get());
+    auto& line = ActiveScene().CreateObject("line").AddComponent<LineRenderer>();
     const glm::vec3 points[] = {{-2, 2, 0}, {0, 3, 0}, {2, 2, 0}};
     line.SetPositions(points);
-    SceneObject& mover = scene().CreateObject("mover");
+    SceneObject& mover = ActiveScene().CreateObject("mover");
     mover.AddComponent<TrailRenderer>().SetTime(0.5f);
-    auto& text = scene().CreateObject("text").AddComponent<TextMesh>();
+    auto& text = ActiveScene().CreateObject("text").AddComponent<TextMesh>();
     text.SetText("42");
-    SceneObject& fxObject = scene().CreateObject("fx");
+    SceneObject& fxObject = ActiveScene().CreateObject("fx");
     auto& fx = fxObject.AddComponent<ParticleSystem>();
     fx.Main().maxParticles = 200;
     fx.Main().startLifetime = 0.5f;

@@ -90,7 +90,7 @@ protected:
         shared = Material::Create();
         shared->SetColor("_BaseColor", Color(0, 1, 0, 1));
         other = Material::Create();
-        renderer = &scene().CreateObject("box").AddComponent<MeshRenderer>();
+        renderer = &ActiveScene().CreateObject("box").AddComponent<MeshRenderer>();
     }
     std::unique_ptr<Material> shared;
     std::unique_ptr<Material> other;
@@ -111,7 +111,7 @@ TEST_F(RendererMaterialsTest, AnInstanceIsMadeOnRequestAndLeavesTheSharedMateria
     EXPECT_EQ(renderer->SharedMaterial(), own);  // the slot draws the instance now
 
     // Another renderer sharing the material keeps the shared one.
-    auto& second = scene().CreateObject("second").AddComponent<MeshRenderer>();
+    auto& second = ActiveScene().CreateObject("second").AddComponent<MeshRenderer>();
     second.SetSharedMaterial(shared.get());
     EXPECT_EQ(second.SharedMaterial(), shared.get());
 

@@ -42,7 +42,7 @@ protected:
     }
 
     Camera& MakeCamera(const char* name, float depth = 0) {
-        SceneObject& o = scene().CreateObject(name);
+        SceneObject& o = ActiveScene().CreateObject(name);
         auto& c = o.AddComponent<Camera>();
         c.SetClearFlags(CameraClearFlags::SolidColor);
         c.SetDepth(depth);
@@ -55,7 +55,7 @@ protected:
     }
     MeshRenderer& MakeBox(const char* name, const glm::vec3& position, Material& material,
                           int layer = 0) {
-        SceneObject& o = scene().CreateObject(name);
+        SceneObject& o = ActiveScene().CreateObject(name);
         o.SetLayer(layer);
         o.GetTransform().SetPosition(position);
         o.AddComponent<MeshFilter>().SetSharedMesh(box.get());
@@ -153,7 +153,7 @@ TEST_F(RenderFrameTest, LayersOutsideTheMaskAndObjectsOutsideTheViewAreSkipped) 
     SceneObject& inactive = MakeBox("inactive", {0, 0, 5}, m).Owner();
     inactive.SetActive(false);
     // No mesh, or no material: nothing to draw.
-    SceneObject& empty = scene().CreateObject("empty");
+    SceneObject& empty = ActiveScene().CreateObject("empty");
     empty.GetTransform().SetPosition({0, 0, 5});
     empty.AddComponent<MeshRenderer>().SetSharedMaterial(&m);
     MakeBox("bare", {0, 0, 6}, m).SetSharedMaterial(nullptr);
@@ -316,13 +316,13 @@ TEST_F(RenderFrameTest, UiLayersDrawWithTheirCameraOrOverTheScreenInOrder) {
 TEST_F(RenderFrameTest, SpritesLinesAndTrailsWriteTheirTrianglesInWorldSpace) {
     MakeCamera("camera");
     Texture2D image(4, 2, Color::White());
-    SceneObject& s = scene().CreateObject("sprite");
+    SceneObject& s = ActiveScene().CreateObject("sprite");
     s.GetTransform().SetPosition({0, 0, 5});
     auto& sprite = s.AddComponent<SpriteRenderer>();
     sprite.SetSprite(&image.DefaultSprite());  // 0.04 x 0.02 units
     sprite.SetColor(Color(1, 0, 0, 1));
     sprite.SetFlipX(true);
-    SceneObject& l = scene().CreateObject("line");
+    SceneObject& l = ActiveScene().CreateObject("line");
     auto& line = l.AddComponent<LineRenderer>();
     const glm::vec3 points[] = {{-1, 0, 6}, {0, 0, 6}, {1, 0, 6}};
     line.SetPositions(points);
@@ -349,7 +349,7 @@ TEST_F(RenderFrameTest, SpritesLinesAndTrailsWriteTheirTrianglesInWorldSpace) {
 }
 
 TEST_F(RenderFrameTest, TrailsLeavePointsAsTheyMoveAndDropThemWithAge) {
-    SceneObject& o = scene().CreateObject("runner");
+    SceneObject& o = ActiveScene().CreateObject("runner");
     auto& trail = o.AddComponent<TrailRenderer>();
     trail.SetTime(0.45f);
     trail.SetMinVertexDistance(0.5f);
@@ -463,7 +463,7 @@ class ShadowFlagsTest : public RenderFrameTest {
 protected:
     void SetUp() override {
         RenderFrameTest::SetUp();
-        SceneObject& sun = scene().CreateObject("sun");
+        SceneObject& sun = ActiveScene().CreateObject("sun");
         sun.GetTransform().SetEulerAngles({60, 0, 0});
         sun.AddComponent<Light>();
         Camera& camera = MakeCamera("camera");

@@ -65,7 +65,7 @@ TEST_F(LayoutTest, NestedRectsFollowTheirParentsRect) {
     // An icon in the bar's upper-right corner, 20 units inside.
     SceneObject& icon = MakeRect(bar, "icon", {{1, 1}, {1, 1}, {1, 1}, {-20, -20}, {50, 50}});
     // A plain object between rects passes its parent's rect through.
-    SceneObject& group = scene().CreateObject("group", &icon.GetTransform());
+    SceneObject& group = ActiveScene().CreateObject("group", &icon.GetTransform());
     SceneObject& dot = MakeRect(group, "dot", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
 
     UICanvas::UpdateAllLayouts();

@@ -149,7 +149,7 @@ TEST_F(PointerRouterTest, WhatThePointerDoesNotFindFallsThrough) {
 TEST_F(PointerRouterTest, NearestHandlerOnOrAboveTheGraphicReceives) {
     SceneObject& button = Button(*canvas, "button", {100, 100}, {200, 100});
     // The label covers the button and has no handler of its own; an empty object in between.
-    SceneObject& content = scene().CreateObject("content", &button.GetTransform());
+    SceneObject& content = ActiveScene().CreateObject("content", &button.GetTransform());
     SceneObject& label = MakeBox(content, "label", {0, 0}, {200, 100});
     (void)label;
     Down({150, 150});

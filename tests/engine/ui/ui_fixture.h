@@ -32,7 +32,7 @@ protected:
     }
 
     SceneObject& MakeCanvas(const std::string& name = "canvas", int sortingOrder = 0) {
-        SceneObject& o = scene().CreateObject(name);
+        SceneObject& o = ActiveScene().CreateObject(name);
         o.AddComponent<RectTransform>();
         o.AddComponent<UICanvas>().SetSortingOrder(sortingOrder);
         return o;
@@ -46,7 +46,7 @@ protected:
         glm::vec2 size{100.0f};
     };
     SceneObject& MakeRect(SceneObject& parent, const std::string& name, const Placement& p) {
-        SceneObject& o = scene().CreateObject(name, &parent.GetTransform());
+        SceneObject& o = ActiveScene().CreateObject(name, &parent.GetTransform());
         auto& rt = o.AddComponent<RectTransform>();
         rt.SetAnchors(p.anchorMin, p.anchorMax);
         rt.SetPivot(p.pivot);

@@ -29,7 +29,7 @@ protected:
     }
     // A rectangle from its parent's lower-left corner, in canvas units.
     SceneObject& Box(SceneObject& parent, const char* name, glm::vec2 corner, glm::vec2 size) {
-        SceneObject& o = scene().CreateObject(name, &parent.GetTransform());
+        SceneObject& o = ActiveScene().CreateObject(name, &parent.GetTransform());
         auto& rt = o.AddComponent<RectTransform>();
         rt.SetAnchors({0, 0}, {0, 0});
         rt.SetPivot({0, 0});
@@ -44,7 +44,7 @@ protected:
 // the sprite: the screen a level's HUD is made of.
 TEST_F(GlUiTest, CanvasImagesFillsRawImageTextAndGroupAlpha) {
     Screen::SetSize(200, 200);
-    auto& camera = scene().CreateObject("camera").AddComponent<Camera>();
+    auto& camera = ActiveScene().CreateObject("camera").AddComponent<Camera>();
     camera.SetClearFlags(CameraClearFlags::SolidColor);
     camera.SetBackgroundColor(Color(0.12f, 0.12f, 0.16f, 1));
     Texture2D* checker = Resources::Load<Texture2D>("Textures/checker");
@@ -52,7 +52,7 @@ TEST_F(GlUiTest, CanvasImagesFillsRawImageTextAndGroupAlpha) {
     checker->SetFilter(FilterMode::Point);
 
     // Half the reference resolution: every unit is two pixels.
-    SceneObject& canvas = scene().CreateObject("canvas");
+    SceneObject& canvas = ActiveScene().CreateObject("canvas");
     canvas.AddComponent<RectTransform>();
     canvas.AddComponent<UICanvas>().SetReferenceResolution({100, 100});
 

@@ -178,7 +178,7 @@ TEST_F(UiRendererTest, TextsAreCachedAndPlacedByAlignment) {
     EXPECT_NEAR(Bounds().y, 100, 1.0f);
 
     EXPECT_EQ(UiRenderer::Instance().CachedTextCount(), 1u);
-    scene().DestroyImmediate(box);
+    ActiveScene().DestroyImmediate(box);
     Build();
     EXPECT_EQ(UiRenderer::Instance().CachedTextCount(), 0u);
 }

@@ -31,7 +31,7 @@ using engine::Color;
 
 class DispatchTest : public engine::testing::SceneTest {
 protected:
-    Node& MakeNode() { return scene().CreateObject("n").AddComponent<Node>(); }
+    Node& MakeNode() { return ActiveScene().CreateObject("n").AddComponent<Node>(); }
 };
 
 // The colour reads the first graphic of its list, and writes every graphic present.

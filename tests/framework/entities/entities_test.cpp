@@ -23,7 +23,7 @@ protected:
         engine::Tweens::Clear();
     }
     Node& MakeNode(const char* name = "node") {
-        return scene().CreateObject(name).AddComponent<Node>();
+        return ActiveScene().CreateObject(name).AddComponent<Node>();
     }
     // Frames with tweens, as the player loop runs them.
     void Run(int frames, float dt = 0.1f) {
@@ -62,7 +62,7 @@ TEST_F(EntityTest, LerpsClampTheirFactorAndRotationsTakeTheShortestWay) {
 TEST_F(EntityTest, UIObjectsPlaceThemselvesByTheAnchoredPosition) {
     Node& parent = MakeNode("canvas");
     parent.SetPosition(100, 0, 0);
-    engine::SceneObject& o = scene().CreateObject("button", &parent.GetTransform());
+    engine::SceneObject& o = ActiveScene().CreateObject("button", &parent.GetTransform());
     auto& rect = o.AddComponent<engine::RectTransform>();
     Node& n = o.AddComponent<Node>();
     const glm::vec3 world = o.GetTransform().Position();
@@ -168,7 +168,7 @@ TEST_F(EntityTest, DeactivationStopsAMoveWhereItStands) {
 
 TEST_F(EntityTest, PauseTwiceThenResumeOnceResumesTheWholeSubtree) {
     Node& parent = MakeNode("parent");
-    engine::SceneObject& child = scene().CreateObject("child", &parent.GetTransform());
+    engine::SceneObject& child = ActiveScene().CreateObject("child", &parent.GetTransform());
     Node& c = child.AddComponent<Node>();
     parent.Sequence({parent.Move(1.0f, 10, 0, 0)});
     c.Sequence({c.MoveLocal(1.0f, 0, 10, 0)});

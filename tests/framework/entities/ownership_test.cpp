@@ -143,24 +143,24 @@ TEST_F(OwnershipTest, ATweenWhoseTargetIsGoneStopsWithoutTouchingIt) {
     for (bool wholeObject : {true, false}) {
         for (const TargetCase& c : TargetCases()) {
             SCOPED_TRACE(std::string(c.name) + (wholeObject ? ", object" : ", component"));
-            Node& n = scene().CreateObject("tweener").AddComponent<Node>();
-            SceneObject& target = scene().CreateObject("target");
+            Node& n = ActiveScene().CreateObject("tweener").AddComponent<Node>();
+            SceneObject& target = ActiveScene().CreateObject("target");
             const Tween t = c.start(n, target);
             ASSERT_TRUE(t.IsActive());
             Run(2);
             if (wholeObject) {
-                scene().DestroyImmediate(target);
+                ActiveScene().DestroyImmediate(target);
             } else {
                 // Every component goes; the object stays.
                 std::vector<engine::Component*> parts;
                 target.GetComponents(parts);
                 for (engine::Component* part : parts) {
-                    scene().DestroyImmediate(*part);
+                    ActiveScene().DestroyImmediate(*part);
                 }
             }
             Run(30);  // past the tween's end
             EXPECT_EQ(n.GetPosition(), glm::vec3(0.0f)) << "the tweener itself is untouched";
-            scene().DestroyImmediate(n.Owner());
+            ActiveScene().DestroyImmediate(n.Owner());
         }
     }
 }
@@ -168,7 +168,7 @@ TEST_F(OwnershipTest, ATweenWhoseTargetIsGoneStopsWithoutTouchingIt) {
 // An entity without any component: setters do nothing, getters read zero or empty, tweens on a
 // missing component are not made.
 TEST_F(OwnershipTest, OperationsOnAMissingComponentDoNothing) {
-    Node& n = scene().CreateObject("bare").AddComponent<Node>();
+    Node& n = ActiveScene().CreateObject("bare").AddComponent<Node>();
     const std::vector<std::pair<const char*, std::function<void()>>> setters = {
         {"SetFlip", [&] { n.SetFlip(true, true); }},
         {"SetField", [&] { n.SetField(30.0f); }},

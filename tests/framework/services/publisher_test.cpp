@@ -43,7 +43,7 @@ protected:
         ServicesTest::SetUpTestSuite();
         Pellamor::RegisterTypes();
         Analytics::Initialize();
-        Dependencies::Olvesk::_Analytics::Internal_RuntimeInitialize();
+        Dependencies::Olvesk::AnalyticsForwarding::Internal_RuntimeInitialize();
     }
     void SetUp() override {
         ServicesTest::SetUp();
@@ -90,7 +90,7 @@ TEST_F(PublisherTest, AfterALossAnalyticsHearFailedBeforeFinished) {
     EXPECT_EQ(heard, (std::vector<std::string>{"failed 5 0", "finished 5"}));
     Analytics::levelFinished.Clear();
     Analytics::levelFailed.Clear();
-    Dependencies::Olvesk::_Analytics::Internal::AddDependenciesMethods();
+    Dependencies::Olvesk::AnalyticsForwarding::Internal::AddDependenciesMethods();
 }
 
 TEST_F(PublisherTest, AMissingBootstrapTemplateFailsTheStart) {
@@ -107,8 +107,8 @@ TEST_F(PublisherTest, AnInterstitialPanelCallsBackOnceWhenClosed) {
     EXPECT_FALSE(Interstitial::Show("again", [&closed] { ++closed; })) << "one ad at a time";
     EXPECT_EQ(closed, 1) << "the refused request goes on at once";
     Run(1.0f);
-    auto* panel = scene().Find("pellamor.ad")->GetComponent<Pellamor::AdPanel>();
-    auto* close = scene().Find("pellamor.ad")->GetTransform().Find("close");
+    auto* panel = ActiveScene().Find("pellamor.ad")->GetComponent<Pellamor::AdPanel>();
+    auto* close = ActiveScene().Find("pellamor.ad")->GetTransform().Find("close");
     ASSERT_NE(close, nullptr);
     EXPECT_FALSE(close->Object().ActiveSelf()) << "no close button during the countdown";
     Run(2.1f);
@@ -157,7 +157,7 @@ TEST_F(PublisherTest, ARewardedAdRewardsOnlyWhenWatchedToTheEnd) {
     Pellamor::Sdk::EnableAdAdapter();
     std::vector<bool> results;
     Incentivized::Show("ad_rewarded_", [&results](bool r) { results.push_back(r); });
-    scene().Find("pellamor.ad")->GetComponent<Pellamor::AdPanel>()->Close();
+    ActiveScene().Find("pellamor.ad")->GetComponent<Pellamor::AdPanel>()->Close();
     Pellamor::Sdk::autoClose = true;  // as without a window
     Incentivized::Show("ad_rewarded_", [&results](bool r) { results.push_back(r); });
     Run(4.2f);
@@ -249,7 +249,7 @@ TEST_F(PublisherTest, HeadlessDesktopServicesLogRefuseAndAnswerShares) {
     engine::NetworkReachability reachable =
         engine::NetworkReachability::ReachableViaLocalAreaNetwork;
     engine::Application::OverrideReachability(&reachable);
-    scene().CreateObject(std::string(Events::instanceName)).AddComponent<Events::Receiver>();
+    ActiveScene().CreateObject(std::string(Events::instanceName)).AddComponent<Events::Receiver>();
     std::vector<Share::Result> heard;
     Share::ShareText("hello", [&heard](Share::Result r) { heard.push_back(r); });
     engine::NativeMessages::Deliver();

@@ -32,7 +32,7 @@ protected:
     MeshRenderer& MakeObject(const char* name, Mesh& mesh, Material& material,
                              const glm::vec3& position, const glm::vec3& scale,
                              Transform* parent = nullptr) {
-        SceneObject& o = scene().CreateObject(name, parent);
+        SceneObject& o = ActiveScene().CreateObject(name, parent);
         o.GetTransform().SetLocalPosition(position);
         o.GetTransform().SetLocalScale(scale);
         o.AddComponent<MeshFilter>().SetSharedMesh(&mesh);
@@ -43,7 +43,7 @@ protected:
     // A candy on a stick: a core and two fluff layers, the outer one drawn later.
     void MakeCandy(const glm::vec3& at, Material& fluff, const Color& primary,
                    const Color& secondary, const Color& outerPrimary, const Color& outerSecondary) {
-        SceneObject& root = scene().CreateObject("candy");
+        SceneObject& root = ActiveScene().CreateObject("candy");
         root.GetTransform().SetPosition(at);
         root.GetTransform().SetEulerAngles({0, 0, 12});
         Transform* t = &root.GetTransform();
@@ -79,7 +79,7 @@ TEST_F(GlFluffTest, CandyFluffShells) {
     RenderSettings::SetAmbientSkyColor(Color(0.55f, 0.6f, 0.72f, 1));
     RenderSettings::SetAmbientEquatorColor(Color(0.45f, 0.42f, 0.45f, 1));
     RenderSettings::SetAmbientGroundColor(Color(0.25f, 0.22f, 0.2f, 1));
-    SceneObject& sun = scene().CreateObject("sun");
+    SceneObject& sun = ActiveScene().CreateObject("sun");
     sun.GetTransform().SetEulerAngles({40, -30, 0});
     sun.AddComponent<Light>().SetColor(Color(1, 0.97f, 0.9f, 1));
 
@@ -102,7 +102,7 @@ TEST_F(GlFluffTest, CandyFluffShells) {
     MakeCandy({1.1f, 0.2f, 0}, *fluff, Color(1, 0.7f, 0.85f, 1), Color(1, 1, 1, 1),
               Color(0.55f, 0.95f, 0.45f, 1), Color(0.62f, 0.4f, 0.95f, 1));
 
-    SceneObject& eye = scene().CreateObject("camera");
+    SceneObject& eye = ActiveScene().CreateObject("camera");
     eye.GetTransform().SetPosition({0, 0.2f, -5});
     auto& camera = eye.AddComponent<Camera>();
     camera.SetClearFlags(CameraClearFlags::SolidColor);

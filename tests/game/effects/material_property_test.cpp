@@ -29,7 +29,7 @@ class MaterialPropertyTest : public engine::testing::SceneTest {
 protected:
     // A renderer drawing `slots` shared materials.
     engine::MeshRenderer& MakeRenderer(int slots, const char* name = "renderer") {
-        auto& r = scene().CreateObject(name).AddComponent<engine::MeshRenderer>();
+        auto& r = ActiveScene().CreateObject(name).AddComponent<engine::MeshRenderer>();
         std::vector<engine::Material*> list;
         for (int i = 0; i < slots; ++i) {
             list.push_back(&materials_[static_cast<size_t>(i)]);
@@ -51,9 +51,9 @@ TEST_F(MaterialPropertyTest, HelperKeepsEveryValueInItsOneBlockAndAppliesItToEac
     auto& first = MakeRenderer(2, "first");
     auto& second = MakeRenderer(2, "second");
     auto& gone = MakeRenderer(1, "gone");
-    auto& helper = scene().CreateObject("helper").AddComponent<MaterialPropertyBlockHelper>();
+    auto& helper = ActiveScene().CreateObject("helper").AddComponent<MaterialPropertyBlockHelper>();
     helper.renderers = {first, gone, second};
-    scene().DestroyImmediate(gone.Owner());
+    ActiveScene().DestroyImmediate(gone.Owner());
     EXPECT_EQ(helper.Block(), nullptr) << "the block is made on first use";
 
     helper.SetColor(Color32(255, 0, 51), MaterialPropertyBlockHelper::ColorTypes::Base, 0);
@@ -149,7 +149,7 @@ TEST_F(MaterialPropertyTest, HolderRejectsMissingSlotsAndObjectsWithoutRenderer)
     EXPECT_EQ(holder->mpb_perMaterial.size(), 3u);
     EXPECT_EQ(SlotBlock(r, 0).GetColor("_Color"), Color(1, 1, 1, 1));
 
-    auto& bare = scene().CreateObject("bare").AddComponent<MaterialPropertyHolder>();
+    auto& bare = ActiveScene().CreateObject("bare").AddComponent<MaterialPropertyHolder>();
     EXPECT_THROW(bare.AppendCode({0, 1.0f, -1}), Exception);
     EXPECT_TRUE(bare.codeSet.empty());
 }

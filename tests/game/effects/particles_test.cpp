@@ -128,7 +128,7 @@ protected:
 };
 
 TEST_F(AnimatorRandomizerSceneTest, DrawsIntoTheControllerAndRefusesDuplicatesAndUnknownNames) {
-    engine::SceneObject& object = scene().CreateObject("crowd");
+    engine::SceneObject& object = ActiveScene().CreateObject("crowd");
     object.SetActive(false);
     auto& controller = object.AddComponent<engine::AnimationController>();
     controller.AddParameter({"Offset", engine::AnimatorParameterType::Float});
@@ -141,7 +141,7 @@ TEST_F(AnimatorRandomizerSceneTest, DrawsIntoTheControllerAndRefusesDuplicatesAn
     EXPECT_FLOAT_EQ(controller.GetFloat("Offset"), 4.0f);
     EXPECT_THROW(randomizer.UpdateRandom("Speed"), KeyNotFoundException);
 
-    engine::SceneObject& twice = scene().CreateObject("twice");
+    engine::SceneObject& twice = ActiveScene().CreateObject("twice");
     twice.SetActive(false);
     auto& doubled = twice.AddComponent<AnimatorRandomizer>();
     doubled.valuesDatas.push_back(Entry("Offset", 0, 1, false, false));

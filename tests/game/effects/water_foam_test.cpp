@@ -71,10 +71,10 @@ protected:
     // The creator on an inactive object (so creation has not generated yet), tracing `mesh`.
     WaterFoamCreator& Make(std::unique_ptr<Mesh> mesh) {
         mesh_ = std::move(mesh);
-        reference_ = &scene().CreateObject("reference").AddComponent<MeshFilter>();
+        reference_ = &ActiveScene().CreateObject("reference").AddComponent<MeshFilter>();
         reference_->SetSharedMesh(mesh_.get());
-        result_ = &scene().CreateObject("result").AddComponent<MeshFilter>();
-        foamObject_ = &scene().CreateObject("foam");
+        result_ = &ActiveScene().CreateObject("result").AddComponent<MeshFilter>();
+        foamObject_ = &ActiveScene().CreateObject("foam");
         foamObject_->SetActive(false);
         auto& foam = foamObject_->AddComponent<WaterFoamCreator>();
         foam.referenceMesh = reference_;
@@ -184,7 +184,7 @@ TEST_F(WaterFoamTest, PlaneHeightDecidesWhetherThereIsAWaterline) {
     for (const Case& c : {Case{"below the cube", -5.0f, 0}, Case{"above the cube", 5.0f, 0},
                           Case{"through the middle", 0.0f, 8}}) {
         SCOPED_TRACE(c.name);
-        scene().Clear();
+        ActiveScene().Clear();
         WaterFoamCreator& foam = Make(Cube());
         foam.Generate();  // at 0 first: something to clear
         foam.waterPlaneShift = c.shift;
@@ -225,7 +225,7 @@ TEST_F(WaterFoamTest, CornerOnThePlaneAndSingleCrossings) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        scene().Clear();
+        ActiveScene().Clear();
         WaterFoamCreator& foam =
             Make(MakeMesh(c.vertices, std::vector<vec3>(3, c.normal), {0, 1, 2}));
         foam.Generate();
@@ -275,7 +275,7 @@ TEST_F(WaterFoamTest, OrderingsChooseTheNextPointByDistanceAngleOrBoth) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        scene().Clear();
+        ActiveScene().Clear();
         WaterFoamCreator& foam = Make(MakeMesh(vertices, normals, triangles));
         c.choose(foam);
         foam.Generate();
@@ -338,7 +338,7 @@ TEST_F(WaterFoamTest, MissingInputsAreRefusedAndTheResultKept) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        scene().Clear();
+        ActiveScene().Clear();
         WaterFoamCreator& foam = Make(Cube());
         foam.Generate();
         c.spoil(foam, *reference_);
@@ -381,7 +381,7 @@ TEST_F(WaterFoamTest, SharpTurnGetsFansOfTurnedNormalsOnBothSides) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.threshold);
-        scene().Clear();
+        ActiveScene().Clear();
         WaterFoamCreator& foam = Make(MakeMesh({{0, 0, 0}, {1, -1, 0}, {0, 1, 0}},
                                                std::vector<vec3>(3, {1, 0, 0}), {2, 0, 1}));
         foam.sharpAngleTreshold = c.threshold;

@@ -17,10 +17,10 @@ bool OnLine(const glm::vec3& p, const glm::vec3& a, const glm::vec3& b) {
 
 TEST_F(GameplayTest,
        TheCameraPlaneTakesItsFarEdgeFromTheSideEdgesAtTheHorizonAndTheTopRaysLookingDown) {
-    engine::SceneObject& object = scene().CreateObject("Camera");
+    engine::SceneObject& object = ActiveScene().CreateObject("Camera");
     engine::Camera& camera = object.AddComponent<engine::Camera>();
     object.GetTransform().SetPosition({0, 10, 0});
-    auto& plane = scene().CreateObject("Plane").AddComponent<Entities::CameraPlane>();
+    auto& plane = ActiveScene().CreateObject("Plane").AddComponent<Entities::CameraPlane>();
 
     struct Case {
         float pitch;

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "engine/assets/yaml.h"
 #include "engine/particles/particle_system.h"
 #include "engine/physics/box_collider.h"
 #include "framework/managers/canvas_manager.h"
@@ -143,6 +144,45 @@ TEST_F(CharacterTest, ProgressStaysWithinZeroAndOneAndIsOneAtTheFinishLine) {
     EXPECT_FLOAT_EQ(player.GetProgressAlongPath(), 1.0f);
 }
 
+// The candy's tuning fields keep the keys the templates store, whatever the members are called:
+// each is written under its key and read back from it.
+TEST_F(CharacterTest, TheCandysTuningFieldsKeepTheirStoredKeys) {
+    Player& player = Spawn();
+    Entities::CandyPart* candy = player.GetCandy();
+    ASSERT_NE(candy, nullptr);
+    EXPECT_FLOAT_EQ(candy->riseSpeedDecreaseFactor, 0.55f) << "the player template's value";
+
+    auto* layerTemplate =
+        engine::Resources::Load<engine::TemplateAsset>("Prefabs/Candy/candy.roll");
+    ASSERT_NE(layerTemplate, nullptr);
+    engine::SceneObject& layerObject = engine::Instantiate(*layerTemplate->Root());
+    auto* layer = layerObject.GetComponent<Entities::CandyRoll>();
+    ASSERT_NE(layer, nullptr);
+
+    struct Case {
+        const char* key;
+        std::function<YAML::Node()> write;
+        std::function<bool(const std::string&)> read;
+        std::function<float()> member;
+    };
+    const engine::ReadOptions strict{"tuning", true, {}};
+    const Case cases[] = {
+        {"riseSpeedDecreaceFactor", [&] { return engine::Yaml::Write(*candy); },
+         [&](const std::string& text) { return engine::Yaml::ReadText(text, *candy, strict); },
+         [&] { return candy->riseSpeedDecreaseFactor; }},
+        {"heightDecreacePerSegment", [&] { return engine::Yaml::Write(*layer); },
+         [&](const std::string& text) { return engine::Yaml::ReadText(text, *layer, strict); },
+         [&] { return layer->heightDecreasePerSegment; }},
+    };
+    for (const Case& c : cases) {
+        const YAML::Node written = c.write();
+        ASSERT_TRUE(written[c.key].IsDefined()) << c.key;
+        EXPECT_FLOAT_EQ(written[c.key].as<float>(), c.member()) << c.key;
+        ASSERT_TRUE(c.read(std::string(c.key) + ": 0.25")) << c.key;
+        EXPECT_FLOAT_EQ(c.member(), 0.25f) << c.key;
+    }
+}
+
 TEST_F(CharacterTest, TheCandysContainerLeavesWithItsPlacementAndComesBackZeroed) {
     Place("gate.strawberry", 20);
     Place("gate.mint", 30);
@@ -177,7 +217,7 @@ TEST_F(CharacterTest, DirtStopsPuffingAndToppingsScatterAsFarApartAsAsked) {
     EXPECT_FALSE(dirt.GetComponent<engine::Collider>()->Enabled());
 
     // A spawner whose indent is wider than its area places one topping and skips the rest.
-    engine::SceneObject& area = scene().CreateObject("area");
+    engine::SceneObject& area = ActiveScene().CreateObject("area");
     area.AddComponent<engine::BoxCollider>().SetSize({2, 0.2f, 2});
     auto& spawner = area.AddComponent<Entities::ToppingSpawner>();
     spawner.references = {
@@ -200,7 +240,7 @@ TEST_F(CharacterTest, TheControlGoesFirstUnderTheCanvasAndATapOnTheFinishGoesToT
     auto& canvas =
         Quoriel::Managers::PrefabsManager::Instantiate<Quoriel::Entities::Canvas>("UI/canvas");
     Quoriel::Managers::CanvasManager::canvas = &canvas;
-    scene().CreateObject("screen").GetTransform().SetParent(&canvas.GetTransform());
+    ActiveScene().CreateObject("screen").GetTransform().SetParent(&canvas.GetTransform());
     Application::Managers::SceneManager::OnApplicationStarted();
     Entities::Control* control = Application::Managers::SceneManager::GetControl();
     ASSERT_NE(control, nullptr);

@@ -124,7 +124,7 @@ TEST_F(ElementTest, ANameGoesToTheFirstPhaseInOrderThatPrefixesIt) {
 }
 
 TEST_F(ElementTest, ASubclassOverrideRunsOnceAtTheFrontOfItsPhase) {
-    Sprinter& sprinter = scene().CreateObject("sprinter").AddComponent<Sprinter>();
+    Sprinter& sprinter = ActiveScene().CreateObject("sprinter").AddComponent<Sprinter>();
     const PartialController& controller = *sprinter.GetController();
     EXPECT_EQ(Names(controller, SubscribeSettings::Update), (Names_{"UpdateArms", "UpdatePace"}));
 
@@ -138,7 +138,7 @@ TEST_F(ElementTest, ASubclassOverrideRunsOnceAtTheFrontOfItsPhase) {
 }
 
 TEST_F(ElementTest, EnablingRunsOnEnableAndResetOnlyForACreatedEntity) {
-    engine::SceneObject& object = scene().CreateObject("walker");
+    engine::SceneObject& object = ActiveScene().CreateObject("walker");
     object.AddComponent<Walker>();
     EXPECT_EQ(journal, (Names_{"InitializeLegs"}));  // made in advance: not created
 
@@ -157,7 +157,7 @@ TEST_F(ElementTest, EnablingRunsOnEnableAndResetOnlyForACreatedEntity) {
 }
 
 TEST_F(ElementTest, AClassWithoutMarkedOperationsHasEmptyLists) {
-    Plain& plain = scene().CreateObject("plain").AddComponent<Plain>();
+    Plain& plain = ActiveScene().CreateObject("plain").AddComponent<Plain>();
     for (int i = 0; i < kSubscribeSettingsCount; ++i) {
         EXPECT_TRUE(
             plain.GetController()->GetMethodNames(static_cast<SubscribeSettings>(i)).empty());

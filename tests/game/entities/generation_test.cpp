@@ -28,17 +28,17 @@ class GenerationTest : public GameplayTest {
 protected:
     template <class B>
     B& MakeBlock(const char* name, float length) {
-        engine::SceneObject& object = scene().CreateObject(name);
+        engine::SceneObject& object = ActiveScene().CreateObject(name);
         B& block = object.AddComponent<B>();
-        engine::SceneObject& end = scene().CreateObject("End", &object.GetTransform());
+        engine::SceneObject& end = ActiveScene().CreateObject("End", &object.GetTransform());
         end.GetTransform().SetLocalPosition({0, 0, length});
         end.GetTransform().SetLocalEulerAngles({0, 90, 0});  // the next block turns right
         block.endPoint = &end;
         return block;
     }
     Level& MakeLevel() {
-        Level& level = scene().CreateObject("Level").AddComponent<Level>();
-        level.SetBlocksContainer(scene().CreateObject("Blocks"));
+        Level& level = ActiveScene().CreateObject("Level").AddComponent<Level>();
+        level.SetBlocksContainer(ActiveScene().CreateObject("Blocks"));
         return level;
     }
 };
@@ -106,7 +106,7 @@ TEST_F(GenerationTest, EveryAuthoredLevelIsChainedAndFinishable) {
         EXPECT_NE(finish->GetGirl()->GetAnimator(), nullptr);
         EXPECT_NE(finish->Owner().GetComponentInChildren<Entities::ConfettyParticles>(true),
                   nullptr);
-        EXPECT_NE(level.GetRandomRecourceTrigger(), nullptr);
+        EXPECT_NE(level.GetRandomResourceTrigger(), nullptr);
         engine::DestroyImmediate(level.Owner());
     }
 }

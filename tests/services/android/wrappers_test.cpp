@@ -41,7 +41,9 @@ protected:
     void SetUp() override {
         SceneTest::SetUp();
         engine::NativeMessages::Clear();
-        scene().CreateObject(std::string(Events::instanceName)).AddComponent<Events::Receiver>();
+        ActiveScene()
+            .CreateObject(std::string(Events::instanceName))
+            .AddComponent<Events::Receiver>();
         Prompt::Install();  // as the start-up table does: answers reach the facade
         engine::Application::OverrideReachability(&reachable);
         Journal();
