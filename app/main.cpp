@@ -32,6 +32,7 @@ using Quoriel::Application::Boot::Session;
 void PrintEvent(const char* event) {
     std::printf("frame %4lld  event %s\n", static_cast<long long>(engine::Time::FrameCount()),
                 event);
+    std::fflush(stdout);  // seen as it happens, by whoever reads the output through a pipe
 }
 
 constexpr const char* kUsage =

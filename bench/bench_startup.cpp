@@ -1,9 +1,12 @@
 // Start to first frame: the game against the least program that shows one (startup_minimal: the
 // same SDL window and GL context, one clear and one swap). Each run starts the program as a new
 // process and times it until the program says its first frame is shown; the process then ends
-// untimed. The game opens its window only on a display: without one, the benchmark runs itself
-// again under a virtual X server (xvfb-run, from the setup's packages).
+// untimed. Start to menu: the game again, timed until its boot has gone through its list and the
+// menu comes (the event ApplicationStarted); that process is then stopped. The game opens its
+// window only on a display: without one, the benchmark runs itself again under a virtual X server
+// (xvfb-run, from the setup's packages).
 #include <benchmark/benchmark.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,10 +23,18 @@ extern char** environ;
 
 namespace {
 
-constexpr const char* kMarker = "first frame shown";
+constexpr const char* kFirstFrame = "first frame shown";
+constexpr const char* kMenu = "event ApplicationStarted";
 
-// Seconds from the start of `argv` until it prints the marker; negative when it never does.
-double TimeToFirstFrame(const std::vector<std::string>& argv) {
+struct Run {
+    std::vector<std::string> argv;
+    const char* marker;
+    bool stopAtMarker;  // the rest of the run is of no interest: stop the process there
+};
+
+// Seconds from the start of the run until it prints its marker; negative when it never does.
+double TimeToMarker(const Run& run) {
+    const std::vector<std::string>& argv = run.argv;
     int out[2];
     if (pipe(out) != 0) {
         return -1.0;
@@ -50,9 +61,12 @@ double TimeToFirstFrame(const std::vector<std::string>& argv) {
         ssize_t n = 0;
         while ((n = read(out[0], buffer, sizeof buffer)) > 0) {
             seen.append(buffer, static_cast<size_t>(n));
-            if (seconds < 0.0 && seen.find(kMarker) != std::string::npos) {
+            if (seconds < 0.0 && seen.find(run.marker) != std::string::npos) {
                 seconds =
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                if (run.stopAtMarker) {
+                    kill(pid, SIGTERM);
+                }
             }
         }
         int status = 0;
@@ -62,11 +76,11 @@ double TimeToFirstFrame(const std::vector<std::string>& argv) {
     return seconds;
 }
 
-void Startup(benchmark::State& state, std::vector<std::string> argv) {
+void Startup(benchmark::State& state, Run run) {
     for (auto _ : state) {
-        const double seconds = TimeToFirstFrame(argv);
+        const double seconds = TimeToMarker(run);
         if (seconds < 0.0) {
-            state.SkipWithError((argv[0] + " showed no first frame").c_str());
+            state.SkipWithError((run.argv[0] + " never said '" + run.marker + "'").c_str());
             return;
         }
         state.SetIterationTime(seconds);
@@ -87,17 +101,19 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string data = "/tmp/flossrun-bench-startup-" + std::to_string(getpid());
-    benchmark::RegisterBenchmark("Startup/Minimal", Startup,
-                                 std::vector<std::string>{FLOSS_STARTUP_MINIMAL})
-        ->UseManualTime()
-        ->Iterations(3)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(
-        "Startup/Floss", Startup,
-        std::vector<std::string>{FLOSS_FLOSSRUN, "--frames", "1", "--data-dir", data})
-        ->UseManualTime()
-        ->Iterations(3)
-        ->Unit(benchmark::kMillisecond);
+    const Run runs[] = {
+        {{FLOSS_STARTUP_MINIMAL}, kFirstFrame, false},
+        {{FLOSS_FLOSSRUN, "--frames", "1", "--data-dir", data}, kFirstFrame, false},
+        // The frame limit only ends a run whose boot never finishes.
+        {{FLOSS_FLOSSRUN, "--frames", "2000", "--data-dir", data}, kMenu, true},
+    };
+    const char* names[] = {"Startup/Minimal", "Startup/Floss", "Startup/FlossMenu"};
+    for (int i = 0; i < 3; ++i) {
+        benchmark::RegisterBenchmark(names[i], Startup, runs[i])
+            ->UseManualTime()
+            ->Iterations(3)
+            ->Unit(benchmark::kMillisecond);
+    }
     bench::FairArguments args(argc, argv);
     benchmark::Initialize(&args.ArgumentCount(), args.ArgumentValues());
     if (benchmark::ReportUnrecognizedArguments(args.ArgumentCount(), args.ArgumentValues())) {
@@ -112,6 +128,13 @@ int main(int argc, char** argv) {
             "\nstart to first frame, game / minimal SDL program: %.2f (goal <= 1.50; medians of "
             "interleaved repetitions; display %s)\n",
             ratio, std::getenv("DISPLAY"));
+    }
+    const double menu = reporter.Ratio("Startup/FlossMenu", "Startup/Floss");
+    if (menu > 0.0) {
+        std::printf(
+            "start to menu / start to first frame, the game: %.2f (goal <= 3.00); start to menu / "
+            "the minimal program's first frame: %.2f\n",
+            menu, reporter.Ratio("Startup/FlossMenu", "Startup/Minimal"));
     }
     std::system(("rm -rf " + data).c_str());
     return 0;

@@ -1,5 +1,6 @@
 #include "frame/director.h"
 
+#include "engine/app/application.h"
 #include "engine/core/scene.h"
 #include "frame/events.h"
 #include "frame/exception.h"
@@ -53,6 +54,9 @@ engine::Routine Director::InitializeEnumerator(InitStepDelegate callback) {
                 "for initialization.");
         }
     });
+    // The steps' frames hold little work: the window runs them without waiting for the display.
+    // The scope ends with the routine, however it ends.
+    const engine::Application::LoadingScope loading;
     const float count = static_cast<float>(types.size());
     float counter = 0;
     for (const InitializationEntry& entry : types) {

@@ -28,6 +28,17 @@ public:
     static int TargetFrameRate() { return targetFrameRate_; }
     static void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
 
+    // Held while the frames do little more than step through a start-up list: a window then
+    // neither waits for the display's pace between them nor shows every one. Scopes may nest.
+    class LoadingScope {
+    public:
+        LoadingScope() { ++loadingScopes_; }
+        ~LoadingScope() { --loadingScopes_; }
+        LoadingScope(const LoadingScope&) = delete;
+        LoadingScope& operator=(const LoadingScope&) = delete;
+    };
+    static bool IsLoading() { return loadingScopes_ > 0; }
+
     // Whether a network other than loopback is up. Tests and the headless demo may pin it.
     static NetworkReachability InternetReachability();
     static void OverrideReachability(const NetworkReachability* value);
@@ -50,6 +61,7 @@ public:
 
 private:
     static inline int targetFrameRate_ = -1;
+    static inline int loadingScopes_ = 0;
     static inline bool quitRequested_ = false;
     static inline bool quitTold_ = false;
     static inline bool editor_ = false;

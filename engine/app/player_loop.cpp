@@ -20,7 +20,7 @@ void PlayerLoop::RemoveSystem(LoopSystem& system) {
     systems_.erase(std::remove(systems_.begin(), systems_.end(), &system), systems_.end());
 }
 
-void PlayerLoop::Tick(float unscaledDeltaTime) {
+void PlayerLoop::Tick(float unscaledDeltaTime, bool render) {
     Scene& scene = Scene::Active();
     Time::BeginFrame(unscaledDeltaTime);
 
@@ -59,8 +59,10 @@ void PlayerLoop::Tick(float unscaledDeltaTime) {
     for (LoopSystem* s : systems_) {
         s->AfterLateFrame(Time::DeltaTime(), Time::UnscaledDeltaTime());
     }
-    for (LoopSystem* s : systems_) {
-        s->Render();
+    if (render) {
+        for (LoopSystem* s : systems_) {
+            s->Render();
+        }
     }
     scene.FlushDestroyed();
 }

@@ -33,7 +33,9 @@ public:
     static void RemoveSystem(LoopSystem& system);
     static void SetInputSource(InputSource* source) { input_ = source; }
 
-    static void Tick(float unscaledDeltaTime);
+    // `render` false leaves the render step out: a frame nobody will see (the window shows
+    // only some of the frames of a start-up).
+    static void Tick(float unscaledDeltaTime, bool render = true);
 
     // Platform notifications, delivered to every running component at once.
     static void NotifyFocus(bool focused);

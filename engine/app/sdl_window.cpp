@@ -92,6 +92,8 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
     std::unique_ptr<SdlWindow> self(new SdlWindow());
     self->window_ = window;
     self->context_ = context;
+    self->vsync_ = options.vsync;
+    self->swapWaits_ = options.vsync;
     self->driver_ = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     self->UpdateSize();
 
@@ -256,6 +258,18 @@ void SdlWindow::Poll(long /*frame*/, std::vector<InputEvent>& out) {
     pending_.clear();
 }
 
+void SdlWindow::SetSwapWait(bool wait) {
+#ifndef __EMSCRIPTEN__
+    wait = wait && vsync_;
+    if (wait != swapWaits_) {
+        swapWaits_ = wait;
+        SDL_GL_SetSwapInterval(wait ? 1 : 0);
+    }
+#else
+    (void)wait;  // in the browser, animation frames pace
+#endif
+}
+
 void SdlWindow::Present() {
     SDL_GL_SwapWindow(AsWindow(window_));
 }
@@ -263,10 +277,13 @@ void SdlWindow::Present() {
 long SdlWindow::Run(long frames, float fixedFrameTime,
                     const std::function<bool(long)>& afterFrame) {
     using Clock = std::chrono::steady_clock;
+    // While loading, a frame is shown at most this often; the ones between run undrawn.
+    constexpr auto kLoadingShowInterval = std::chrono::milliseconds(8);
     PlayerLoop::SetInputSource(input_ != nullptr ? input_ : this);
     long done = 0;
     Clock::time_point last = Clock::now();
     Clock::time_point next = last;
+    Clock::time_point shown = last;
     while ((frames < 0 || done < frames) && !Application::IsQuitRequested()) {
         if (!PumpEvents()) {
             PlayerLoop::NotifyQuit();
@@ -292,12 +309,22 @@ long SdlWindow::Run(long frames, float fixedFrameTime,
             }
         }
         last = now;
-        PlayerLoop::Tick(dt);
+        // A start-up's frames hold almost no work: in real time they run back to back, and only
+        // some are drawn and shown, without waiting for the display. Fixed-time runs (the
+        // screenshots) draw every frame as before.
+        const bool loading = fixedFrameTime <= 0.0f && Application::IsLoading();
+        SetSwapWait(!loading);
+        const bool show = !loading || done == 0 || now - shown >= kLoadingShowInterval;
+        PlayerLoop::Tick(dt, show);
         ++done;
-        const bool more = !afterFrame || afterFrame(static_cast<long>(Time::FrameCount()));
-        Present();
-        if (done == 1 && onFirstFrameShown) {
-            onFirstFrameShown();
+        bool more = true;
+        if (show) {
+            more = !afterFrame || afterFrame(static_cast<long>(Time::FrameCount()));
+            Present();
+            shown = now;
+            if (done == 1 && onFirstFrameShown) {
+                onFirstFrameShown();
+            }
         }
         // The last frame does not wait for a next one.
         if (!more || (frames >= 0 && done >= frames)) {
@@ -305,7 +332,9 @@ long SdlWindow::Run(long frames, float fixedFrameTime,
         }
         // Frame pacing: vsync does most of it; a target frame rate caps it further.
         const int fps = Application::TargetFrameRate();
-        if (fixedFrameTime <= 0.0f && fps > 0) {
+        if (loading) {
+            next = Clock::now();
+        } else if (fixedFrameTime <= 0.0f && fps > 0) {
             next += std::chrono::duration_cast<Clock::duration>(
                 std::chrono::duration<double>(1.0 / fps));
             const Clock::time_point after = Clock::now();
@@ -316,6 +345,7 @@ long SdlWindow::Run(long frames, float fixedFrameTime,
             }
         }
     }
+    SetSwapWait(true);
     PlayerLoop::SetInputSource(nullptr);
     return done;
 }

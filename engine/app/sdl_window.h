@@ -35,9 +35,10 @@ public:
     // Plays frames until the application quits or `frames` have run (negative: no limit); while
     // the window is suspended (see IsSuspended) it waits for events instead.
     // Real time, paced to Application::TargetFrameRate() (and vsync); with `fixedFrameTime` > 0
-    // every frame lasts that long instead, as in a headless run. `afterFrame` is called with the
-    // frame's number once it is drawn, before it is shown (so the screen can be read back);
-    // returning false stops. Returns the frames run.
+    // every frame lasts that long instead, as in a headless run. While Application::IsLoading()
+    // real-time frames run unpaced and one is drawn and shown every few milliseconds.
+    // `afterFrame` is called with the frame's number once it is drawn, before it is shown (so
+    // the screen can be read back); returning false stops. Returns the frames run.
     long Run(long frames, float fixedFrameTime = 0.0f,
              const std::function<bool(long)>& afterFrame = {});
     // What Run reads the frames' input from (the window itself when null); a source that wraps
@@ -64,6 +65,8 @@ public:
 private:
     SdlWindow() = default;
     void UpdateSize();
+    // Whether a swap waits for the display (only ever when the window was opened with vsync).
+    void SetSwapWait(bool wait);
 
     void* window_ = nullptr;   // SDL_Window
     void* context_ = nullptr;  // SDL_GLContext
@@ -76,6 +79,8 @@ private:
     InputSource* input_ = nullptr;
     bool focusLost_ = false;
     bool hidden_ = false;
+    bool vsync_ = true;
+    bool swapWaits_ = true;
 };
 
 }  // namespace engine

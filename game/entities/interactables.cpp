@@ -47,11 +47,14 @@ void DirtEffectTrigger::OnInteractionWithCharacter(Character&) {
 }
 
 void DirtEffectTrigger::StopAllEffects() {
-    std::vector<engine::ParticleSystem*> systems;
+    // Runs in the frame the runner touches the trigger: the list keeps its capacity from one
+    // trigger to the next, and holds nothing once the call is over.
+    static std::vector<engine::ParticleSystem*> systems;
     Owner().GetComponentsInChildren(systems);
     for (engine::ParticleSystem* system : systems) {
         system->Stop(false);
     }
+    systems.clear();
 }
 
 void ToppingTrigger::OnInteractionWithCharacter(Character& character) {

@@ -1,9 +1,12 @@
 #include "services/publisher/pellamor.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <charconv>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
 
 #include "engine/app/application.h"
 #include "engine/core/log.h"
@@ -46,6 +49,112 @@ engine::UIText& Label(engine::SceneObject& parent, const char* name, glm::vec2 m
     label.SetRaycastTarget(false);
     return label;
 }
+
+// A call's JSON line, written by hand into one buffer that keeps its capacity: the game makes
+// these calls on a level's start and finish frames, which allocate nothing once warmed up. Keys
+// come in sorted order, as a JSON object sorted by key would print them.
+class Line {
+public:
+    explicit Line(std::string_view call) {
+        text().clear();
+        text() += "{\"call\":";
+        String(call);
+    }
+    Line& Key(std::string_view key) {
+        text() += ',';
+        String(key);
+        text() += ':';
+        return *this;
+    }
+    Line& String(std::string_view value) {
+        std::string& out = text();
+        out += '"';
+        for (const char c : value) {
+            switch (c) {
+                case '"':
+                    out += "\\\"";
+                    break;
+                case '\\':
+                    out += "\\\\";
+                    break;
+                case '\b':
+                    out += "\\b";
+                    break;
+                case '\f':
+                    out += "\\f";
+                    break;
+                case '\n':
+                    out += "\\n";
+                    break;
+                case '\r':
+                    out += "\\r";
+                    break;
+                case '\t':
+                    out += "\\t";
+                    break;
+                default:
+                    if (static_cast<unsigned char>(c) < 0x20) {
+                        static constexpr char hex[] = "0123456789abcdef";
+                        out += "\\u00";
+                        out += hex[(c >> 4) & 0xf];
+                        out += hex[c & 0xf];
+                    } else {
+                        out += c;
+                    }
+            }
+        }
+        out += '"';
+        return *this;
+    }
+    Line& Bool(bool value) {
+        text() += value ? "true" : "false";
+        return *this;
+    }
+    Line& Null() {
+        text() += "null";
+        return *this;
+    }
+    // The shortest text that reads back as the same double; a whole number keeps a ".0" so it
+    // reads as a float; what JSON cannot hold is null.
+    Line& Number(double value) {
+        if (!std::isfinite(value)) {
+            return Null();
+        }
+        char digits[32];
+        const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
+        const std::string_view written(digits, static_cast<size_t>(end - digits));
+        text() += written;
+        if (written.find_first_of(".e") == std::string_view::npos) {
+            text() += ".0";
+        }
+        return *this;
+    }
+    Line& Object(const EventProperties& properties) {
+        text() += '{';
+        bool first = true;
+        for (const auto& [key, value] : properties) {
+            if (!first) {
+                text() += ',';
+            }
+            first = false;
+            String(key);
+            text() += ':';
+            String(value);
+        }
+        text() += '}';
+        return *this;
+    }
+    const std::string& Close() {
+        text() += '}';
+        return text();
+    }
+
+private:
+    static std::string& text() {
+        static std::string buffer;
+        return buffer;
+    }
+};
 
 std::string CountdownText(float remaining) {
     return "Close in " + std::to_string(static_cast<int>(std::ceil(remaining)));
@@ -90,16 +199,32 @@ std::string Sdk::CallsFilePath() {
 }
 
 void Sdk::Write(const std::string& jsonLine) {
-    const std::string path = CallsFilePath();
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (!error && size + jsonLine.size() + 1 > callsFileLimit) {
-        std::filesystem::rename(path, path + ".old", error);
+    // The path is made again only when the data directory changes (tests move it).
+    static std::string directory;
+    static std::string path;
+    const std::string& now = engine::Application::PersistentDataPath();
+    if (path.empty() || directory != now) {
+        directory = now;
+        path = CallsFilePath();
     }
-    std::ofstream out(path, std::ios::app);
-    out << jsonLine << '\n';
-    out.flush();
-    if (!out) {
+    // Past its cap the log moves aside and starts again, so it keeps the newest calls.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 &&
+        static_cast<std::uintmax_t>(info.st_size) + jsonLine.size() + 1 > callsFileLimit) {
+        const std::string old = path + ".old";
+        ::rename(path.c_str(), old.c_str());
+    }
+    // Opened, appended to and closed per line, as a stream would, but without its buffers.
+    bool written = false;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+        const char newline = '\n';
+        written = ::write(fd, jsonLine.data(), jsonLine.size()) ==
+                      static_cast<ssize_t>(jsonLine.size()) &&
+                  ::write(fd, &newline, 1) == 1;
+        written = ::close(fd) == 0 && written;
+    }
+    if (!written) {
         // The record is for inspection only: a full or read-only disk must not stop the game,
         // nor fill the log with the same line at every call.
         engine::Log::ErrorOnce("The stand-in SDK cannot write its call log {}", path);
@@ -111,28 +236,28 @@ void Sdk::Initialize() {
         return;
     }
     initialized_ = true;
-    Write(nlohmann::json{{"call", "Initialize"}}.dump());
+    Write(Line("Initialize").Close());
 }
 
 void Sdk::GameStarted(const std::string& level) {
-    Write(nlohmann::json{{"call", "GameStarted"}, {"level", level}}.dump());
+    Write(Line("GameStarted").Key("level").String(level).Close());
 }
 
 void Sdk::GameFinished(bool levelComplete, float score, const std::string& level,
                        const EventProperties* properties) {
-    nlohmann::json line = {{"call", "GameFinished"},
-                           {"levelComplete", levelComplete},
-                           {"score", score},
-                           {"level", level},
-                           {"properties", nullptr}};
+    Line line("GameFinished");
+    line.Key("level").String(level).Key("levelComplete").Bool(levelComplete);
+    line.Key("properties");
     if (properties != nullptr) {
-        line["properties"] = *properties;
+        line.Object(*properties);
+    } else {
+        line.Null();
     }
-    Write(line.dump());
+    Write(line.Key("score").Number(score).Close());
 }
 
 void Sdk::ShowInterstitial(const std::string& placement, std::function<void()> onClosed) {
-    Write(nlohmann::json{{"call", "ShowInterstitial"}, {"placement", placement}}.dump());
+    Write(Line("ShowInterstitial").Key("placement").String(placement).Close());
     Open("Interstitial", placement, false, [onClosed](bool) {
         if (onClosed) {
             onClosed();
@@ -141,7 +266,7 @@ void Sdk::ShowInterstitial(const std::string& placement, std::function<void()> o
 }
 
 void Sdk::ShowRewarded(const std::string& placement, std::function<void(bool)> onResult) {
-    Write(nlohmann::json{{"call", "ShowRewarded"}, {"placement", placement}}.dump());
+    Write(Line("ShowRewarded").Key("placement").String(placement).Close());
     Open("Rewarded video", placement, true, std::move(onResult));
 }
 
@@ -211,11 +336,11 @@ void AdPanel::Close() {
     const bool rewarded = rewarded_ && remaining_ <= 0.0f;
     const std::function<void(bool)> onClosed = std::move(onClosed_);
     onClosed_ = nullptr;
-    nlohmann::json line = {{"call", "AdClosed"}};
+    Line line("AdClosed");
     if (rewarded_) {
-        line["rewarded"] = rewarded;
+        line.Key("rewarded").Bool(rewarded);
     }
-    Sdk::Write(line.dump());
+    Sdk::Write(line.Close());
     showing = nullptr;
     engine::Scene::Active().Destroy(Owner());
     if (onClosed) {

@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "engine/app/application.h"
 #include "engine/app/native_messages.h"
 #include "engine/app/player_loop.h"
 #include "engine/core/log.h"
@@ -92,11 +93,15 @@ TEST_F(DirectorTest, BootReportsEachEntryTwoFramesApartThenLoadsStartsAndResets)
     // Entry 1 is reported in the frame of Initialize itself.
     EXPECT_EQ(journal, (Lines{"report AManager"}));
     std::vector<Lines> frames;
+    // The boot's frames are marked as loading (a window runs them unpaced) until it ends.
+    std::vector<bool> loading;
     for (int i = 0; i < 8; ++i) {
         journal.clear();
         Tick();
         frames.push_back(journal);
+        loading.push_back(engine::Application::IsLoading());
     }
+    EXPECT_EQ(loading, (std::vector<bool>{true, true, true, true, true, false, false, false}));
     EXPECT_EQ(frames[0], (Lines{"DirectorStarted", "init A"}));
     EXPECT_EQ(frames[1], (Lines{"report BManager"}));
     EXPECT_EQ(frames[2], (Lines{}));  // BManager has no step
@@ -155,6 +160,7 @@ TEST_F(DirectorTest, AFailingStepEndsTheBoot) {
     EXPECT_EQ(engine::Log::UnhandledCount(), 1);
     EXPECT_TRUE(log.Contains("settings missing"));
     EXPECT_FALSE(Director::IsApplicationLoaded());
+    EXPECT_FALSE(engine::Application::IsLoading()) << "the ended boot still paces nothing";
 }
 
 TEST_F(DirectorTest, AnEmptyListIsAnError) {

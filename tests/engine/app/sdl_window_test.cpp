@@ -269,6 +269,43 @@ TEST_F(SdlWindowTest, RunPlaysFixedFramesAndCallsBackBeforeEachIsShown) {
     EXPECT_EQ(window_->Run(5, 1.0f / 60.0f), 0);
 }
 
+// A start-up's frames run back to back whatever the frame rate asks, and only some are drawn
+// and shown (the first always); a fixed-time run still shows every frame.
+TEST_F(SdlWindowTest, LoadingFramesRunUnpacedAndOnlySomeAreShown) {
+    const int fps = Application::TargetFrameRate();
+    Application::SetTargetFrameRate(20);  // paced, 100 frames would take 5 s
+    const int64_t start = Time::FrameCount();
+    std::vector<long> shown;
+    const auto note = [&](long frame) {
+        shown.push_back(frame);
+        return true;
+    };
+    long ran = 0;
+    float took = 0.0f;
+    {
+        const Application::LoadingScope loading;
+        EXPECT_TRUE(Application::IsLoading());
+        const auto before = std::chrono::steady_clock::now();
+        ran = window_->Run(100, 0.0f, note);
+        took = std::chrono::duration<float>(std::chrono::steady_clock::now() - before).count();
+    }
+    EXPECT_FALSE(Application::IsLoading());
+    EXPECT_EQ(ran, 100);
+    EXPECT_EQ(Time::FrameCount(), start + 100);
+    EXPECT_LT(took, 2.5f) << "the frames waited for the frame rate";
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), start + 1) << "the first frame is shown";
+    EXPECT_LT(shown.size(), 100u) << "every frame was drawn";
+
+    shown.clear();
+    {
+        const Application::LoadingScope loading;
+        EXPECT_EQ(window_->Run(3, 1.0f / 60.0f, note), 3);
+    }
+    EXPECT_EQ(shown, (std::vector<long>{start + 101, start + 102, start + 103}));
+    Application::SetTargetFrameRate(fps);
+}
+
 TEST_F(SdlWindowTest, AResizedWindowResizesTheScreen) {
     SDL_Window* w = SDL_GL_GetCurrentWindow();
     ASSERT_NE(w, nullptr);

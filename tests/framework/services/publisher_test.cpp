@@ -1,12 +1,14 @@
 // The publisher adapter over the stand-in SDK (its call log, the ad panel and its callbacks),
 // the analytics order after a level, and the desktop services.
 
+#include <cmath>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "engine/app/native_messages.h"
@@ -75,6 +77,39 @@ TEST_F(PublisherTest, LevelEndsReachTheSdkWithTheirArguments) {
     EXPECT_EQ(calls[3]["levelComplete"], false);
     EXPECT_EQ(calls[3]["score"], 0.0);
     EXPECT_EQ(calls[3]["level"], "3");
+}
+
+// Each call is one line of compact JSON with its keys sorted, strings escaped and whole scores
+// written as floats: what a JSON library prints for the same object, character for character.
+TEST_F(PublisherTest, CallLinesAreCompactSortedJson) {
+    const Pellamor::EventProperties properties = {{"b", "2"}, {"a", "1"}};
+    struct Case {
+        std::function<void()> call;
+        std::string line;
+    };
+    const Case cases[] = {
+        {[] { Pellamor::Sdk::GameStarted("3"); }, R"({"call":"GameStarted","level":"3"})"},
+        {[] { Pellamor::Sdk::GameStarted("a\"b\\c\n\t\x01\x1fé"); },
+         "{\"call\":\"GameStarted\",\"level\":\"a\\\"b\\\\c\\n\\t\\u0001\\u001fé\"}"},
+        {[] { Pellamor::Sdk::GameFinished(true, 120.0f, "3", nullptr); },
+         R"({"call":"GameFinished","level":"3","levelComplete":true,"properties":null,"score":120.0})"},
+        {[&] { Pellamor::Sdk::GameFinished(false, 0.5f, "4", &properties); },
+         R"({"call":"GameFinished","level":"4","levelComplete":false,"properties":{"a":"1","b":"2"},"score":0.5})"},
+        {[] { Pellamor::Sdk::GameFinished(false, 0.1f, "5", nullptr); },
+         R"({"call":"GameFinished","level":"5","levelComplete":false,"properties":null,"score":0.10000000149011612})"},
+        {[] { Pellamor::Sdk::GameFinished(false, std::nanf(""), "6", nullptr); },
+         R"({"call":"GameFinished","level":"6","levelComplete":false,"properties":null,"score":null})"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(Pellamor::Sdk::CallsFilePath());
+        c.call();
+        std::ifstream in(Pellamor::Sdk::CallsFilePath());
+        std::string line;
+        ASSERT_TRUE(std::getline(in, line));
+        EXPECT_EQ(line, c.line);
+        EXPECT_EQ(nlohmann::json::parse(line).dump(), line);
+        EXPECT_FALSE(std::getline(in, line)) << "one line a call";
+    }
 }
 
 TEST_F(PublisherTest, AfterALossAnalyticsHearFailedBeforeFinished) {
