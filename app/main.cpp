@@ -57,7 +57,8 @@ constexpr const char* kUsage =
     "  --input FILE      on the test track, holds from a file of \"hold A B\" lines\n"
     "  --autoplay        the autopilot plays: it looks ahead, takes the height that misses\n"
     "                    obstacles and lose gates, holds for good gates and lets go before bad\n"
-    "                    ones; --autoplay=careless never holds. One line per level is printed\n"
+    "                    ones; --autoplay=careless never holds, --autoplay=holding always\n"
+    "                    holds. One line per level is printed\n"
     "  --levels N        with --autoplay, stop after N levels (--frames still limits the run)\n";
 
 template <class T>
@@ -169,6 +170,9 @@ std::optional<int> Parse(int argc, char** argv, Options& options) {
         } else if (arg == "--autoplay=careless") {
             options.autoplay = true;
             options.policy = Quoriel::Application::Autopilot::Policy::Careless;
+        } else if (arg == "--autoplay=holding") {
+            options.autoplay = true;
+            options.policy = Quoriel::Application::Autopilot::Policy::Holding;
         } else if (arg == "--levels") {
             if (!value(v))
                 return 2;

@@ -84,7 +84,7 @@ constexpr float kTrackX = -4.75f;  // the runner's spawn line
 constexpr float kTrackLength = 150.0f;
 
 // Gates alternate so that a player has to choose: hold through the good ones, float over the
-// bad ones. The low wall wants a release, the high bar a hold.
+// bad ones. The high bar wants a release, the low wall a hold (a leap over it).
 constexpr Placement kTrack[] = {
     {"Elements/gate.strawberry", 14, 0, 0},
     {"Elements/gate.mint", 22, 0, 0},
@@ -92,13 +92,13 @@ constexpr Placement kTrack[] = {
     {"Elements/topping", 35, 2.75f, 0.25f},
     {"Elements/gate.lemon", 40, 0, 0},
     {"Elements/gate.ash", 48, 0, 0},
-    {"Elements/obstacle.low", 56, 0.7f, 0},
+    {"Elements/obstacle.high", 56, 7.3f, 0},
     {"Elements/gate.strawberry", 64, 0, 0},
     {"Elements/dirt", 69, 0, 0},
     {"Elements/gate.mud", 74, 0, 0},
     {"Elements/topping", 79, 2.75f, 0.6f},
     {"Elements/gate.mint", 84, 0, 0},
-    {"Elements/obstacle.high", 92, 7.3f, 0},
+    {"Elements/obstacle.low", 92, 0.7f, 0},
     {"Elements/gate.lemon", 100, 0, 0},
     {"Elements/gate.ash", 108, 0, 0},
     {"Elements/topping", 113, 2.75f, -0.1f},

@@ -198,7 +198,8 @@ void Pilot::Poll(long frame, std::vector<engine::InputEvent>& out) {
     if (player == nullptr || player->IsFinishLineReached()) {
         return;
     }
-    const bool want = policy == Policy::Careful && WantsHold(Measure(*player), holding);
+    const bool want = policy == Policy::Holding ||
+                      (policy == Policy::Careful && WantsHold(Measure(*player), holding));
     if (want && !holding) {
         Press(out);
     } else if (!want && holding) {

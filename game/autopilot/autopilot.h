@@ -17,6 +17,7 @@ enum class Policy {
     Careful,   // looks ahead: holds or lets go to miss obstacles and lose gates, holds for good
                // gates and lets go before bad ones
     Careless,  // never holds
+    Holding,   // holds all the way, from the start to the finish line
 };
 
 // Plays the game through the pointer, as a finger would: taps to start, holds and releases

@@ -167,6 +167,9 @@ void Character::UpdateAnimations() {
     controller->SetBool(isLevelFinishedParameter, CurrentLevel::IsFinished());
     controller->SetBool(isLevelFailedParameter, !CurrentLevel::IsSucceed());
     controller->SetBool(isLevelStartedParameter, CurrentLevel::IsStarted());
+    if (controller->HasParameter(riseParameter)) {
+        controller->SetFloat(riseParameter, GetRise());
+    }
 }
 
 // Candy ------------------------------------------------------------------------------------------
@@ -604,6 +607,11 @@ float Character::GetTargetHeight() const {
         return currentSettings->controlledHeight;
     }
     return currentSettings->baseHeight;
+}
+
+float Character::GetRise() const {
+    return InverseLerp(currentSettings->baseHeight, currentSettings->controlledHeight,
+                       GetPositionY());
 }
 
 float Character::GetTargetRotationAngle() const {

@@ -76,6 +76,9 @@ public:
     static constexpr const char* isLevelStartedParameter = "IsLevelStarted";
     static constexpr const char* isLevelFinishedParameter = "IsLevelFinished";
     static constexpr const char* isLevelFailedParameter = "IsLevelFailed";
+    // How far the runner is from its run height towards its roll-run height (0 on the track, 1
+    // at the hold height): the pose of the height change follows it, so it reads as a leap.
+    static constexpr const char* riseParameter = "Rise";
 
     class CharacterState : public State {
         FLOSS_OBJECT(CharacterState, State, "Quoriel.Application.Entities.Character.CharacterState")
@@ -236,6 +239,8 @@ public:
 
     bool IsGrounded() const { return isGrounded; }
     float GetTargetHeight() const;
+    // 0 at the run height, 1 at the roll-run height, clamped between.
+    float GetRise() const;
     float GetTargetRotationAngle() const;
     CharacterStateMachine* GetStateMachine() const { return stateMachine.get(); }
     CharacterState* GetCurrentState() const {

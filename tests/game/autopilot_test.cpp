@@ -83,9 +83,6 @@ protected:
     std::unique_ptr<Autopilot::Recorder> recorder;
 };
 
-class EveryLevel : public AutopilotTest,
-                   public ::testing::WithParamInterface<std::tuple<int, Policy>> {};
-
 // What the runner touches as it loses: the obstacles and lose gates whose colliders meet its body
 // or its candy ("obstacle", "lose gate"), or "" when it touches neither.
 std::string WhatEndedTheRun() {
@@ -115,15 +112,46 @@ std::string WhatEndedTheRun() {
     return "";
 }
 
-// The careful pilot wins every level without touching anything that ends the run. The careless
-// one never holds: the first high bar or high lose gate in its way ends its run (the low walls
-// and low lose gates it floats over), with the loss's event and the lose banner. From level 2
-// on a lose gate comes first, so these levels show that a lose gate ends the run.
-TEST_P(EveryLevel, IsWonByTheCarefulPilotAndLostByTheCarelessOne) {
-    const auto [level, policy] = GetParam();
-    const char* const carelessEnd[] = {"obstacle", "lose gate", "lose gate", "lose gate",
-                                       "lose gate"};
-    BootAt(level, policy);
+// Every authored level under each policy: the careful pilot wins without touching anything that
+// ends the run. The careless one never holds: the first wall or low lose gate in its way ends its
+// run (the bars and high lose gates it runs under), with the loss's event and the lose banner.
+// Holding all the way loses from level 2 on (a bar or a high lose gate, or the bad gate that
+// comes last), and level 1 stays winnable by holding. Each row is printed as it is played.
+struct Expected {
+    int level;
+    Policy policy;
+    bool won;
+    const char* ended;  // what ended a lost run, "" when it reached the girl
+};
+constexpr Expected kExpected[] = {
+    {1, Policy::Careful, true, ""},
+    {1, Policy::Careless, false, "obstacle"},
+    {1, Policy::Holding, true, ""},
+    {2, Policy::Careful, true, ""},
+    {2, Policy::Careless, false, "lose gate"},
+    {2, Policy::Holding, false, "obstacle"},
+    {3, Policy::Careful, true, ""},
+    {3, Policy::Careless, false, "obstacle"},
+    {3, Policy::Holding, false, "lose gate"},
+    {4, Policy::Careful, true, ""},
+    {4, Policy::Careless, false, "obstacle"},
+    {4, Policy::Holding, false, "lose gate"},
+    {5, Policy::Careful, true, ""},
+    {5, Policy::Careless, false, "obstacle"},
+    {5, Policy::Holding, false, "lose gate"},
+};
+
+const char* NameOf(Policy policy) {
+    return policy == Policy::Careful    ? "Careful"
+           : policy == Policy::Careless ? "Careless"
+                                        : "Holding";
+}
+
+class EveryLevel : public AutopilotTest, public ::testing::WithParamInterface<Expected> {};
+
+TEST_P(EveryLevel, EndsAsTheTableSays) {
+    const Expected e = GetParam();
+    BootAt(e.level, e.policy);
     std::vector<std::string> losses;
     Event<>::Subscriber onLosed{[&losses] { losses.push_back(WhatEndedTheRun()); }};
     Events::PlayerLosed += onLosed;
@@ -131,28 +159,28 @@ TEST_P(EveryLevel, IsWonByTheCarefulPilotAndLostByTheCarelessOne) {
     Events::PlayerLosed -= onLosed;
     ASSERT_EQ(recorder->Records().size(), 1u) << "the level ended";
     const Autopilot::LevelRecord& r = recorder->Records().front();
-    EXPECT_EQ(r.level, level);
-    if (policy == Policy::Careful) {
-        EXPECT_TRUE(r.won);
+    std::printf("level %d  %-8s  %-4s  layers %2d  frames %4ld\n", r.level, NameOf(e.policy),
+                r.won ? "won" : "lost", r.layers, r.frames);
+    EXPECT_EQ(r.level, e.level);
+    EXPECT_EQ(r.won, e.won) << "frames " << r.frames << ", layers " << r.layers;
+    const std::string ended = e.ended;
+    EXPECT_EQ(losses, ended.empty() ? std::vector<std::string>{} : std::vector<std::string>{ended});
+    if (e.policy == Policy::Careful) {
         EXPECT_TRUE(r.outermostPositive);
         EXPECT_GT(r.layers, 3) << "it took the good gates";
         EXPECT_TRUE(losses.empty());
-        return;
     }
-    EXPECT_FALSE(r.won) << "frames " << r.frames << ", layers " << r.layers;
-    EXPECT_EQ(losses, std::vector<std::string>{carelessEnd[level - 1]});
-    Run(1.0f);
-    EXPECT_TRUE(Find<Panels::FinishLose>()->IsCreated());
-    EXPECT_FALSE(Find<Panels::FinishWin>()->IsCreated());
+    if (!e.won) {
+        Run(1.0f);
+        EXPECT_TRUE(Find<Panels::FinishLose>()->IsCreated());
+        EXPECT_FALSE(Find<Panels::FinishWin>()->IsCreated());
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(AuthoredLevels, EveryLevel,
-                         ::testing::Combine(::testing::Values(1, 2, 3, 4, 5),
-                                            ::testing::Values(Policy::Careful, Policy::Careless)),
+INSTANTIATE_TEST_SUITE_P(AuthoredLevels, EveryLevel, ::testing::ValuesIn(kExpected),
                          [](const auto& info) {
-                             return "Level" + std::to_string(std::get<0>(info.param)) +
-                                    (std::get<1>(info.param) == Policy::Careful ? "Careful"
-                                                                                : "Careless");
+                             return "Level" + std::to_string(info.param.level) +
+                                    NameOf(info.param.policy);
                          });
 
 // From the tap that leaves the menu, through the track, the finish line, the girl's catch and the

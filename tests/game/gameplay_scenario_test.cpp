@@ -109,11 +109,14 @@ TEST_F(GameplayScenarioTest, TwoOverlappingGatesGrowTheCandyOncePerFrame) {
 }
 
 TEST_F(GameplayScenarioTest, ABodyOnlyGateContactDampsAndSpinsButAddsNoLayer) {
-    // Released, the runner floats: its body crosses the top of the gate, its candy passes over.
-    Place("gate.strawberry", 12);
+    // Held, the runner leaps: a gate lowered until the top of its window is at the runner's
+    // chest meets its body, while its candy passes over.
+    Place("gate.strawberry", 12, -3.9f);
     Place("gate.mint", 300);
+    AddControl();
     Player& player = Spawn();
     CandyPart& candy = *player.GetCandy();
+    Press();
     StartGame();
     RunUntil([&] { return player.GetSpeedDampingFactor() < 1.0f; }, 300);
 
@@ -121,7 +124,7 @@ TEST_F(GameplayScenarioTest, ABodyOnlyGateContactDampsAndSpinsButAddsNoLayer) {
     EXPECT_GT(player.GetCandyRotationSpeed(), 0.0f);
     RunUntil([&] { return player.GetPositionZ() > 16; });
     EXPECT_EQ(candy.GetRollsCount(), 1);
-    EXPECT_TRUE(player.IsRunState());
+    EXPECT_TRUE(player.IsRollState());
 }
 
 TEST_F(GameplayScenarioTest, DampingLastsUntilHalfASecondAfterTheLastContact) {
@@ -150,10 +153,10 @@ TEST_F(GameplayScenarioTest, DampingLastsUntilHalfASecondAfterTheLastContact) {
 TEST_F(GameplayScenarioTest, AnObstacleEndsTheRunInLosedAndRaisesPlayerLosedOnce) {
     Place("gate.strawberry", 5);
     Place("gate.mint", 300);
-    Place("obstacle.low", 14, 0.7f);
+    Place("obstacle.high", 14, 7.3f);
     AddControl();
     Player& player = Spawn();
-    Press();  // on the track, the low wall is in the way
+    Press();  // at the leap height, the bar is in the way
     StartGame();
     RunUntil([&] { return player.IsLosedState(); }, 400);
 
@@ -161,7 +164,7 @@ TEST_F(GameplayScenarioTest, AnObstacleEndsTheRunInLosedAndRaisesPlayerLosedOnce
     EXPECT_EQ(losses, 1);
     EXPECT_FALSE(player.IsRollStateAvailable());
     EXPECT_FLOAT_EQ(player.GetCurrentSpeedFactor(), 0.0f);
-    // Still touching the wall, still held: nothing changes any more.
+    // Still touching the bar, still held: nothing changes any more.
     Frames(30);
     EXPECT_TRUE(player.IsLosedState());
     EXPECT_EQ(losses, 1);

@@ -53,9 +53,16 @@ struct LevelPlan {
     std::vector<std::vector<Placement>> middle;  // one list per middle block
 };
 
-// Heights the elements stand at on the track.
+// Heights the elements stand at on the track. The gates' windows hang at the height the runner
+// leaps to while held; walls stand on the track (hold to leap over them) and bars hang at the
+// leap height (let go to run under them).
 Placement Gate(const char* kind, float z) {
     return {std::string("gate.") + kind, z};
+}
+// The last bad gate of a level, hung higher: the candy grown by then reaches into it held but no
+// longer released.
+Placement LateGate(const char* kind, float z) {
+    return {std::string("gate.") + kind, z, 2.0f};
 }
 Placement Low(float z) {
     return {"obstacle.low", z, 0.7f};
@@ -63,16 +70,17 @@ Placement Low(float z) {
 Placement High(float z) {
     return {"obstacle.high", z, 7.3f};
 }
-// Lose gates: the low one stands on the track (let go to float over it), the high one hangs
-// above it (hold to roll under it).
+// Lose gates: the low one stands on the track (hold to leap over it), the high one hangs at the
+// leap height (let go to run under it).
 Placement LoseLow(float z) {
     return {"gate.lose", z};
 }
 Placement LoseHigh(float z) {
     return {"gate.lose.high", z};
 }
+// Where the candy passes held, off the middle of the track by `x`.
 Placement Topping(float z, float x) {
-    return {"topping", z, 2.75f, x};
+    return {"topping", z, 5.35f, x};
 }
 Placement Dirt(float z) {
     return {"dirt", z};
@@ -82,38 +90,40 @@ Placement Decor(float z) {
 }
 
 // The five levels, rising in difficulty: more bad gates, closer together, then the walls and
-// bars that ask for a release or a hold at the right moment, then lose gates, at first in a
-// stretch already held, later right after a gate or a bar that asks for the other height. High
-// lose gates stand where the candy is still small enough to pass under them.
+// bars that ask for a hold or a release at the right moment, then lose gates, at first in a
+// stretch already held, later right after a gate or a bar that asks for the other height. From
+// level 2 on a wall or a low lose gate asks for a leap and the last gate is a bad one, so that
+// never holding and holding all the way both lose; level 1 ends on a good gate after a wall.
 std::vector<LevelPlan> Plans() {
     return {
-        // 1: good gates but one, far apart, and one bar to roll under.
+        // 1: good gates but one, far apart, and one wall to leap over.
         {{{Gate("strawberry", 6), Gate("mint", 18), Decor(12)},
-          {Gate("lemon", 4), Gate("mud", 16), Topping(22, 0.3f), High(28), Decor(10)},
+          {Gate("lemon", 4), Gate("mud", 16), Topping(22, 0.3f), Low(28), Decor(10)},
           {Gate("strawberry", 6), Gate("mint", 18), Decor(14)}}},
-        // 2: bad gates between good ones, and a lose gate to roll under after a good gate.
-        {{{Gate("strawberry", 6), LoseHigh(12), Gate("mud", 18), Gate("mint", 26), Decor(10)},
+        // 2: bad gates between good ones, a lose gate to leap over after a good gate, a bar to
+        // run under, and a bad gate last.
+        {{{Gate("strawberry", 6), LoseLow(12), Gate("mud", 18), Gate("mint", 26), Decor(10)},
           {Gate("ash", 6), Topping(12, -0.2f), Gate("lemon", 18), Dirt(22), High(28)},
-          {Gate("mud", 4), Gate("strawberry", 14), Gate("mint", 24), Decor(8)}}},
-        // 3: a low wall and a low lose gate to float over, a high lose gate after a bad gate.
+          {Gate("mud", 4), Gate("strawberry", 14), Gate("mint", 22), LateGate("ash", 28), Decor(8)}}},
+        // 3: a wall and a low lose gate to leap over, a high lose gate after a bad gate.
         {{{Gate("mint", 6), Gate("ash", 16), Gate("strawberry", 26), Decor(12)},
           {Low(8), LoseLow(13), Gate("lemon", 19), Gate("mud", 26)},
           {Gate("strawberry", 6), Dirt(12), Gate("ash", 16), LoseHigh(23), Gate("mint", 28)},
-          {Topping(6, 0.4f), Gate("lemon", 14), Decor(20), High(25)}}},
-        // 4: a high bar to roll under, bad gates closer, a low lose gate right after a good gate
-        // and one right after a bar.
+          {Topping(6, 0.4f), Gate("lemon", 14), Decor(20), High(22), LateGate("mud", 28)}}},
+        // 4: a bar to run under, bad gates closer, a low lose gate right after a good gate and
+        // one right after a bar.
         {{{Gate("strawberry", 6), Gate("mud", 14), Gate("mint", 22), Decor(10)},
           {Gate("ash", 4), Low(12), Gate("lemon", 22), Topping(26, -0.3f)},
           {LoseHigh(5), Gate("mint", 10), LoseLow(17), Gate("lemon", 24)},
           {Gate("mud", 4), High(12), LoseLow(18), Gate("strawberry", 24)},
-          {Gate("ash", 4), Gate("mint", 12), Gate("mud", 20), Gate("lemon", 28)}}},
+          {Gate("ash", 4), Gate("mint", 12), Gate("lemon", 20), LateGate("mud", 28)}}},
         // 5: everything, tight.
         {{{Gate("mint", 6), Gate("mud", 12), Gate("strawberry", 20), Gate("ash", 27)},
           {Low(6), Gate("lemon", 14), Gate("mud", 21), Dirt(26)},
           {Gate("lemon", 5), LoseLow(11), Gate("mud", 17), LoseHigh(24)},
           {Gate("strawberry", 4), High(12), Gate("ash", 20), Gate("mint", 27)},
           {Gate("mud", 4), Low(10), LoseLow(15), Gate("lemon", 20), Topping(24, 0.2f)},
-          {Gate("ash", 4), Gate("strawberry", 12), Gate("mud", 19), Gate("mint", 26)}}},
+          {Gate("ash", 4), Gate("strawberry", 12), Gate("mint", 19), LateGate("mud", 26)}}},
     };
 }
 
