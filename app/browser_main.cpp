@@ -7,10 +7,10 @@
 #include <utility>
 
 #include "app/session.h"
+#include "appframe/events.h"
 #include "engine/app/browser_loop.h"
 #include "engine/audio/audio_system.h"
 #include "engine/prefs/preferences.h"
-#include "frame/events.h"
 #include "game/entities/player.h"
 #include "game/flow/state_machines.h"
 #include "game/managers/characters_manager.h"

@@ -49,14 +49,15 @@ const std::vector<Layer>& Table() {
         // The entity base, the frame and the managers build into one library: its headers keep
         // the order (no entity header sees the frame, no frame header a manager), its sources may
         // reach across it (an entity raising a frame event, a node going back to its pool).
-        {"framework/entities/", {"engine/"}, {"frame/", "framework/"}},
-        {"frame/", {"engine/", "framework/entities/"}, {"framework/"}},
-        {"framework/", {"engine/", "frame/"}},
-        {"services/", {"engine/", "frame/", "framework/", "api/"}},
-        {"api/", {"engine/", "frame/", "framework/", "services/"}},
-        {"game/", {"engine/", "frame/", "framework/", "services/", "api/"}},
+        {"entities/", {"engine/"}, {"appframe/", "framework/"}},
+        {"appframe/", {"engine/", "entities/"}, {"framework/"}},
+        {"framework/", {"engine/", "entities/", "appframe/"}},
+        {"services/", {"engine/", "entities/", "appframe/", "framework/", "api/"}},
+        {"api/", {"engine/", "entities/", "appframe/", "framework/", "services/"}},
+        {"game/", {"engine/", "entities/", "appframe/", "framework/", "services/", "api/"}},
         // The boot every program shares stands on the game; the executable on top of it.
-        {"app/boot/", {"engine/", "frame/", "framework/", "services/", "api/", "game/"}},
+        {"app/boot/",
+         {"engine/", "entities/", "appframe/", "framework/", "services/", "api/", "game/"}},
         {"app/", {""}},
         {"tools/", {""}},
         {"tests/", {""}},
@@ -187,38 +188,38 @@ TEST(LayersTest, TheTableAllowsOnlyDownwardArrows) {
     const Case cases[] = {
         {"engine/core/object.h", "engine/core/type.h", true},
         {"engine/core/scene.cpp", "engine/render/camera.h", false},
-        {"engine/render/camera.h", "framework/entities/base.h", false},
+        {"engine/render/camera.h", "entities/base.h", false},
         {"engine/ui/image.h", "engine/render/sprite.h", true},
         {"engine/app/player_loop.cpp", "engine/render/render_system.h", false},
         {"engine/app/sdl_window.cpp", "engine/render/render_system.h", true},
         {"engine/net/http.cpp", "engine/ui/image.h", false},
         {"engine/video/player.cpp", "engine/video/decoder.h", true},
         {"engine/video/player.cpp", "engine/render/texture.h", false},
-        {"framework/entities/base.h", "engine/core/component.h", true},
-        {"framework/entities/button.h", "frame/events.h", false},
-        {"framework/entities/button.cpp", "frame/events.h", true},
-        {"framework/entities/node.h", "framework/managers/meshes_manager.h", false},
-        {"framework/entities/node.cpp", "framework/managers/meshes_manager.h", true},
-        {"frame/presentation.cpp", "framework/managers/prefabs_manager.h", true},
-        {"frame/events.cpp", "game/events.h", false},
-        {"frame/director.h", "framework/entities/base.h", true},
-        {"frame/presentation.h", "framework/managers/prefabs_manager.h", false},
-        {"frame/events.cpp", "services/prompt.h", false},
-        {"framework/managers/scenes_manager.cpp", "frame/director.h", true},
+        {"entities/base.h", "engine/core/component.h", true},
+        {"entities/button.h", "appframe/events.h", false},
+        {"entities/button.cpp", "appframe/events.h", true},
+        {"entities/node.h", "framework/managers/meshes_manager.h", false},
+        {"entities/node.cpp", "framework/managers/meshes_manager.h", true},
+        {"appframe/presentation.cpp", "framework/managers/prefabs_manager.h", true},
+        {"appframe/events.cpp", "game/events.h", false},
+        {"appframe/director.h", "entities/base.h", true},
+        {"appframe/presentation.h", "framework/managers/prefabs_manager.h", false},
+        {"appframe/events.cpp", "services/prompt.h", false},
+        {"framework/managers/scenes_manager.cpp", "appframe/director.h", true},
         {"framework/pool.h", "game/events.h", false},
-        {"services/prompt.cpp", "frame/events.h", true},
+        {"services/prompt.cpp", "appframe/events.h", true},
         {"services/android/share.cpp", "services/share.h", true},
         {"services/prompt.cpp", "game/events.h", false},
         {"api/client.cpp", "services/prompt.h", true},
         {"game/flow/run.cpp", "services/prompt.h", true},
-        {"tests/frame/events_test.cpp", "game/events.h", true},
+        {"tests/appframe/events_test.cpp", "game/events.h", true},
         {"app/boot/boot.cpp", "game/flow/screens.h", true},
         {"app/boot/boot.cpp", "app/browser_main.h", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(MayInclude(c.from, c.to), c.allowed) << c.from << " -> " << c.to;
     }
-    EXPECT_FALSE(MayIncludeSystem("framework/entities/base.h", "SDL.h"));
+    EXPECT_FALSE(MayIncludeSystem("entities/base.h", "SDL.h"));
     EXPECT_FALSE(MayIncludeSystem("engine/physics/rigidbody.h", "btBulletDynamicsCommon.h"));
     EXPECT_TRUE(MayIncludeSystem("engine/physics/bullet_world.h", "btBulletDynamicsCommon.h"));
     EXPECT_TRUE(MayIncludeSystem("engine/render/gl_backend.cpp", "epoxy/gl.h"));
@@ -230,8 +231,8 @@ TEST(LayersTest, EveryIncludeOfTheTreeFollowsTheTable) {
     const fs::path root = FLOSS_SOURCE_DIR;
     std::vector<std::string> wrong;
     size_t checked = 0;
-    for (const char* top : {"engine", "frame", "framework", "services", "api", "game", "app",
-                            "tools", "tests", "bench", "fuzz"}) {
+    for (const char* top : {"engine", "entities", "appframe", "framework", "services", "api",
+                            "game", "app", "tools", "tests", "bench", "fuzz"}) {
         if (!fs::is_directory(root / top)) {
             continue;
         }

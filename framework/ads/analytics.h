@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frame/item_data.h"
+#include "appframe/item_data.h"
 #include "framework/hook.h"
 
 namespace Quoriel {

@@ -2,7 +2,7 @@
 
 #include <glm/vec3.hpp>
 
-#include "framework/entities/button.h"
+#include "entities/button.h"
 
 namespace Quoriel::Application::Entities {
 

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "appframe/base_ui_state_machine.h"
+#include "appframe/presentation.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/image.h"
 #include "engine/ui/ui_text.h"
-#include "frame/base_ui_state_machine.h"
-#include "frame/presentation.h"
-#include "framework/entities/button.h"
-#include "framework/entities/text.h"
+#include "entities/button.h"
+#include "entities/text.h"
 #include "support/scene_fixture.h"
 
 namespace Quoriel {
