@@ -1,10 +1,10 @@
 #include "entities/button.h"
 
-#include "appframe/events.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/render/sprite.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "entities/entity_hooks.h"
 
 namespace Quoriel::Entities {
 
@@ -57,7 +57,7 @@ void Button::OnPointerDown(engine::PointerEventData&) {
     CrossFade(pressedColor);
     OnPointerDown();
     if (!disableStaticHandlers) {
-        Events::ButtonDown.Call();
+        EntityHooks::buttonEvent.Call(EntityHooks::ButtonEvent::Down);
     }
 }
 
@@ -74,7 +74,7 @@ void Button::Release() {
     CrossFade(normalColor);
     OnPointerUp();
     if (!disableStaticHandlers) {
-        Events::ButtonUp.Call();
+        EntityHooks::buttonEvent.Call(EntityHooks::ButtonEvent::Up);
     }
 }
 
@@ -84,7 +84,7 @@ void Button::OnPointerClick(engine::PointerEventData&) {
     }
     OnPointerClick();
     if (!disableStaticHandlers) {
-        Events::ButtonClicked.Call();
+        EntityHooks::buttonEvent.Call(EntityHooks::ButtonEvent::Clicked);
     }
 }
 

@@ -1,8 +1,8 @@
 #include "entities/node.h"
 
+#include <stdexcept>
 #include <vector>
 
-#include "appframe/subscribe_to_state_attribute.h"
 #include "engine/assets/resources.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
@@ -22,9 +22,7 @@
 #include "engine/render/trail_renderer.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
-#include "framework/managers/materials_manager.h"
-#include "framework/managers/meshes_manager.h"
-#include "framework/pool.h"
+#include "entities/entity_hooks.h"
 
 namespace Quoriel::Entities {
 
@@ -78,13 +76,11 @@ void Node::Resume() {
 }
 
 void Node::Subscribe() {
-    Attributes::SubscribeToGlobalStateAttribute::Subscribe(*this);
-    Attributes::SubscribeToUIStateAttribute::Subscribe(*this);
+    EntityHooks::subscribe.Call(*this);
 }
 
 void Node::Unsubscribe() {
-    Attributes::SubscribeToGlobalStateAttribute::Unsubscribe(*this);
-    Attributes::SubscribeToUIStateAttribute::Unsubscribe(*this);
+    EntityHooks::unsubscribe.Call(*this);
 }
 
 Node& Node::Create(bool action) {
@@ -108,7 +104,12 @@ void Node::Dispose(bool action) {
     RemoveAudioNodes();
     Deactivate();
     if (isPooled && pool != nullptr) {
-        pool->Dispose(GetPoolIndex());
+        if (EntityHooks::returnToPool) {
+            EntityHooks::returnToPool.Call(*pool, GetPoolIndex());
+        } else {
+            engine::Log::Error("'{}' cannot go back to its pool: no pools are installed",
+                               GetName());
+        }
     }
     if (action) {
         OnDispose();
@@ -140,7 +141,12 @@ void Node::ResetVelocity() {
 // Materials, meshes, sprites, textures ---------------------------------------------------------
 
 void Node::SetMaterial(std::string_view name) {
-    SetMaterial(Managers::MaterialsManager::GetMaterialByName(name));
+    if (!EntityHooks::materialByName) {
+        engine::Log::Warning("SetMaterial({}) on '{}': no materials catalogue is installed", name,
+                             GetName());
+        return;
+    }
+    SetMaterial(*EntityHooks::materialByName.Call(name));
 }
 
 void Node::SetMaterial(engine::Material* material) {
@@ -156,7 +162,10 @@ void Node::SetMesh(std::string_view name) {
     auto* filter = GetComponent<engine::MeshFilter>();
     auto* collider = GetComponent<engine::MeshCollider>();
     try {
-        engine::Mesh* mesh = Managers::MeshesManager::GetMeshesByName(name);
+        if (!EntityHooks::meshByName) {
+            throw std::runtime_error("no meshes catalogue is installed");
+        }
+        engine::Mesh* mesh = *EntityHooks::meshByName.Call(name);
         if (filter != nullptr) {
             filter->SetSharedMesh(mesh);
         }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "appframe/item_data.h"
-#include "framework/hook.h"
+#include "entities/hook.h"
 
 namespace Quoriel {
 

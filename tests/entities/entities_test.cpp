@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "engine/core/layers.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_filter.h"
 #include "engine/tween/tween_system.h"
 #include "engine/ui/rect_transform.h"
 #include "entities/button.h"
+#include "entities/entity_hooks.h"
 #include "entities/node.h"
 #include "support/scene_fixture.h"
 
@@ -213,6 +220,51 @@ TEST_F(EntityTest, DelaysCallbacksAndNames) {
     Run(2);
     EXPECT_EQ(order, (std::vector<int>{1, 2}));
     EXPECT_FALSE(n.GetTween("intro")) << "a finished sequence is not playing";
+}
+
+// The entity base reaches the frame, the catalogues and the pools only through the hooks the
+// layers above install; without them each call is an absent service, and with them it reaches
+// whatever was installed.
+TEST_F(EntityTest, TheLayersAboveAreReachedThroughTheirHooksOrNotAtAll) {
+    EntityHooks::Clear();
+    Node& n = MakeNode();
+    auto& filter = n.Owner().AddComponent<engine::MeshFilter>();
+    auto box = engine::Mesh::CreateBox();
+    filter.SetSharedMesh(box.get());
+    Button& b = scene().CreateObject("button").AddComponent<Button>();
+    engine::PointerEventData data;
+
+    n.Subscribe();
+    n.Unsubscribe();
+    n.SetMaterial("any");
+    n.SetMesh("any");
+    EXPECT_EQ(filter.SharedMesh(), nullptr);  // as for a mesh the catalogue does not have
+    b.OnPointerDown(data);
+    b.OnPointerUp(data);
+    b.OnPointerClick(data);
+
+    std::vector<std::string> calls;
+    EntityHooks::subscribe.Replace(
+        [&](Node& node) { calls.push_back("subscribe " + node.GetName()); });
+    EntityHooks::unsubscribe.Replace(
+        [&](Node& node) { calls.push_back("unsubscribe " + node.GetName()); });
+    EntityHooks::buttonEvent.Replace([&](EntityHooks::ButtonEvent event) {
+        calls.push_back("button " + std::to_string(static_cast<int>(event)));
+    });
+    EntityHooks::meshByName.Replace([&](std::string_view name) {
+        calls.push_back("mesh " + std::string(name));
+        return box.get();
+    });
+    n.Subscribe();
+    n.Unsubscribe();
+    n.SetMesh("box");
+    EXPECT_EQ(filter.SharedMesh(), box.get());
+    b.OnPointerDown(data);
+    b.OnPointerUp(data);
+    b.OnPointerClick(data);
+    EntityHooks::Clear();
+    EXPECT_EQ(calls, (std::vector<std::string>{"subscribe node", "unsubscribe node", "mesh box",
+                                               "button 0", "button 1", "button 2"}));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "appframe/base_ui_state_machine.h"
+#include "appframe/entity_hooks.h"
 #include "appframe/presentation.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/image.h"
@@ -142,6 +143,7 @@ class ButtonTest : public engine::testing::SceneTest {
 protected:
     void SetUp() override {
         SceneTest::SetUp();
+        InstallFrameEntityHooks();
         engine::Tweens::Clear();
         engine::Tweens::Init();
         engine::SceneObject& o = scene().CreateObject("button");

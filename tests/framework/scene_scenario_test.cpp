@@ -21,6 +21,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/pointer_router.h"
 #include "engine/ui/ui_types.h"
+#include "framework/entity_hooks.h"
 #include "framework/managers/camera_manager.h"
 #include "framework/managers/canvas_manager.h"
 #include "framework/managers/prefabs_manager.h"
@@ -68,6 +69,7 @@ protected:
         engine::RegisterPhysicsTypes();
         engine::RegisterUITypes();
         RegisterFrameworkTypes();
+        InstallEntityHooks();
         engine::TypeRegistry::Register<MenuScreen>();
         engine::TypeRegistry::Register<GameScreen>();
         engine::TypeRegistry::Register<TopPanel>();

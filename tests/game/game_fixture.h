@@ -28,6 +28,7 @@
 #include "engine/tween/tweens.h"
 #include "engine/ui/pointer_router.h"
 #include "engine/ui/ui_types.h"
+#include "framework/entity_hooks.h"
 #include "framework/managers/canvas_manager.h"
 #include "framework/managers/materials_manager.h"
 #include "framework/managers/meshes_manager.h"
@@ -61,6 +62,7 @@ protected:
         engine::RegisterPhysicsTypes();
         engine::RegisterUITypes();
         RegisterFrameworkTypes();
+        Quoriel::InstallEntityHooks();
         RegisterGameTypes();
         Events::Register();
         Quoriel::Events::EnsureBuilt();

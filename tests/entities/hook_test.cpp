@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/hook.h"
+#include "entities/hook.h"
 #include "support/allocation_counter.h"
 
 namespace Quoriel {

@@ -74,7 +74,4 @@ private:
     std::shared_ptr<Callbacks> callbacks_;
 };
 
-// The on/off state shared by every switchable feature, stored as its integer value.
-enum class FeatureState : int { Enabled = 0, Disabled = 1, Paused = 2 };
-
 }  // namespace Quoriel
