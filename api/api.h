@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "api/name_value_collection.h"
+#include "appframe/exception.h"
 #include "engine/core/fields.h"
 #include "engine/core/pending.h"
-#include "frame/exception.h"
 
 namespace Quoriel::Api {
 

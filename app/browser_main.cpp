@@ -7,10 +7,11 @@
 #include <utility>
 
 #include "app/session.h"
+#include "appframe/events.h"
 #include "engine/app/browser_loop.h"
 #include "engine/audio/audio_system.h"
 #include "engine/prefs/preferences.h"
-#include "frame/events.h"
+#include "appframe/events.h"
 #include "framework/device/device.h"
 #include "game/entities/player.h"
 #include "game/flow/state_machines.h"

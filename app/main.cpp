@@ -16,10 +16,10 @@
 #include "app/boot/boot.h"
 #include "app/boot/failure_screen.h"
 #include "app/session.h"
+#include "appframe/events.h"
 #include "engine/app/application.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
-#include "frame/events.h"
 #include "game/flow/screens.h"
 
 namespace Boot = Quoriel::Application::Boot;

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "appframe/event.h"
 #include "bench_support.h"
-#include "frame/event.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "app/boot/types.h"
+#include "appframe/base_global_state_machine.h"
 #include "bench_support.h"
 #include "engine/anim/animation_system.h"
 #include "engine/app/player_loop.h"
@@ -23,7 +24,6 @@
 #include "engine/core/scene_object.h"
 #include "engine/physics/physics_world.h"
 #include "engine/tween/tween_system.h"
-#include "frame/base_global_state_machine.h"
 #include "framework/managers/pools_manager.h"
 #include "framework/managers/tweens_manager.h"
 #include "game/entities/candy.h"

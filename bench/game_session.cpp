@@ -5,10 +5,10 @@
 #include <utility>
 
 #include "app/boot/boot.h"
+#include "appframe/events.h"
 #include "engine/app/player_loop.h"
 #include "engine/core/routine.h"
 #include "engine/prefs/preferences.h"
-#include "frame/events.h"
 #include "game/flow/state_machines.h"
 #include "game/managers/levels_manager.h"
 

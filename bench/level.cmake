@@ -3,7 +3,7 @@
 find_package(SDL2 CONFIG REQUIRED)
 pkg_check_modules(LEVEL_EPOXY REQUIRED IMPORTED_TARGET epoxy)
 add_library(bench_game_session STATIC ${CMAKE_CURRENT_LIST_DIR}/game_session.cpp)
-target_include_directories(bench_game_session PUBLIC ${PROJECT_SOURCE_DIR})
+floss_include_root(bench_game_session PUBLIC bench)
 target_link_libraries(bench_game_session PUBLIC app_boot)
 
 add_executable(bench_level ${CMAKE_CURRENT_LIST_DIR}/bench_level.cpp)

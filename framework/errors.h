@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frame/exception.h"
+#include "appframe/exception.h"
 
 namespace Quoriel {
 

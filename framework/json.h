@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "appframe/exception.h"
 #include "engine/assets/json.h"
-#include "frame/exception.h"
 #include "framework/yaml.h"
 
 namespace Quoriel {

@@ -3,8 +3,8 @@
 #include <functional>
 #include <vector>
 
-#include "frame/exception.h"
-#include "framework/entities/node.h"
+#include "appframe/exception.h"
+#include "entities/node.h"
 
 namespace Quoriel {
 

@@ -1,6 +1,6 @@
 #include "framework/switchable.h"
 
-#include "frame/events.h"
+#include "appframe/events.h"
 #include "framework/managers/storage_manager.h"
 
 namespace Quoriel {

@@ -2,9 +2,12 @@
 
 #include <string_view>
 
-#include "framework/hook.h"
+#include "entities/hook.h"
 
 namespace Quoriel {
+
+// The on/off state shared by every switchable feature, stored as its integer value.
+enum class FeatureState : int { Enabled = 0, Disabled = 1, Paused = 2 };
 
 // The default a settings flag gives a switch.
 constexpr FeatureState EnabledIf(bool enabled) {

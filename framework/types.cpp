@@ -1,10 +1,10 @@
 #include "framework/types.h"
 
 #include "engine/core/type.h"
+#include "entities/particles_button.h"
+#include "entities/text.h"
 #include "framework/audio/audio_nodes.h"
 #include "framework/audio/reference.h"
-#include "framework/entities/particles_button.h"
-#include "framework/entities/text.h"
 #include "framework/settings/application_settings.h"
 
 namespace Quoriel {

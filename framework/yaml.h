@@ -3,10 +3,10 @@
 #include <string>
 #include <string_view>
 
+#include "appframe/exception.h"
 #include "engine/assets/asset.h"
 #include "engine/assets/resources.h"
 #include "engine/assets/yaml.h"
-#include "frame/exception.h"
 
 namespace Quoriel {
 

@@ -4,12 +4,12 @@
 
 #include <string>
 
+#include "appframe/events.h"
+#include "appframe/events_receiver.h"
+#include "appframe/exception.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
-#include "frame/events.h"
-#include "frame/events_receiver.h"
-#include "frame/exception.h"
 #include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

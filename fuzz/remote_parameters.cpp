@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "frame/exception.h"
+#include "appframe/exception.h"
 #include "fuzz/fuzz_support.h"
 #include "game/settings/application_settings.h"
 

@@ -4,7 +4,7 @@
 
 #include <glm/vec2.hpp>
 
-#include "frame/events.h"
+#include "appframe/events.h"
 
 namespace Quoriel::Application::Settings {
 class Scheme;

@@ -1,6 +1,6 @@
 #include "game/initialization_list.h"
 
-#include "frame/subscribe_to_state_attribute.h"
+#include "appframe/subscribe_to_state_attribute.h"
 #include "framework/ads/ads.h"
 #include "framework/ads/analytics.h"
 #include "framework/audio/sound.h"

@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "frame/director.h"
+#include "appframe/director.h"
 
 namespace Quoriel::Application {
 

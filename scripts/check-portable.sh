@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [[ $# -eq 0 ]]; then
-  set -- app engine frame framework services game bench tests
+  set -- app engine entities appframe framework services api game bench tests
 fi
 pattern='std::ranges::|std::views::|#[[:space:]]*include[[:space:]]*<(ranges|format|source_location|coroutine)>|std::(format|format_to|vformat|source_location|coroutine_handle|suspend_always|suspend_never)\b|\bconstinit\b'
 found=$(grep -rnE --include='*.h' --include='*.hpp' --include='*.cpp' --exclude-dir=fixtures "$pattern" "$@" |

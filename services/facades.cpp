@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "frame/dependencies_manager.h"
-#include "frame/events.h"
+#include "appframe/dependencies_manager.h"
+#include "appframe/events.h"
 #include "framework/ads/publisher.h"
 #include "framework/device/converter.h"
 #include "framework/errors.h"

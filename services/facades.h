@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "engine/app/application.h"
-#include "framework/hook.h"
+#include "entities/hook.h"
 
 namespace Quoriel {
 

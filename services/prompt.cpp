@@ -1,7 +1,7 @@
 #include "services/prompt.h"
 
-#include "frame/dependencies_manager.h"
-#include "frame/events.h"
+#include "appframe/dependencies_manager.h"
+#include "appframe/events.h"
 
 namespace Quoriel {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "engine/core/pending.h"
-#include "framework/hook.h"
+#include "entities/hook.h"
 
 namespace Quoriel {
 

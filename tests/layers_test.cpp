@@ -18,14 +18,12 @@ namespace fs = std::filesystem;
 struct Layer {
     std::string_view folder;
     std::vector<std::string_view> may;
-    // Also allowed in the folder's source files (not its headers).
-    std::vector<std::string_view> sourcesMay = {};
 };
 
 // Whole layers from the bottom up: engine modules (among themselves as their folder notes say),
-// the entity base, the frame, the rest of the framework (managers, settings, pools), services and
-// the web API at one level, the game. The executable, tools, tests, benchmarks and fuzzers stand
-// on top and may include anything.
+// the entity base, the application frame, the rest of the framework (managers, settings, pools),
+// services and the web API at one level, the game, the boot. The executable, tools, tests,
+// benchmarks and fuzzers stand on top and may include anything.
 const std::vector<Layer>& Table() {
     static const std::vector<Layer> table = {
         {"engine/core/", {}},
@@ -46,17 +44,18 @@ const std::vector<Layer>& Table() {
         {"engine/android/", {"engine/core/", "engine/app/"}},
         // A module without a row of its own: the core and the loop.
         {"engine/", {"engine/core/", "engine/app/"}},
-        // The entity base, the frame and the managers build into one library: its headers keep
-        // the order (no entity header sees the frame, no frame header a manager), its sources may
-        // reach across it (an entity raising a frame event, a node going back to its pool).
-        {"framework/entities/", {"engine/"}, {"frame/", "framework/"}},
-        {"frame/", {"engine/", "framework/entities/"}, {"framework/"}},
-        {"framework/", {"engine/", "frame/"}},
-        {"services/", {"engine/", "frame/", "framework/", "api/"}},
-        {"api/", {"engine/", "frame/", "framework/", "services/"}},
-        {"game/", {"engine/", "frame/", "framework/", "services/", "api/"}},
+        // The entity base, the application frame, the rest of the framework; services and the
+        // web API side by side, neither including the other; the game over both. Each folder
+        // builds a library linking only the rows it names, so the build refuses what this refuses.
+        {"entities/", {"engine/"}},
+        {"appframe/", {"engine/", "entities/"}},
+        {"framework/", {"engine/", "entities/", "appframe/"}},
+        {"services/", {"engine/", "entities/", "appframe/", "framework/"}},
+        {"api/", {"engine/", "entities/", "appframe/", "framework/"}},
+        {"game/", {"engine/", "entities/", "appframe/", "framework/", "services/", "api/"}},
         // The boot every program shares stands on the game; the executable on top of it.
-        {"app/boot/", {"engine/", "frame/", "framework/", "services/", "api/", "game/"}},
+        {"app/boot/",
+         {"engine/", "entities/", "appframe/", "framework/", "services/", "api/", "game/"}},
         {"app/", {""}},
         {"tools/", {""}},
         {"tests/", {""}},
@@ -119,11 +118,8 @@ bool MayInclude(std::string_view from, std::string_view to) {
     if (layer == nullptr || StartsWith(to, OwnFolder(from, *layer))) {
         return true;
     }
-    const auto allows = [&](const std::vector<std::string_view>& list) {
-        return std::any_of(list.begin(), list.end(),
-                           [&](std::string_view prefix) { return StartsWith(to, prefix); });
-    };
-    return allows(layer->may) || (!IsHeader(from) && allows(layer->sourcesMay));
+    return std::any_of(layer->may.begin(), layer->may.end(),
+                       [&](std::string_view prefix) { return StartsWith(to, prefix); });
 }
 
 // Whether `from` may include the system header `name`.
@@ -187,38 +183,50 @@ TEST(LayersTest, TheTableAllowsOnlyDownwardArrows) {
     const Case cases[] = {
         {"engine/core/object.h", "engine/core/type.h", true},
         {"engine/core/scene.cpp", "engine/render/camera.h", false},
-        {"engine/render/camera.h", "framework/entities/base.h", false},
+        {"engine/render/camera.h", "entities/base.h", false},
         {"engine/ui/image.h", "engine/render/sprite.h", true},
         {"engine/app/player_loop.cpp", "engine/render/render_system.h", false},
         {"engine/app/sdl_window.cpp", "engine/render/render_system.h", true},
         {"engine/net/http.cpp", "engine/ui/image.h", false},
         {"engine/video/player.cpp", "engine/video/decoder.h", true},
         {"engine/video/player.cpp", "engine/render/texture.h", false},
-        {"framework/entities/base.h", "engine/core/component.h", true},
-        {"framework/entities/button.h", "frame/events.h", false},
-        {"framework/entities/button.cpp", "frame/events.h", true},
-        {"framework/entities/node.h", "framework/managers/meshes_manager.h", false},
-        {"framework/entities/node.cpp", "framework/managers/meshes_manager.h", true},
-        {"frame/presentation.cpp", "framework/managers/prefabs_manager.h", true},
-        {"frame/events.cpp", "game/events.h", false},
-        {"frame/director.h", "framework/entities/base.h", true},
-        {"frame/presentation.h", "framework/managers/prefabs_manager.h", false},
-        {"frame/events.cpp", "services/prompt.h", false},
-        {"framework/managers/scenes_manager.cpp", "frame/director.h", true},
+        {"entities/base.h", "engine/core/component.h", true},
+        {"entities/node.cpp", "entities/hook.h", true},
+        // Sources no more than headers: the entity base reaches up only through its hooks.
+        {"entities/button.h", "appframe/events.h", false},
+        {"entities/button.cpp", "appframe/events.h", false},
+        {"entities/node.cpp", "appframe/subscribe_to_state_attribute.h", false},
+        {"entities/node.cpp", "framework/managers/meshes_manager.h", false},
+        {"entities/node.cpp", "framework/pool.h", false},
+        {"appframe/director.h", "entities/base.h", true},
+        {"appframe/entity_hooks.cpp", "entities/entity_hooks.h", true},
+        {"appframe/presentation.cpp", "framework/managers/prefabs_manager.h", false},
+        {"appframe/presentation.h", "framework/managers/prefabs_manager.h", false},
+        {"appframe/events.cpp", "game/events.h", false},
+        {"appframe/events.cpp", "services/prompt.h", false},
+        {"framework/entity_hooks.cpp", "framework/pool.h", true},
+        {"framework/managers/scenes_manager.cpp", "appframe/director.h", true},
+        {"framework/pool.h", "entities/node.h", true},
         {"framework/pool.h", "game/events.h", false},
-        {"services/prompt.cpp", "frame/events.h", true},
+        {"framework/ads/ads.cpp", "services/facades.h", false},
+        {"services/prompt.cpp", "appframe/events.h", true},
         {"services/android/share.cpp", "services/share.h", true},
         {"services/prompt.cpp", "game/events.h", false},
-        {"api/client.cpp", "services/prompt.h", true},
+        // Side by side: neither the services nor the web API includes the other.
+        {"services/facades.cpp", "api/api.h", false},
+        {"api/exception_reporter.cpp", "services/prompt.h", false},
+        {"api/api.cpp", "framework/managers/settings_manager.h", true},
         {"game/flow/run.cpp", "services/prompt.h", true},
-        {"tests/frame/events_test.cpp", "game/events.h", true},
+        {"game/managers/levels_manager.cpp", "api/api.h", true},
+        {"game/events.cpp", "app/boot/boot.h", false},
+        {"tests/appframe/events_test.cpp", "game/events.h", true},
         {"app/boot/boot.cpp", "game/flow/screens.h", true},
         {"app/boot/boot.cpp", "app/browser_main.h", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(MayInclude(c.from, c.to), c.allowed) << c.from << " -> " << c.to;
     }
-    EXPECT_FALSE(MayIncludeSystem("framework/entities/base.h", "SDL.h"));
+    EXPECT_FALSE(MayIncludeSystem("entities/base.h", "SDL.h"));
     EXPECT_FALSE(MayIncludeSystem("engine/physics/rigidbody.h", "btBulletDynamicsCommon.h"));
     EXPECT_TRUE(MayIncludeSystem("engine/physics/bullet_world.h", "btBulletDynamicsCommon.h"));
     EXPECT_TRUE(MayIncludeSystem("engine/render/gl_backend.cpp", "epoxy/gl.h"));
@@ -230,8 +238,8 @@ TEST(LayersTest, EveryIncludeOfTheTreeFollowsTheTable) {
     const fs::path root = FLOSS_SOURCE_DIR;
     std::vector<std::string> wrong;
     size_t checked = 0;
-    for (const char* top : {"engine", "frame", "framework", "services", "api", "game", "app",
-                            "tools", "tests", "bench", "fuzz"}) {
+    for (const char* top : {"engine", "entities", "appframe", "framework", "services", "api",
+                            "game", "app", "tools", "tests", "bench", "fuzz"}) {
         if (!fs::is_directory(root / top)) {
             continue;
         }

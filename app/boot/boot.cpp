@@ -4,13 +4,13 @@
 #include <mutex>
 #include <vector>
 
+#include "appframe/director.h"
 #include "engine/app/application.h"
 #include "engine/app/startup.h"
 #include "engine/assets/resources.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/prefs/preferences.h"
-#include "frame/director.h"
 
 namespace Quoriel::Application::Boot {
 

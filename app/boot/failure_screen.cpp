@@ -6,7 +6,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_canvas.h"
 #include "engine/ui/ui_text.h"
-#include "framework/entities/button.h"
+#include "entities/button.h"
 
 namespace Quoriel::Application::Boot {
 

@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string_view>
 
+#include "appframe/base_global_state_machine.h"
+#include "appframe/events.h"
 #include "engine/app/startup.h"
 #include "engine/assets/resources.h"
 #include "engine/assets/template_asset.h"
@@ -23,9 +25,7 @@
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/screen.h"
-#include "frame/base_global_state_machine.h"
-#include "frame/events.h"
-#include "framework/entities/text.h"
+#include "entities/text.h"
 #include "framework/managers/camera_manager.h"
 #include "framework/managers/pools_manager.h"
 #include "game/effects/particles.h"

@@ -2,6 +2,8 @@
 
 #include "api/exception_reporter.h"
 #include "app/boot/types.h"
+#include "appframe/director.h"
+#include "appframe/events.h"
 #include "engine/anim/animation_system.h"
 #include "engine/app/player_loop.h"
 #include "engine/app/startup.h"
@@ -12,8 +14,6 @@
 #include "engine/tween/tween_system.h"
 #include "engine/ui/pointer_router.h"
 #include "engine/ui/ui_renderer.h"
-#include "frame/director.h"
-#include "frame/events.h"
 #include "framework/managers/scenes_manager.h"
 #include "framework/managers/settings_manager.h"
 #include "game/events.h"

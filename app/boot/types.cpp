@@ -6,6 +6,7 @@
 #include "engine/physics/register_types.h"
 #include "engine/render/render_types.h"
 #include "engine/ui/ui_types.h"
+#include "framework/entity_hooks.h"
 #include "framework/types.h"
 #include "game/types.h"
 #include "services/publisher/pellamor.h"
@@ -22,6 +23,9 @@ void RegisterAllTypes() {
     Quoriel::RegisterFrameworkTypes();
     Quoriel::Application::RegisterGameTypes();
     Pellamor::RegisterTypes();
+    // Entities made from these types reach the frame, the catalogues and the pools through
+    // hooks: whatever makes them gets the hooks with the types.
+    Quoriel::InstallEntityHooks();
 }
 
 }  // namespace Quoriel::Application::Boot

@@ -1,5 +1,5 @@
 # engine_app_sdl: the desktop window backend (SDL window, GL context, input, notifications).
-floss_library(engine_app_sdl
+floss_library(engine_app_sdl FOLDER engine/app
   SOURCES
     app/desktop_shell.cpp
     app/sdl_window.cpp

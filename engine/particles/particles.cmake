@@ -1,5 +1,5 @@
 # engine_particles: particle systems simulated on the CPU and drawn by the renderer.
-floss_library(engine_particles
+floss_library(engine_particles FOLDER engine/particles
   SOURCES
     particles/particle_curves.cpp
     particles/particle_system.cpp

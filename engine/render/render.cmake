@@ -12,7 +12,7 @@ else()
   pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 endif()
 
-floss_library(engine_render
+floss_library(engine_render FOLDER engine/render
   SOURCES
         render/builtin_resources.cpp
     render/camera.cpp

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "framework/hook.h"
+#include "entities/hook.h"
 #include "framework/switchable.h"
 
 namespace Quoriel {

@@ -1,6 +1,6 @@
 #include "framework/ads/analytics.h"
 
-#include "frame/events.h"
+#include "appframe/events.h"
 
 namespace Quoriel {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "frame/item_data.h"
-#include "framework/hook.h"
+#include "appframe/item_data.h"
+#include "entities/hook.h"
 
 namespace Quoriel {
 

@@ -1,6 +1,6 @@
 #include "framework/ads/publisher.h"
 
-#include "frame/events.h"
+#include "appframe/events.h"
 #include "framework/errors.h"
 
 // The studio's identifiers and keys are set per build (cache variables FLOSS_STUDIO_*).

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "framework/hook.h"
+#include "entities/hook.h"
 
 namespace Quoriel {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "engine/core/object.h"
-#include "framework/entities/node.h"
+#include "entities/node.h"
 
 namespace engine {
 class AudioSource;

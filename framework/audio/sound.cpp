@@ -1,7 +1,7 @@
 #include "framework/audio/sound.h"
 
+#include "appframe/events.h"
 #include "engine/core/random.h"
-#include "frame/events.h"
 #include "framework/audio/audio_nodes.h"
 #include "framework/audio/reference.h"
 #include "framework/managers/pools_manager.h"

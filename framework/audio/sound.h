@@ -4,7 +4,7 @@
 #include <span>
 #include <string_view>
 
-#include "framework/hook.h"
+#include "entities/hook.h"
 #include "framework/switchable.h"
 
 namespace Quoriel::Audio {

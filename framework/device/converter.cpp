@@ -1,9 +1,9 @@
 #include "framework/device/converter.h"
 
+#include "appframe/exception.h"
 #include "engine/assets/resources.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/texture.h"
-#include "frame/exception.h"
 
 namespace Quoriel {
 

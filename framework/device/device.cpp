@@ -1,10 +1,10 @@
 #include "framework/device/device.h"
 
+#include "appframe/events.h"
 #include "engine/assets/asset.h"
 #include "engine/assets/resources.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
-#include "frame/events.h"
 #include "framework/managers/settings_manager.h"
 #include "framework/yaml.h"
 

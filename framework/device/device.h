@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "engine/core/fields.h"
-#include "framework/hook.h"
+#include "entities/hook.h"
 #include "framework/switchable.h"
 
 namespace Quoriel {

@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "appframe/exception.h"
 #include "engine/core/color.h"
 #include "engine/core/random.h"
-#include "frame/exception.h"
 
 namespace engine {
 class Material;

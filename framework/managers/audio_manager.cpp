@@ -1,6 +1,6 @@
 #include "framework/managers/audio_manager.h"
 
-#include "frame/events.h"
+#include "appframe/events.h"
 #include "framework/audio/sound.h"
 
 namespace Quoriel::Managers {

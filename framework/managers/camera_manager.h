@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/entities/text.h"
+#include "entities/text.h"
 
 namespace Quoriel::Managers {
 

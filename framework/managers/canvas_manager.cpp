@@ -1,8 +1,8 @@
 #include "framework/managers/canvas_manager.h"
 
+#include "appframe/events.h"
 #include "engine/render/camera.h"
 #include "engine/ui/ui_canvas.h"
-#include "frame/events.h"
 #include "framework/managers/camera_manager.h"
 
 namespace Quoriel::Managers {

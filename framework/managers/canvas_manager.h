@@ -1,7 +1,7 @@
 #pragma once
 
-#include "frame/connection.h"
-#include "framework/entities/text.h"
+#include "appframe/connection.h"
+#include "entities/text.h"
 
 namespace Quoriel::Managers {
 

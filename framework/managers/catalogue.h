@@ -5,8 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "appframe/exception.h"
 #include "engine/assets/resources.h"
-#include "frame/exception.h"
 
 namespace Quoriel::Managers {
 

@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
+#include "appframe/exception.h"
 #include "engine/core/generator.h"
-#include "frame/exception.h"
-#include "framework/entities/node.h"
+#include "entities/node.h"
 
 namespace Quoriel::Managers {
 

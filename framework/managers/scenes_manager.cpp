@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "appframe/director.h"
+#include "appframe/events.h"
+#include "appframe/presentation.h"
 #include "engine/render/camera.h"
-#include "frame/director.h"
-#include "frame/events.h"
-#include "frame/presentation.h"
 #include "framework/managers/camera_manager.h"
 #include "framework/managers/canvas_manager.h"
 #include "framework/managers/prefabs_manager.h"

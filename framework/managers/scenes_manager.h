@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frame/connection.h"
+#include "appframe/connection.h"
 
 // The framework's ScenesManager (Quoriel::Managers): builds the fixed part of the scene. Not the
 // game's SceneManager (game/managers/game_scene_manager.h), which adds the touch control.

@@ -10,7 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "frame/exception.h"
+#include "appframe/exception.h"
 #include "framework/settings/base_settings.h"
 #include "framework/settings/settings.h"
 

@@ -1,7 +1,7 @@
 #include "framework/managers/tweens_manager.h"
 
+#include "appframe/events.h"
 #include "engine/tween/tweens.h"
-#include "frame/events.h"
 
 namespace Quoriel::Managers {
 

@@ -1,6 +1,6 @@
+#include "appframe/events.h"
+#include "appframe/exception.h"
 #include "engine/assets/json.h"
-#include "frame/events.h"
-#include "frame/exception.h"
 #include "framework/settings/application_settings.h"
 
 namespace Quoriel::Settings {

@@ -2,10 +2,10 @@
 
 #include <vector>
 
+#include "appframe/connection.h"
 #include "engine/core/object.h"
 #include "engine/input/input.h"
-#include "frame/connection.h"
-#include "framework/entities/node.h"
+#include "entities/node.h"
 
 namespace Quoriel::Application::Entities {
 class Interactable;

@@ -2,13 +2,13 @@
 
 #include <fmt/format.h>
 
+#include "appframe/exception.h"
 #include "engine/core/fields.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
 #include "engine/render/shader.h"
 #include "engine/render/texture.h"
-#include "frame/exception.h"
 
 namespace Quoriel {
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "appframe/exception.h"
 #include "engine/anim/animation_controller.h"
 #include "engine/core/random.h"
 #include "engine/core/scene_object.h"
 #include "engine/particles/particle_system.h"
 #include "engine/particles/particle_system_force_field.h"
-#include "frame/exception.h"
 #include "game/entities/candy.h"
 #include "game/entities/player.h"
 

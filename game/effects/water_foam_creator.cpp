@@ -8,6 +8,7 @@
 #include <limits>
 #include <string>
 
+#include "appframe/exception.h"
 #include "engine/app/application.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
@@ -15,7 +16,6 @@
 #include "engine/render/debug_lines.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_filter.h"
-#include "frame/exception.h"
 
 namespace Quoriel::Application {
 

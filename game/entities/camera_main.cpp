@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "appframe/base_global_state_machine.h"
+#include "appframe/events.h"
 #include "engine/core/time.h"
 #include "engine/render/camera.h"
 #include "engine/tween/ease.h"
-#include "frame/base_global_state_machine.h"
-#include "frame/events.h"
 #include "framework/managers/settings_manager.h"
 #include "game/entities/candy.h"
 #include "game/entities/current_level.h"

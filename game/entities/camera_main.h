@@ -2,8 +2,8 @@
 
 #include <span>
 
-#include "frame/state_handler.h"
-#include "framework/entities/text.h"
+#include "appframe/state_handler.h"
+#include "entities/text.h"
 #include "game/settings/camera_settings.h"
 
 namespace Quoriel::Application::Entities {

@@ -9,7 +9,7 @@
 #include "engine/physics/mesh_collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_filter.h"
-#include "framework/entities/node.h"
+#include "entities/node.h"
 
 namespace Quoriel::Application::Entities {
 

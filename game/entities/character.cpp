@@ -5,6 +5,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <string>
 
+#include "appframe/exception.h"
 #include "engine/anim/animation_controller.h"
 #include "engine/assets/resources.h"
 #include "engine/core/scene.h"
@@ -14,7 +15,6 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/rigidbody.h"
-#include "frame/exception.h"
 #include "game/entities/candy.h"
 #include "game/entities/current_level.h"
 #include "game/entities/interactables.h"

@@ -5,13 +5,13 @@
 #include <span>
 #include <vector>
 
+#include "appframe/hosted_state_machine.h"
+#include "appframe/state.h"
+#include "appframe/state_handler.h"
 #include "engine/anim/animation_controller.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/tween/sequence.h"
-#include "frame/hosted_state_machine.h"
-#include "frame/state.h"
-#include "frame/state_handler.h"
 #include "game/entities/element.h"
 
 namespace engine {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <glm/vec2.hpp>
 
+#include "appframe/base_global_state_machine.h"
 #include "engine/core/transform.h"
 #include "engine/input/input.h"
-#include "frame/base_global_state_machine.h"
 #include "game/events.h"
 
 namespace Quoriel::Application::Entities {

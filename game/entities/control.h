@@ -5,7 +5,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/ui/pointer_router.h"
-#include "framework/entities/button.h"
+#include "entities/button.h"
 
 namespace Quoriel::Application::Entities {
 

@@ -3,7 +3,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/object.h"
-#include "framework/entities/node.h"
+#include "entities/node.h"
 
 namespace Quoriel::Application::Entities {
 

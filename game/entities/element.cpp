@@ -3,7 +3,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "frame/exception.h"
+#include "appframe/exception.h"
 
 namespace Quoriel::Application::Entities {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/type.h"
-#include "framework/entities/node.h"
+#include "entities/node.h"
 
 namespace Quoriel::Application::Entities {
 

@@ -1,7 +1,7 @@
 #include "game/entities/gameplay_types.h"
 
+#include "appframe/state_declarations.h"
 #include "engine/core/type.h"
-#include "frame/state_declarations.h"
 #include "game/effects/particles.h"
 #include "game/entities/camera_main.h"
 #include "game/entities/camera_plane.h"

@@ -8,7 +8,7 @@
 #include "engine/core/fields.h"
 #include "engine/core/object.h"
 #include "engine/core/scene_object.h"
-#include "framework/entities/node.h"
+#include "entities/node.h"
 
 namespace Quoriel::Application::Entities {
 class FinishLineTrigger;

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "appframe/base_global_state_machine.h"
+#include "appframe/exception.h"
 #include "engine/assets/json.h"
 #include "engine/tween/ease.h"
 #include "engine/ui/pointer_router.h"
-#include "frame/base_global_state_machine.h"
-#include "frame/exception.h"
 #include "game/events.h"
 #include "game/flow/develop.h"
 #include "game/flow/state_machines.h"

@@ -4,11 +4,11 @@
 #include <string>
 #include <string_view>
 
+#include "appframe/connection.h"
+#include "appframe/panel.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
-#include "frame/connection.h"
-#include "frame/panel.h"
-#include "framework/entities/text.h"
+#include "entities/text.h"
 #include "services/facades.h"
 
 namespace Quoriel::Application::Panels {

@@ -1,7 +1,7 @@
 #include "game/flow/screens.h"
 
-#include "frame/base_ui_state_machine.h"
-#include "frame/events.h"
+#include "appframe/base_ui_state_machine.h"
+#include "appframe/events.h"
 #include "game/flow/develop.h"
 
 namespace Quoriel::Application::Screens {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "frame/connection.h"
-#include "frame/director.h"
-#include "frame/presentation.h"
-#include "framework/entities/text.h"
+#include "appframe/connection.h"
+#include "appframe/director.h"
+#include "appframe/presentation.h"
+#include "entities/text.h"
 
 namespace Quoriel::Application::Screens {
 

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "frame/events.h"
-#include "frame/subscribe_to_state_attribute.h"
+#include "appframe/events.h"
+#include "appframe/subscribe_to_state_attribute.h"
 #include "game/flow/screens.h"
 
 namespace Quoriel::Application::Controllers {

@@ -2,10 +2,10 @@
 
 #include <span>
 
-#include "frame/base_global_state_machine.h"
-#include "frame/base_ui_state_machine.h"
-#include "frame/state_handler.h"
-#include "frame/ui_state.h"
+#include "appframe/base_global_state_machine.h"
+#include "appframe/base_ui_state_machine.h"
+#include "appframe/state_handler.h"
+#include "appframe/ui_state.h"
 
 namespace Quoriel::Application::Controllers {
 

@@ -1,6 +1,6 @@
 #include "game/managers/ad_manager.h"
 
-#include "frame/events.h"
+#include "appframe/events.h"
 #include "framework/ads/ads.h"
 #include "game/managers/game_settings_manager.h"
 

@@ -1,6 +1,6 @@
 #include "game/managers/characters_manager.h"
 
-#include "frame/events.h"
+#include "appframe/events.h"
 #include "framework/managers/pools_manager.h"
 #include "game/entities/player.h"
 #include "game/events.h"

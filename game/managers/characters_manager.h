@@ -2,8 +2,8 @@
 
 #include <glm/vec3.hpp>
 
+#include "appframe/connection.h"
 #include "engine/core/object.h"
-#include "frame/connection.h"
 #include "game/entities/player.h"
 
 namespace Quoriel::Application::Managers {

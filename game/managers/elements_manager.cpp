@@ -1,6 +1,6 @@
 #include "game/managers/elements_manager.h"
 
-#include "frame/events.h"
+#include "appframe/events.h"
 #include "framework/managers/pools_manager.h"
 #include "framework/managers/prefabs_manager.h"
 #include "game/entities/element.h"

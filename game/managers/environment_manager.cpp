@@ -1,10 +1,10 @@
 #include "game/managers/environment_manager.h"
 
+#include "appframe/exception.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/shader.h"
-#include "frame/exception.h"
 #include "framework/managers/camera_manager.h"
 #include "framework/managers/materials_manager.h"
 #include "game/events.h"

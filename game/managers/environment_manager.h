@@ -3,8 +3,8 @@
 #include <optional>
 #include <vector>
 
+#include "appframe/connection.h"
 #include "engine/core/color.h"
-#include "frame/connection.h"
 #include "game/settings/scheme.h"
 
 namespace Quoriel::Application::Managers {

@@ -1,7 +1,7 @@
 #include "game/managers/game_scene_manager.h"
 
-#include "frame/events.h"
-#include "framework/entities/text.h"
+#include "appframe/events.h"
+#include "entities/text.h"
 #include "framework/managers/canvas_manager.h"
 #include "framework/managers/prefabs_manager.h"
 #include "game/entities/control.h"

@@ -3,8 +3,8 @@
 // The game's SceneManager (Quoriel::Application::Managers): adds the touch control. Not the
 // framework's ScenesManager (framework/managers/scenes_manager.h), which builds the fixed scene.
 
+#include "appframe/connection.h"
 #include "engine/core/object.h"
-#include "frame/connection.h"
 #include "game/entities/control.h"
 
 namespace Quoriel::Application::Managers {

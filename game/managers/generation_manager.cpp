@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "appframe/events.h"
+#include "appframe/exception.h"
 #include "engine/assets/template_asset.h"
-#include "frame/events.h"
-#include "frame/exception.h"
 #include "framework/managers/prefabs_manager.h"
 #include "game/entities/current_level.h"
 #include "game/entities/girl.h"

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "appframe/connection.h"
 #include "engine/core/object.h"
-#include "frame/connection.h"
 #include "game/entities/generation.h"
 
 namespace Quoriel::Application::Managers {

@@ -1,6 +1,6 @@
 #include "game/managers/input_manager.h"
 
-#include "frame/events.h"
+#include "appframe/events.h"
 
 namespace Quoriel::Application::Managers {
 

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
+#include "appframe/exception.h"
 #include "engine/assets/resources.h"
-#include "frame/exception.h"
 #include "framework/ads/publisher.h"
 #include "framework/managers/storage_manager.h"
 #include "game/entities/current_level.h"

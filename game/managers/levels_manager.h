@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "appframe/connection.h"
+#include "appframe/state_handler.h"
 #include "engine/core/object.h"
-#include "frame/connection.h"
-#include "frame/state_handler.h"
 #include "game/settings/level_data.h"
 
 namespace Quoriel::Application::Managers {

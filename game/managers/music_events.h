@@ -1,7 +1,7 @@
 #pragma once
 
-#include "frame/connection.h"
-#include "frame/events.h"
+#include "appframe/connection.h"
+#include "appframe/events.h"
 
 namespace Quoriel::Application::Managers::detail {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frame/connection.h"
+#include "appframe/connection.h"
 #include "game/settings/scheme.h"
 
 namespace Quoriel::Application::Managers {

@@ -1,6 +1,6 @@
 #include "game/managers/vibration_manager.h"
 
-#include "frame/events.h"
+#include "appframe/events.h"
 #include "framework/device/device.h"
 
 namespace Quoriel::Application::Managers {

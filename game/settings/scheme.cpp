@@ -1,7 +1,7 @@
 #include "game/settings/scheme.h"
 
+#include "appframe/director.h"
 #include "engine/render/material.h"
-#include "frame/director.h"
 #include "game/events.h"
 
 namespace Quoriel::Application::Settings {

@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "appframe/exception.h"
 #include "engine/assets/resources.h"
 #include "engine/assets/template_asset.h"
 #include "engine/core/instantiate.h"
-#include "frame/exception.h"
 #include "framework/ads/analytics.h"
 #include "services/publisher/pellamor.h"
 

@@ -5,6 +5,7 @@
 
 #include "engine/assets/resources.h"
 #include "engine/core/instantiate.h"
+#include "framework/entity_hooks.h"
 #include "framework/managers/pools_manager.h"
 #include "framework/managers/prefabs_manager.h"
 #include "support/scene_fixture.h"
@@ -54,6 +55,7 @@ struct Unknown : Node {
 class PoolsTest : public engine::testing::SceneTest {
 protected:
     static void SetUpTestSuite() {
+        InstallEntityHooks();
         engine::TypeRegistry::Register<SoundNode>();
         engine::TypeRegistry::Register<Runner>();
         engine::TypeRegistry::Register<Crate>();

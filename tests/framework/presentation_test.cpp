@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "appframe/base_ui_state_machine.h"
+#include "appframe/entity_hooks.h"
+#include "appframe/presentation.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/image.h"
 #include "engine/ui/ui_text.h"
-#include "frame/base_ui_state_machine.h"
-#include "frame/presentation.h"
-#include "framework/entities/button.h"
-#include "framework/entities/text.h"
+#include "entities/button.h"
+#include "entities/text.h"
 #include "support/scene_fixture.h"
 
 namespace Quoriel {
@@ -142,6 +143,7 @@ class ButtonTest : public engine::testing::SceneTest {
 protected:
     void SetUp() override {
         SceneTest::SetUp();
+        InstallFrameEntityHooks();
         engine::Tweens::Clear();
         engine::Tweens::Init();
         engine::SceneObject& o = ActiveScene().CreateObject("button");

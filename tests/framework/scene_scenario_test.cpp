@@ -6,6 +6,10 @@
 
 #include <filesystem>
 
+#include "appframe/base_ui_state_machine.h"
+#include "appframe/director.h"
+#include "appframe/events.h"
+#include "appframe/panel.h"
 #include "engine/app/player_loop.h"
 #include "engine/assets/resources.h"
 #include "engine/input/input.h"
@@ -17,10 +21,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/pointer_router.h"
 #include "engine/ui/ui_types.h"
-#include "frame/base_ui_state_machine.h"
-#include "frame/director.h"
-#include "frame/events.h"
-#include "frame/panel.h"
+#include "framework/entity_hooks.h"
 #include "framework/managers/camera_manager.h"
 #include "framework/managers/canvas_manager.h"
 #include "framework/managers/prefabs_manager.h"
@@ -68,6 +69,7 @@ protected:
         engine::RegisterPhysicsTypes();
         engine::RegisterUITypes();
         RegisterFrameworkTypes();
+        InstallEntityHooks();
         engine::TypeRegistry::Register<MenuScreen>();
         engine::TypeRegistry::Register<GameScreen>();
         engine::TypeRegistry::Register<TopPanel>();

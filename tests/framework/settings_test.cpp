@@ -3,12 +3,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "appframe/events.h"
 #include "engine/app/application.h"
 #include "engine/assets/resources.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/prefs/preferences.h"
-#include "frame/events.h"
 #include "framework/managers/settings_manager.h"
 #include "framework/managers/storage_manager.h"
 #include "framework/types.h"

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "appframe/events.h"
 #include "engine/tween/tweens.h"
-#include "frame/events.h"
-#include "framework/entities/node.h"
+#include "entities/node.h"
 #include "support/scene_fixture.h"
 
 namespace Quoriel {

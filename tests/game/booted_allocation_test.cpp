@@ -14,12 +14,12 @@
 #include <system_error>
 
 #include "app/boot/boot.h"
+#include "appframe/director.h"
+#include "appframe/events.h"
 #include "engine/app/player_loop.h"
 #include "engine/core/routine.h"
 #include "engine/physics/bullet_memory.h"
 #include "engine/prefs/preferences.h"
-#include "frame/director.h"
-#include "frame/events.h"
 #include "framework/managers/canvas_manager.h"
 #include "game/autopilot/autopilot.h"
 #include "game/flow/panels.h"

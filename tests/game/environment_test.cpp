@@ -8,7 +8,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/shadows.h"
-#include "framework/entities/text.h"
+#include "entities/text.h"
 #include "framework/managers/camera_manager.h"
 #include "game/effects/shader_names.h"
 #include "game/managers/effect_manager.h"

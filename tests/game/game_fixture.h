@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <string>
 
+#include "appframe/director.h"
+#include "appframe/events.h"
 #include "engine/app/player_loop.h"
 #include "engine/assets/resources.h"
 #include "engine/core/log.h"
@@ -26,8 +28,7 @@
 #include "engine/tween/tweens.h"
 #include "engine/ui/pointer_router.h"
 #include "engine/ui/ui_types.h"
-#include "frame/director.h"
-#include "frame/events.h"
+#include "framework/entity_hooks.h"
 #include "framework/managers/canvas_manager.h"
 #include "framework/managers/materials_manager.h"
 #include "framework/managers/meshes_manager.h"
@@ -61,6 +62,7 @@ protected:
         engine::RegisterPhysicsTypes();
         engine::RegisterUITypes();
         RegisterFrameworkTypes();
+        Quoriel::InstallEntityHooks();
         RegisterGameTypes();
         Events::Register();
         Quoriel::Events::EnsureBuilt();

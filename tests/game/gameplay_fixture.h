@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "app/boot/types.h"
+#include "appframe/base_global_state_machine.h"
+#include "appframe/events.h"
 #include "engine/anim/animation_system.h"
 #include "engine/app/player_loop.h"
 #include "engine/assets/resources.h"
@@ -24,8 +26,6 @@
 #include "engine/tween/tween_system.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/pointer_router.h"
-#include "frame/base_global_state_machine.h"
-#include "frame/events.h"
 #include "framework/managers/canvas_manager.h"
 #include "framework/managers/pools_manager.h"
 #include "framework/managers/prefabs_manager.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/subscribe_to_state_attribute.h"
+#include "appframe/subscribe_to_state_attribute.h"
 #include "game/managers/currency_manager.h"
 #include "game_fixture.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/events.h"
+#include "appframe/events.h"
 #include "framework/managers/canvas_manager.h"
 #include "framework/managers/tweens_manager.h"
 #include "game/events.h"

@@ -3,9 +3,9 @@
 
 #include <fstream>
 
+#include "appframe/connection.h"
 #include "engine/assets/resources.h"
 #include "engine/input/input.h"
-#include "frame/connection.h"
 #include "framework/ads/ads.h"
 #include "framework/device/device.h"
 #include "framework/device/extensions.h"

@@ -11,12 +11,12 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
+#include "appframe/events_receiver.h"
 #include "engine/app/native_messages.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/render/screen.h"
 #include "engine/ui/pointer_router.h"
-#include "frame/events_receiver.h"
 #include "framework/ads/ads.h"
 #include "framework/ads/analytics.h"
 #include "services/desktop/desktop_services.h"

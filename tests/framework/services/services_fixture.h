@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "appframe/events.h"
 #include "engine/app/application.h"
 #include "engine/app/player_loop.h"
 #include "engine/assets/resources.h"
@@ -17,7 +18,7 @@
 #include "engine/tween/tween_system.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/ui_types.h"
-#include "frame/events.h"
+#include "framework/entity_hooks.h"
 #include "framework/managers/pools_manager.h"
 #include "framework/managers/prefabs_manager.h"
 #include "framework/managers/settings_manager.h"
@@ -38,6 +39,7 @@ protected:
         engine::RegisterUITypes();
         engine::RegisterPhysicsTypes();
         RegisterFrameworkTypes();
+        InstallEntityHooks();
         Application::RegisterGameTypes();
     }
     void SetUp() override {

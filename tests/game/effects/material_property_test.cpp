@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "appframe/exception.h"
 #include "engine/assets/templates.h"
 #include "engine/assets/yaml.h"
 #include "engine/core/instantiate.h"
@@ -11,7 +12,6 @@
 #include "engine/render/render_types.h"
 #include "engine/render/shader.h"
 #include "engine/render/texture.h"
-#include "frame/exception.h"
 #include "game/effects/material_property_block_helper.h"
 #include "game/effects/material_property_holder.h"
 #include "game/types.h"

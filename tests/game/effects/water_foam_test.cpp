@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "appframe/exception.h"
 #include "engine/app/application.h"
 #include "engine/assets/templates.h"
 #include "engine/assets/yaml.h"
@@ -18,7 +19,6 @@
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/render_types.h"
-#include "frame/exception.h"
 #include "game/effects/water_foam_creator.h"
 #include "game/types.h"
 #include "support/scene_fixture.h"

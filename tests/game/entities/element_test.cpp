@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/exception.h"
+#include "appframe/exception.h"
 #include "game/entities/element.h"
 #include "game/entities/player.h"
 #include "support/scene_fixture.h"

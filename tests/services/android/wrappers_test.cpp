@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "appframe/events.h"
+#include "appframe/events_receiver.h"
 #include "engine/android/java_bridge.h"
 #include "engine/app/application.h"
 #include "engine/app/native_messages.h"
 #include "engine/core/routine.h"
-#include "frame/events.h"
-#include "frame/events_receiver.h"
 #include "framework/audio/sound.h"
 #include "framework/device/device.h"
 #include "framework/device/times.h"

@@ -1,9 +1,0 @@
-#include "frame/ui_state.h"
-
-namespace Quoriel {
-
-void UIState::CloseState() {
-    machine->BackToPreviousState();
-}
-
-}  // namespace Quoriel
