@@ -13,6 +13,7 @@
 #include "engine/physics/collision.h"
 #include "game/entities/candy.h"
 #include "game/entities/character.h"
+#include "game/events.h"
 
 namespace Quoriel::Application::Entities {
 
@@ -59,6 +60,7 @@ void ToppingTrigger::OnInteractionWithCharacter(Character& character) {
     if (CandyPart* candy = character.GetCandy()) {
         SetParent(candy, true);
     }
+    Events::ToppingStuck.Call();
 }
 
 engine::Collider* ToppingSpawner::GetCollider() {
