@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "frame/events.h"
 #include "framework/audio/sound.h"
+#include "framework/device/device.h"
 #include "game/events.h"
 #include "game/flow/state_machines.h"
 
@@ -89,6 +90,7 @@ void GameSounds::OnPointerDown() {
 void GameSounds::OnCandyLayerAdded(int layers) {
     Play("gate", gate, GatePitch(layers));
     Play("layer", layer);
+    Vibration::Vibrate(Vibration::Style::Light);
 }
 
 void GameSounds::OnToppingStuck() {
@@ -104,6 +106,7 @@ void GameSounds::OnPlayerFinished() {
     finishing_ = true;
     StopMusic();
     Play("win", win);
+    Vibration::Vibrate(Vibration::Style::Medium);
 }
 
 // Before the finish line a loss is a crash; after it, the girl's verdict.
@@ -112,6 +115,7 @@ void GameSounds::OnPlayerLosed() {
     finishing_ = true;
     StopMusic();
     Play(verdict ? "lose" : "hit", verdict ? lose : hit);
+    Vibration::Vibrate(Vibration::Style::Heavy);
 }
 
 void GameSounds::OnPostReset() {

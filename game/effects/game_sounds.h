@@ -10,9 +10,10 @@
 
 namespace Quoriel::Application::Effects {
 
-// What the game sounds like: listens to the game's events and plays their references through
-// the sound and music facades, which keep the player's on/off choices. The music loop runs in
-// the menu and while playing; the finish jingles play over silence.
+// What the game sounds (and feels) like: listens to the game's events and plays their
+// references through the sound and music facades, which keep the player's on/off choices. The
+// music loop runs in the menu and while playing; the finish jingles play over silence. A gate,
+// a win and a loss also vibrate through the vibration facade, which keeps its own choice.
 class GameSounds : public Quoriel::Entities::Node {
     FLOSS_OBJECT(GameSounds, Quoriel::Entities::Node, "Quoriel.Application.Effects.GameSounds")
 

@@ -10,6 +10,7 @@
 #include "engine/core/transform.h"
 #include "framework/audio/audio_nodes.h"
 #include "framework/audio/sound.h"
+#include "framework/device/device.h"
 #include "game/effects/game_sounds.h"
 #include "game_fixture.h"
 
@@ -32,6 +33,7 @@ protected:
     void TearDown() override {
         Sound::ResetForTests();
         Music::ResetForTests();
+        Vibration::vibrate.Clear();
         GameTest::TearDown();
     }
 
@@ -149,6 +151,25 @@ TEST_F(GameSoundsTest, TheStoredStatesSilenceIt) {
     Sound::ChangeState(FeatureState::Enabled);
     Events::PointerDown.Call();
     EXPECT_EQ(Playing().size(), 1u);
+}
+
+TEST_F(GameSoundsTest, AGateAWinAndALossVibrateWhenVibrationIsOn) {
+    std::vector<Vibration::Style> felt;
+    Vibration::vibrate.Replace([&felt](Vibration::Style style) { felt.push_back(style); });
+    Vibration::SetState(FeatureState::Enabled);
+    Events::PointerDown.Call();
+    Events::CandyLayerAdded.Call(2);
+    Events::ToppingStuck.Call();
+    Events::PlayerFinished.Call();
+    Events::PlayerLosed.Call();
+    EXPECT_EQ(felt,
+              (std::vector<Vibration::Style>{Vibration::Style::Light, Vibration::Style::Medium,
+                                             Vibration::Style::Heavy}));
+    felt.clear();
+    Vibration::SetState(FeatureState::Disabled);
+    Events::CandyLayerAdded.Call(3);
+    Events::PlayerFinished.Call();
+    EXPECT_TRUE(felt.empty()) << "switched off";
 }
 
 }  // namespace
