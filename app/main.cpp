@@ -244,10 +244,12 @@ bool OpenWindowOrGoHeadless(Session& session) {
     std::string error;
     session.window = engine::SdlWindow::Open(windowOptions, &error);
     // A display that cannot be reached leaves SDL on a driver that shows nothing: a window
-    // nobody sees would play for ever.
+    // nobody sees would play for ever. A driver named in SDL_VIDEODRIVER was asked for.
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
     if (session.window && session.hasDisplay && !options.headless && !session.Screenshot() &&
         (session.window->VideoDriver() == "offscreen" ||
-         session.window->VideoDriver() == "dummy")) {
+         session.window->VideoDriver() == "dummy") &&
+        (asked == nullptr || session.window->VideoDriver() != asked)) {
         error = "the display cannot be reached; SDL fell back to its " +
                 session.window->VideoDriver() + " driver";
         session.window.reset();

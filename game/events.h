@@ -15,23 +15,25 @@ class Scheme;
 extern template class Quoriel::Event<const Quoriel::Application::Settings::Scheme*>;
 
 // The game's events in declaration order, after the framework's.
-#define FLOSS_GAME_EVENTS(X)      \
-    X(PointerDown)                \
-    X(PointerUp)                  \
-    X(PointerMove, glm::vec2)     \
-    X(CurrencyChanged)            \
-    X(GameShowed)                 \
-    X(GameHidden)                 \
-    X(DebugLevelSucceedRequested) \
-    X(DebugLevelLoseRequested)    \
-    X(PlayerSpawned)              \
-    X(PlayerFinished)             \
-    X(PlayerReachedFinishLine)    \
-    X(PlayerLosed)                \
-    X(PlayerGrounded)             \
-    X(PlayerFlew)                 \
-    X(SettingsChanged)            \
-    X(SchemeSettingsChanged, const ::Quoriel::Application::Settings::Scheme*)
+#define FLOSS_GAME_EVENTS(X)                                                  \
+    X(PointerDown)                                                            \
+    X(PointerUp)                                                              \
+    X(PointerMove, glm::vec2)                                                 \
+    X(CurrencyChanged)                                                        \
+    X(GameShowed)                                                             \
+    X(GameHidden)                                                             \
+    X(DebugLevelSucceedRequested)                                             \
+    X(DebugLevelLoseRequested)                                                \
+    X(PlayerSpawned)                                                          \
+    X(PlayerFinished)                                                         \
+    X(PlayerReachedFinishLine)                                                \
+    X(PlayerLosed)                                                            \
+    X(PlayerGrounded)                                                         \
+    X(PlayerFlew)                                                             \
+    X(SettingsChanged)                                                        \
+    X(SchemeSettingsChanged, const ::Quoriel::Application::Settings::Scheme*) \
+    X(CandyLayerAdded, int)                                                   \
+    X(ToppingStuck)
 
 namespace Quoriel::Application {
 

@@ -4,6 +4,7 @@
 #include "engine/core/type.h"
 #include "framework/managers/settings_manager.h"
 #include "game/effects/fluff_shader.h"
+#include "game/effects/game_sounds.h"
 #include "game/effects/material_property_block_helper.h"
 #include "game/effects/material_property_holder.h"
 #include "game/effects/water_foam_creator.h"
@@ -47,6 +48,7 @@ void RegisterGameTypes() {
     TypeRegistry::Register<Panels::GameDebugButtons>();
     TypeRegistry::Register<Panels::Remote>();
     TypeRegistry::Register<Panels::TapToStart>();
+    TypeRegistry::Register<Effects::GameSounds>();
     Entities::RegisterGameplayTypes();
     Quoriel::Effects::FluffShader::Register();
 }

@@ -45,6 +45,15 @@ def noise(length, volume=0.3, decay=20.0, rng=random.Random(7)):
             for i in range(int(length * RATE))]
 
 
+def sweep(start, end, length, volume=0.5):
+    out, phase = [], 0.0
+    for i in range(int(length * RATE)):
+        t = i / RATE
+        phase += (start + (end - start) * t / length) / RATE
+        out.append(math.sin(2 * math.pi * phase) * volume * envelope(t, length, release=0.08))
+    return out
+
+
 def mix(*tracks):
     n = max(len(t) for t in tracks)
     return [sum(t[i] for t in tracks if i < len(t)) for i in range(n)]
@@ -105,6 +114,14 @@ def main():
                                       (note("D#4"), 0.18, "square", 0.2),
                                       (note("C4"), 0.45, "square", 0.2)]))
     write(out / "music.loop.wav", music_loop())
+    # A soft swish of fluff wrapping round the candy: filtered noise under a rising sine.
+    write(out / "layer.wav", mix(sweep(note("C5"), note("G5"), 0.18, 0.25), noise(0.18, 0.12, 18)))
+    write(out / "topping.wav", mix(tone(note("A6"), 0.08, "sine", 0.35, decay=40),
+                                   tone(note("E7"), 0.08, "sine", 0.2, decay=50)))
+    write(out / "hit.wav", mix(tone(90, 0.3, "triangle", 0.6, decay=12), noise(0.25, 0.5, 14)))
+    write(out / "finish.wav", sequence([(note("G5"), 0.1, "sine", 0.35),
+                                        (note("C6"), 0.1, "sine", 0.35),
+                                        (note("E6"), 0.25, "sine", 0.35)]))
 
 
 if __name__ == "__main__":

@@ -309,7 +309,7 @@ void Store::ReleaseCallables(Core& c) {
     e.onStepComplete = nullptr;
     e.onComplete = nullptr;
     e.onKill = nullptr;
-    std::string().swap(e.stringId);
+    e.stringId.clear();  // keeps its room: the next name given to the slot does not allocate
     if (c.kind == Kind::Tween) {
         auto& t = static_cast<TweenSlot&>(c);
         t.setter = std::monostate{};

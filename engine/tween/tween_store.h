@@ -85,6 +85,11 @@ enum CallbackBit : uint8_t {
 
 // What an update rarely touches: the string id and the callables, at the end of each slot.
 struct Extra {
+    // Room for a usual name from the start ("audio.singleLoopTween" is past the short-string
+    // size): naming a tween during play does not allocate, and a recycled slot keeps the room.
+    static constexpr size_t kReservedIdChars = 32;
+    Extra() { stringId.reserve(kReservedIdChars); }
+
     std::string stringId;
 
     Callback onStart;

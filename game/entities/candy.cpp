@@ -13,6 +13,7 @@
 #include "framework/managers/pools_manager.h"
 #include "game/effects/fluff_shader.h"
 #include "game/entities/current_level.h"
+#include "game/events.h"
 #include "game/settings/character_settings.h"
 
 namespace Quoriel::Application::Entities {
@@ -243,6 +244,7 @@ void CandyPart::UpdateRoll(ResourceTrigger& trigger) {
     engine::SceneObject* gateObject = &trigger.Owner();
     if (lastResourceTriggerGO.Get() != gateObject) {
         CreateNewRoll(trigger);
+        Events::CandyLayerAdded.Call(static_cast<int>(candyRolls.size()));
     }
     Settings::CharacterSettings* settings = charSettings();
     if (GetLastRoll() != nullptr && settings != nullptr) {

@@ -13,6 +13,7 @@
 #include "engine/physics/collision.h"
 #include "game/entities/candy.h"
 #include "game/entities/character.h"
+#include "game/events.h"
 
 namespace Quoriel::Application::Entities {
 
@@ -62,6 +63,7 @@ void ToppingTrigger::OnInteractionWithCharacter(Character& character) {
     if (CandyPart* candy = character.GetCandy()) {
         SetParent(candy, true);
     }
+    Events::ToppingStuck.Call();
 }
 
 engine::Collider* ToppingSpawner::GetCollider() {

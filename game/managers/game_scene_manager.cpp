@@ -4,6 +4,7 @@
 #include "entities/text.h"
 #include "framework/managers/canvas_manager.h"
 #include "framework/managers/prefabs_manager.h"
+#include "game/effects/game_sounds.h"
 #include "game/entities/control.h"
 
 namespace Quoriel::Application::Managers {
@@ -22,6 +23,8 @@ void SceneManager::OnApplicationStarted() {
         Quoriel::Managers::PrefabsManager::Instantiate<Entities::Control>();
     created.SetParent(Quoriel::Managers::CanvasManager::canvas.Get(), false);
     control = created;
+    // The game's sounds follow the events from now on; the object lives as long as the scene.
+    Quoriel::Managers::PrefabsManager::Instantiate<Effects::GameSounds>();
 }
 
 void SceneManager::ResetForTests() {
