@@ -1,17 +1,26 @@
 #!/usr/bin/env python3
-"""Synthesises the game's short sounds and its music loop as 16-bit mono WAV files.
+"""Synthesises the game's short sounds as 16-bit mono WAV files and its music loop as OGG Vorbis.
 
-    tools/make_sounds.py [assets/Audio]
+    tools/make_sounds.py [--check] [assets/Audio]
 
 Everything is made from sine, triangle and noise voices with simple envelopes; the output is
-deterministic (fixed noise seed), so running it again rewrites identical files.
+deterministic (fixed noise seed; the loop is encoded by the archive's oggenc with a fixed stream
+serial and quality), so running it again rewrites identical files. --check makes them in a
+scratch folder and fails while a committed file differs.
 """
 import math
 import random
+import shutil
 import struct
+import subprocess
 import sys
+import tempfile
 import wave
 from pathlib import Path
+
+# The loop's quality (oggenc's scale): about 45 kbit/s for this mono 22 kHz loop.
+OGG_QUALITY = "3"
+OGG_SERIAL = "1"
 
 RATE = 22050
 
@@ -84,6 +93,20 @@ def write(path, samples):
                                for s in samples))
 
 
+def write_ogg(path, samples):
+    tool = shutil.which("oggenc")
+    if tool is None:
+        sys.exit("make_sounds: oggenc is missing (Debian package vorbis-tools; scripts/setup.sh installs it)")
+    with tempfile.TemporaryDirectory() as scratch:
+        pcm = Path(scratch) / "loop.wav"
+        write(pcm, samples)
+        done = subprocess.run([tool, "--quiet", "--quality", OGG_QUALITY, "--serial", OGG_SERIAL,
+                               "--discard-comments", "--output", str(path), str(pcm)],
+                              capture_output=True, text=True)
+        if done.returncode != 0:
+            sys.exit(f"make_sounds: oggenc failed on the music loop:\n{done.stderr}")
+
+
 def music_loop():
     # Four bars of a bright I-V-vi-IV progression at 120 beats per minute: 8 seconds.
     beat = 0.5
@@ -100,8 +123,11 @@ def music_loop():
     return mix(bass, pad, lead)
 
 
-def main():
-    out = Path(sys.argv[1] if len(sys.argv) > 1 else "assets/Audio")
+SOUNDS = ["tap.wav", "gate.wav", "win.wav", "lose.wav", "layer.wav", "topping.wav", "hit.wav",
+          "finish.wav", "music.loop.ogg"]
+
+
+def make(out):
     out.mkdir(parents=True, exist_ok=True)
     write(out / "tap.wav", mix(tone(1200, 0.06, "sine", 0.6, decay=60), noise(0.02, 0.2, 200)))
     write(out / "gate.wav", mix(tone(note("E5"), 0.25, "sine", 0.4, decay=8),
@@ -113,7 +139,7 @@ def main():
     write(out / "lose.wav", sequence([(note("G4"), 0.18, "square", 0.2),
                                       (note("D#4"), 0.18, "square", 0.2),
                                       (note("C4"), 0.45, "square", 0.2)]))
-    write(out / "music.loop.wav", music_loop())
+    write_ogg(out / "music.loop.ogg", music_loop())
     # A soft swish of fluff wrapping round the candy: filtered noise under a rising sine.
     write(out / "layer.wav", mix(sweep(note("C5"), note("G5"), 0.18, 0.25), noise(0.18, 0.12, 18)))
     write(out / "topping.wav", mix(tone(note("A6"), 0.08, "sine", 0.35, decay=40),
@@ -122,6 +148,27 @@ def main():
     write(out / "finish.wav", sequence([(note("G5"), 0.1, "sine", 0.35),
                                         (note("C6"), 0.1, "sine", 0.35),
                                         (note("E6"), 0.25, "sine", 0.35)]))
+
+
+def main():
+    args = sys.argv[1:]
+    check = "--check" in args
+    rest = [a for a in args if a != "--check"]
+    if any(a.startswith("-") for a in rest) or len(rest) > 1:
+        sys.exit("usage: make_sounds.py [--check] [assets/Audio]")
+    out = Path(rest[0] if rest else "assets/Audio")
+    if not check:
+        make(out)
+        return
+    with tempfile.TemporaryDirectory() as scratch:
+        fresh = Path(scratch)
+        make(fresh)
+        stale = [name for name in SOUNDS
+                 if not (out / name).is_file() or (out / name).read_bytes() != (fresh / name).read_bytes()]
+    if stale:
+        sys.exit(f"make_sounds: {', '.join(stale)} in {out} differ from what the tool makes; "
+                 "run tools/make_sounds.py and commit them")
+    print(f"make_sounds: the sounds in {out} are up to date")
 
 
 if __name__ == "__main__":

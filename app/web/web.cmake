@@ -32,8 +32,9 @@ add_library(glm::glm ALIAS floss_web_glm)
 add_library(floss_web_json INTERFACE)
 target_include_directories(floss_web_json SYSTEM INTERFACE "${FLOSS_HOST_HEADERS}")
 add_library(nlohmann_json::nlohmann_json ALIAS floss_web_json)
-# No compiled stb library either: its image decoder is compiled from the machine's header.
-add_library(floss_web_stb STATIC "${CMAKE_SOURCE_DIR}/app/web/stb_image.cpp")
+# No compiled stb library either: its image and Vorbis decoders are compiled from the machine's
+# headers.
+add_library(floss_web_stb STATIC "${CMAKE_SOURCE_DIR}/app/web/stb.cpp")
 target_include_directories(floss_web_stb SYSTEM PUBLIC "${FLOSS_HOST_HEADERS}/stb")
 add_library(PkgConfig::STB ALIAS floss_web_stb)
 # WebGL comes with the browser; the GL backend includes GLES3/gl3.h there instead of epoxy.

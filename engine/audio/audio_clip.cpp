@@ -1,6 +1,6 @@
 #include "engine/audio/audio_clip.h"
 
-#include "engine/audio/wav_decoder.h"
+#include "engine/audio/clip_decoder.h"
 
 namespace engine {
 
@@ -26,15 +26,28 @@ std::unique_ptr<AudioClip> AudioClip::FromSamples(std::vector<float> samples, in
     return clip;
 }
 
+std::unique_ptr<AudioClip> AudioClip::Made(ClipData data, int frequency, size_t frames) {
+    auto clip = std::make_unique<AudioClip>();
+    clip->Set(std::make_shared<ClipData>(std::move(data)), frequency, frames);
+    return clip;
+}
+
 std::unique_ptr<AudioClip> AudioClip::LoadWav(const std::filesystem::path& file, int outputRate,
                                               std::string& error) {
-    DecodedWav wav;
-    if (!DecodeWav(file, outputRate, wav, error)) {
+    DecodedClip decoded;
+    if (!DecodeWav(file, outputRate, decoded, error)) {
         return nullptr;
     }
-    auto clip = std::make_unique<AudioClip>();
-    clip->Set(std::make_shared<ClipData>(std::move(wav.data)), wav.sourceRate, wav.sourceFrames);
-    return clip;
+    return Made(std::move(decoded.data), decoded.sourceRate, decoded.sourceFrames);
+}
+
+std::unique_ptr<AudioClip> AudioClip::LoadOgg(const std::filesystem::path& file, int outputRate,
+                                              std::string& error) {
+    DecodedClip decoded;
+    if (!DecodeOgg(file, outputRate, decoded, error)) {
+        return nullptr;
+    }
+    return Made(std::move(decoded.data), decoded.sourceRate, decoded.sourceFrames);
 }
 
 }  // namespace engine

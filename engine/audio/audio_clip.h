@@ -21,7 +21,7 @@ struct ClipData {
 };
 
 // A sound: what an audio source plays. Loaded from WAV files (8, 16 or 32-bit integer and float
-// PCM), converted to floats at the mixer's rate once, at load time.
+// PCM) or OGG Vorbis files, converted to floats at the mixer's rate once, at load time.
 class AudioClip final : public Asset {
     FLOSS_OBJECT(AudioClip, Asset, "Engine.AudioClip")
 
@@ -37,6 +37,9 @@ public:
     // mixed down to two). nullptr with `error` set when the file cannot be read.
     static std::unique_ptr<AudioClip> LoadWav(const std::filesystem::path& file, int outputRate,
                                               std::string& error);
+    // The same for an OGG Vorbis file (music loops).
+    static std::unique_ptr<AudioClip> LoadOgg(const std::filesystem::path& file, int outputRate,
+                                              std::string& error);
 
     int Channels() const { return channels_; }
     // The rate of the source, in frames per second.
@@ -50,6 +53,7 @@ public:
 
 private:
     void Set(std::shared_ptr<const ClipData> data, int frequency, size_t frames);
+    static std::unique_ptr<AudioClip> Made(ClipData data, int frequency, size_t frames);
 
     std::shared_ptr<const ClipData> data_;
     int channels_ = 1;

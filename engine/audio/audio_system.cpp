@@ -161,16 +161,29 @@ void RegisterAudioTypes() {
     TypeRegistry::Register<AudioMixerGroup>();
     TypeRegistry::Register<AudioSource>();
     TypeRegistry::Register<AudioListener>();
-    Resources::RegisterLoader("wav", AudioClip::StaticType(), [](Resources::LoadRequest& request) {
-        std::string error;
-        std::unique_ptr<AudioClip> clip =
-            AudioClip::LoadWav(request.File(), AudioSystem::Instance().OutputRate(), error);
-        if (!clip) {
-            Log::Error("{}: not a readable WAV file: {}", request.SourceFile(), error);
-            return static_cast<Asset*>(nullptr);
-        }
-        return static_cast<Asset*>(&request.Keep(std::move(clip)));
-    });
+    using ClipLoader =
+        std::unique_ptr<AudioClip> (*)(const std::filesystem::path&, int, std::string&);
+    struct Format {
+        const char* extension;
+        const char* name;
+        ClipLoader load;
+    };
+    static constexpr Format formats[] = {{"wav", "WAV", &AudioClip::LoadWav},
+                                         {"ogg", "OGG Vorbis", &AudioClip::LoadOgg}};
+    for (const Format& format : formats) {
+        Resources::RegisterLoader(
+            format.extension, AudioClip::StaticType(), [&format](Resources::LoadRequest& request) {
+                std::string error;
+                std::unique_ptr<AudioClip> clip =
+                    format.load(request.File(), AudioSystem::Instance().OutputRate(), error);
+                if (!clip) {
+                    Log::Error("{}: not a readable {} file: {}", request.SourceFile(), format.name,
+                               error);
+                    return static_cast<Asset*>(nullptr);
+                }
+                return static_cast<Asset*>(&request.Keep(std::move(clip)));
+            });
+    }
 }
 
 }  // namespace engine

@@ -86,7 +86,7 @@ private:
     float masterVolume_ = 1;
 };
 
-// Registers the audio types and the loader of .wav files as audio clips.
+// Registers the audio types and the loaders of .wav and .ogg (Vorbis) files as audio clips.
 void RegisterAudioTypes();
 
 }  // namespace engine

@@ -33,7 +33,7 @@ public:
     void SetAnchor(TextAnchor a) { anchor_ = a; }
     TextAlignment Alignment() const { return alignment_; }
     void SetAlignment(TextAlignment a);
-    // Font file; empty: TextRasterizer::DefaultFontPath().
+    // Font file (under the resource root unless absolute); empty: the default font.
     const std::string& Font() const { return font_; }
     void SetFont(std::string path);
 

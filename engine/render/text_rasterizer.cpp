@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <set>
 
+#include "engine/assets/resources.h"
 #include "engine/core/log.h"
 #include "engine/render/texture.h"
 
@@ -16,7 +18,8 @@ namespace engine {
 namespace {
 
 struct Fonts {
-    std::string defaultPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    // Under the resource root: the game ships its font, on every platform.
+    std::string defaultPath = "Fonts/floss_sans.ttf";
     std::map<std::pair<std::string, int>, TTF_Font*> open;
     std::set<std::string> reported;
     bool initialised = false;
@@ -27,8 +30,15 @@ Fonts& GetFonts() {
     return *fonts;
 }
 
-TTF_Font* OpenFont(const std::string& path, int size) {
+// A relative font path is a file under the resource root; an absolute one is taken as it is.
+std::string ResolveFont(const std::string& path) {
+    const std::filesystem::path given(path);
+    return given.is_absolute() ? path : (Resources::Root() / given).string();
+}
+
+TTF_Font* OpenFont(const std::string& name, int size) {
     Fonts& f = GetFonts();
+    const std::string path = ResolveFont(name);
     if (!f.initialised) {
         if (TTF_Init() != 0) {
             Log::Error("Text: the font library cannot start: {}", TTF_GetError());
@@ -40,10 +50,16 @@ TTF_Font* OpenFont(const std::string& path, int size) {
     if (auto it = f.open.find(key); it != f.open.end()) {
         return it->second;
     }
-    TTF_Font* font = TTF_OpenFont(path.c_str(), size);
+    std::error_code ec;
+    const bool present = std::filesystem::is_regular_file(path, ec);
+    TTF_Font* font = present ? TTF_OpenFont(path.c_str(), size) : nullptr;
     if (font == nullptr) {
         if (f.reported.insert(path).second) {
-            Log::Error("Text: cannot open the font {}: {}", path, TTF_GetError());
+            if (present) {
+                Log::Error("Text: cannot open the font {}: {}", path, TTF_GetError());
+            } else {
+                Log::Error("Text: the font file {} is missing: texts are not drawn", path);
+            }
         }
         return nullptr;
     }
@@ -113,6 +129,49 @@ TextRasterizer::Result TextRasterizer::Render(std::string_view text, int pixelSi
     SDL_FreeSurface(rgba);
     out.Apply();
     return result;
+}
+
+namespace {
+
+// The next code point of `text` from `at` (moved past it); U+FFFD for a malformed sequence.
+char32_t NextCodePoint(std::string_view text, size_t& at) {
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at++);
+    if (lead < 0x80) {
+        return lead;
+    }
+    const int extra = lead >= 0xF0 && lead < 0xF5 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC2 ? 1 : -1;
+    if (extra < 0 || lead >= 0xF5) {
+        return U'\uFFFD';
+    }
+    char32_t code = lead & (0x3F >> extra);
+    for (int i = 0; i < extra; ++i) {
+        if (at >= text.size() || (byte(at) & 0xC0) != 0x80) {
+            return U'\uFFFD';
+        }
+        code = (code << 6) | (byte(at++) & 0x3F);
+    }
+    return code;
+}
+
+}  // namespace
+
+TextRasterizer::Coverage TextRasterizer::MissingCharacters(std::string_view text,
+                                                           const std::string& fontPath) {
+    Coverage coverage;
+    TTF_Font* font = OpenFont(fontPath.empty() ? DefaultFontPath() : fontPath, 16);
+    if (font == nullptr) {
+        return coverage;
+    }
+    coverage.ok = true;
+    for (size_t at = 0; at < text.size();) {
+        const char32_t code = NextCodePoint(text, at);
+        if (code != U'\n' && TTF_GlyphIsProvided32(font, static_cast<Uint32>(code)) == 0 &&
+            coverage.missing.find(code) == std::u32string::npos) {
+            coverage.missing.push_back(code);
+        }
+    }
+    return coverage;
 }
 
 void TextRasterizer::CloseFonts() {

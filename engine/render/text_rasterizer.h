@@ -20,7 +20,9 @@ public:
         int lineSkip = 0;  // pixels from one line to the next
     };
 
-    // The font used when none is named: a setting (the default is DejaVu Sans from the system).
+    // The font used when none is named: a setting, by default the game's own font
+    // "Fonts/floss_sans.ttf". Font paths that are not absolute are files under the resource
+    // root (Resources::Root()), so every platform reads the font from its assets.
     static const std::string& DefaultFontPath();
     static void SetDefaultFontPath(std::string path);
 
@@ -30,6 +32,14 @@ public:
     static Result Render(std::string_view text, int pixelSize, Texture2D& out,
                          TextAlignment alignment = TextAlignment::Left,
                          const std::string& fontPath = {});
+
+    struct Coverage {
+        bool ok = false;         // false when the font cannot be opened
+        std::u32string missing;  // characters of the text without a glyph, each once, in order
+    };
+    // Which characters of `text` (UTF-8; a malformed byte counts as U+FFFD) the font cannot
+    // draw. Lets a check see that every text the game shows is in the font it ships.
+    static Coverage MissingCharacters(std::string_view text, const std::string& fontPath = {});
 
     // Closes every font (tests, shutdown).
     static void CloseFonts();

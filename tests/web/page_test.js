@@ -1,5 +1,6 @@
 // The browser build in headless Chromium: it boots, draws, takes a tap and a hold, keeps its saved
-// data across a reload, and logs no error. Usage: node page_test.js SITE_DIR [SCREENSHOT.png]
+// data across a reload, logs no error, and on a first visit over a throttled network stays small
+// and quick to its first frame. Usage: node page_test.js SITE_DIR [SCREENSHOT.png]
 // Chromium is the machine's own (/usr/bin/chromium); puppeteer-core comes from the cache that
 // scripts/setup.sh fills (FLOSS_NODE_MODULES overrides where).
 'use strict';
@@ -112,6 +113,58 @@ function startServer() {
   });
 }
 
+// A player's first visit over a modest line: the page in a fresh context with an empty cache,
+// Chromium's network emulated at 20 Mbit/s each way and 40 ms of latency. What crosses the wire
+// (compressed bodies and headers) and the time to the first drawn frame are the measure.
+const THROTTLE = {offline: false, latency: 40, downloadThroughput: 20e6 / 8, uploadThroughput: 20e6 / 8};
+const TRANSFER_GOAL = 1.6e6;
+const FIRST_FRAME_GOAL_MS = 2000;
+
+async function throttledRun(browser, url, errors) {
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    await page.setViewport({width: 540, height: 960});
+    page.on('console', (m) => {
+      if (m.type() === 'error') errors.push(m.text());
+    });
+    page.on('pageerror', (e) => errors.push(String(e)));
+    const cdp = await page.createCDPSession();
+    await cdp.send('Network.enable');
+    await cdp.send('Network.setCacheDisabled', {cacheDisabled: true});
+    await cdp.send('Network.emulateNetworkConditions', THROTTLE);
+    const requests = new Map();
+    const start = Date.now();
+    cdp.on('Network.responseReceived', (e) => {
+      requests.set(e.requestId, {url: e.response.url, encoding: (e.response.headers['Content-Encoding'] ||
+                                                                 e.response.headers['content-encoding'] || ''),
+                                 bytes: 0});
+    });
+    let lastByteMs = 0;
+    cdp.on('Network.loadingFinished', (e) => {
+      const r = requests.get(e.requestId);
+      if (r) r.bytes = e.encodedDataLength;
+      lastByteMs = Date.now() - start;
+    });
+    await page.goto(url, {waitUntil: 'load'});
+    const first = await waitFor(page, (s) => s.frames >= 1, 30000);
+    const firstFrameMs = Date.now() - start;
+    const list = [...requests.values()];
+    const transferred = list.reduce((sum, r) => sum + r.bytes, 0);
+    const parts = list.filter((r) => r.bytes > 10000)
+                      .map((r) => `${path.basename(new URL(r.url).pathname)} ${(r.bytes / 1e6).toFixed(2)} MB` +
+                                  (r.encoding ? ` ${r.encoding}` : ''))
+                      .join(', ');
+    check('the first visit transfers at most 1.6 MB', first !== null && transferred <= TRANSFER_GOAL,
+          `${(transferred / 1e6).toFixed(2)} MB in ${list.length} responses: ${parts}`);
+    check('the first frame comes within 2 s at 20 Mbit/s and 40 ms latency',
+          first !== null && firstFrameMs <= FIRST_FRAME_GOAL_MS,
+          first ? `${firstFrameMs} ms after load started, the last byte at ${lastByteMs} ms` : 'no frame in 30 s');
+  } finally {
+    await context.close();
+  }
+}
+
 async function main() {
   const download = ['flossrun.wasm', 'flossrun.js', 'flossrun.data']
                        .reduce((sum, f) => sum + fs.statSync(path.join(site, f)).size, 0);
@@ -127,6 +180,8 @@ async function main() {
   const errors = [];
   const messages = [];
   try {
+    // First, while no other page of the test takes the machine's time.
+    await throttledRun(browser, url, errors);
     const page = await browser.newPage();
     await page.setViewport({width: 540, height: 960, hasTouch: true});
     page.on('console', (m) => {

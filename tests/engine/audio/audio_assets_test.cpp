@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "engine/assets/resources.h"
 #include "engine/assets/templates.h"
@@ -79,6 +83,86 @@ TEST_F(AudioAssetsTest, WavFilesLoadAsClipsAtTheMixerRate) {
     LogCapture log;
     EXPECT_EQ(Resources::Load<AudioClip>("Sounds/broken"), nullptr);
     EXPECT_TRUE(log.Contains("Sounds/broken.wav: not a readable WAV file"));
+}
+
+// The game's music loop, as committed: an OGG Vorbis file of four bars at 120 beats a minute.
+TEST_F(AudioAssetsTest, TheCommittedMusicLoopDecodes) {
+    Resources::SetRoot(FLOSS_ASSETS_DIR);
+    auto* clip = Resources::Load<AudioClip>("Audio/music.loop");
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(std::filesystem::path(clip->SourceFile()).extension(), ".ogg");
+    EXPECT_EQ(clip->Channels(), 1);
+    EXPECT_EQ(clip->Frequency(), 22050);
+    EXPECT_EQ(clip->SampleFrames(), 8u * 22050u) << "exactly 8 s, so the loop meets itself";
+    const ClipData& data = *clip->Data();
+    EXPECT_EQ(data.rate, AudioSystem::kDefaultOutputRate);
+    EXPECT_NEAR(static_cast<double>(data.frames), 8.0 * data.rate, 8);
+    double energy = 0;
+    float peak = 0;
+    for (float v : data.samples) {
+        energy += static_cast<double>(v) * v;
+        peak = std::max(peak, std::abs(v));
+    }
+    const double rms = std::sqrt(energy / static_cast<double>(data.samples.size()));
+    EXPECT_GT(rms, 0.05) << "not silent";
+    EXPECT_LE(peak, 1.0f) << "not clipped";
+    // Every second has sound in it: no stretch of the loop decoded as silence.
+    for (size_t second = 0; second < 8; ++second) {
+        float loudest = 0;
+        for (size_t i = second * 48000; i < (second + 1) * 48000 && i < data.samples.size(); ++i) {
+            loudest = std::max(loudest, std::abs(data.samples[i]));
+        }
+        EXPECT_GT(loudest, 0.1f) << "second " << second;
+    }
+}
+
+TEST_F(AudioAssetsTest, ADamagedOggFileIsAnErrorNamingIt) {
+    std::ifstream in(std::filesystem::path(FLOSS_ASSETS_DIR) / "Audio" / "music.loop.ogg",
+                     std::ios::binary);
+    const std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(good.size(), 8000u);
+    // The Vorbis setup header (codebooks) fills the start of the second page.
+    const size_t setup = good.find("\x05vorbis");
+    ASSERT_NE(setup, std::string::npos);
+    std::string badPage = good;
+    badPage[0] = 'X';
+    std::string badSetup = good;
+    for (size_t i = setup + 7; i < setup + 200; ++i) {
+        badSetup[i] = static_cast<char>(0xFF);
+    }
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"empty", ""},
+        {"text", "not an ogg file"},
+        {"not-an-ogg-page", badPage},
+        {"cut-in-its-headers", good.substr(0, 60)},
+        {"damaged-codebooks", badSetup},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(root / "Sounds" / (std::string(c.name) + ".ogg"), std::ios::binary)
+            << c.bytes;
+        LogCapture log;
+        EXPECT_EQ(Resources::Load<AudioClip>(std::string("Sounds/") + c.name), nullptr);
+        EXPECT_TRUE(
+            log.Contains(std::string("Sounds/") + c.name + ".ogg: not a readable OGG Vorbis file"));
+    }
+    // Bytes thrown into the middle of the sound decode to something or stop with an error,
+    // never past the end or forever.
+    std::string noisy = good;
+    for (size_t i = noisy.size() / 2; i < noisy.size() / 2 + 64; ++i) {
+        noisy[i] = static_cast<char>(i * 37);
+    }
+    std::ofstream(root / "Sounds" / "noisy.ogg", std::ios::binary) << noisy;
+    LogCapture log;
+    if (auto* clip = Resources::Load<AudioClip>("Sounds/noisy")) {
+        EXPECT_LE(clip->SampleFrames(), 8u * 22050u);
+    } else {
+        EXPECT_TRUE(log.Contains("Sounds/noisy.ogg: not a readable OGG Vorbis file"));
+    }
 }
 
 TEST_F(AudioAssetsTest, SourcesAndGroupsLoadFromTemplatesAndDataAssets) {

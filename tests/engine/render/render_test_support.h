@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/assets/resources.h"
@@ -13,6 +14,7 @@
 #include "engine/render/screen.h"
 #include "engine/render/shader.h"
 #include "engine/render/shadows.h"
+#include "engine/render/text_rasterizer.h"
 #include "support/scene_fixture.h"
 
 namespace engine::testing {
@@ -26,6 +28,9 @@ protected:
         RegisterRenderTypes();
         RegisterParticleTypes();
         Resources::SetRoot(FLOSS_TEST_FIXTURES "/render/assets");
+        // The fixtures have no font of their own: texts are drawn in the game's.
+        gameFont_ = TextRasterizer::DefaultFontPath();
+        TextRasterizer::SetDefaultFontPath(FLOSS_ASSETS_DIR "/" + gameFont_);
         Shader::ResetGlobals();
         RenderSettings::Reset();
         Screen::SetSize(Screen::kDefaultWidth, Screen::kDefaultHeight);
@@ -38,11 +43,15 @@ protected:
     void TearDown() override {
         SceneTest::TearDown();
         Resources::Clear();
+        TextRasterizer::SetDefaultFontPath(gameFont_);
         Shader::ResetGlobals();
         RenderSettings::Reset();
         ShadowSettings::Reset();
         RenderScale::Reset();
     }
+
+private:
+    std::string gameFont_;
 };
 
 // A backend that keeps what it was asked to draw, for checking the render step's decisions.
