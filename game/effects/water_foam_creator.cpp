@@ -77,33 +77,48 @@ glm::vec3 WaterFoamCreator::Normalise(const glm::vec3& v) {
 
 void WaterFoamCreator::Generate() {
     const auto started = std::chrono::steady_clock::now();
-    const auto fail = [this](const std::string& why) {
-        throw Exception("WaterFoamCreator on '" + Name() + "': " + why);
-    };
-
     // 1. The inputs. The reference mesh is read as it is drawn, never copied.
     engine::MeshFilter* reference = referenceMesh.Get();
     engine::MeshFilter* result = resultMesh.Get();
     if (reference == nullptr) {
-        fail("referenceMesh is not set");
+        Fail("referenceMesh is not set");
     }
     if (result == nullptr) {
-        fail("resultMesh is not set");
+        Fail("resultMesh is not set");
     }
-    const engine::Mesh* source = reference->SharedMesh();
+    std::vector<Point> points = Crossings(*reference);  // 2.
+    TrimInnerPoints(points);                            // 3.
+    FlattenNormals(points);                             // 4.
+    MergeNearPoints(points);                            // 5.
+    SortPoints(points);                                 // 6.
+    AddCornerFansForward(points);                       // 7.
+    AddCornerFansBackward(points);                      // 8.
+    WriteStrip(points, *result);                        // 9.
+    // 10. What it cost.
+    const std::chrono::duration<float, std::milli> elapsed =
+        std::chrono::steady_clock::now() - started;
+    RecordTime(elapsed.count());
+    DrawWaterline(points);  // 11.
+}
+
+void WaterFoamCreator::Fail(const std::string& why) const {
+    throw Exception("WaterFoamCreator on '" + Name() + "': " + why);
+}
+
+// 2. Where the triangles' edges cross the plane.
+std::vector<WaterFoamCreator::Point> WaterFoamCreator::Crossings(
+    const engine::MeshFilter& reference) const {
+    const engine::Mesh* source = reference.SharedMesh();
     if (source == nullptr) {
-        fail("the referenceMesh '" + reference->Name() + "' has no mesh");
+        Fail("the referenceMesh '" + reference.Name() + "' has no mesh");
     }
-    const engine::Transform& referenceTransform = reference->GetTransform();
-    const engine::Transform& resultTransform = result->GetTransform();
+    const engine::Transform& transform = reference.GetTransform();
     const glm::vec3 planeNormal = Normalise(waterPlaneOrientation);
     const auto vertices = source->Vertices();
     const auto normals = source->Normals();
     const auto indices = source->Indices();
-
-    // 2. Where the triangles' edges cross the plane.
     if (normals.size() != vertices.size()) {
-        fail("the mesh of '" + reference->Name() + "' has " + std::to_string(normals.size()) +
+        Fail("the mesh of '" + reference.Name() + "' has " + std::to_string(normals.size()) +
              " normals for " + std::to_string(vertices.size()) + " vertices");
     }
     std::vector<Point> points;
@@ -113,13 +128,11 @@ void WaterFoamCreator::Generate() {
             const int32_t to = indices[t + static_cast<size_t>((e + 1) % 3)];
             if (from < 0 || to < 0 || static_cast<size_t>(from) >= vertices.size() ||
                 static_cast<size_t>(to) >= vertices.size()) {
-                fail("the mesh of '" + reference->Name() + "' has a triangle outside its " +
+                Fail("the mesh of '" + reference.Name() + "' has a triangle outside its " +
                      std::to_string(vertices.size()) + " vertices");
             }
-            const glm::vec3 a =
-                referenceTransform.TransformPoint(vertices[static_cast<size_t>(from)]);
-            const glm::vec3 b =
-                referenceTransform.TransformPoint(vertices[static_cast<size_t>(to)]);
+            const glm::vec3 a = transform.TransformPoint(vertices[static_cast<size_t>(from)]);
+            const glm::vec3 b = transform.TransformPoint(vertices[static_cast<size_t>(to)]);
             const glm::vec3 d = Normalise(b - a);
             const float s = glm::dot(d, planeNormal);
             if (s == 0.0f) {
@@ -128,30 +141,37 @@ void WaterFoamCreator::Generate() {
             const float along = (waterPlaneShift - glm::dot(a, planeNormal)) / s;
             if (along > 0.0f && along <= glm::length(b - a)) {
                 const glm::vec3 na =
-                    referenceTransform.TransformDirection(normals[static_cast<size_t>(from)]);
-                const glm::vec3 nb =
-                    referenceTransform.TransformDirection(normals[static_cast<size_t>(to)]);
+                    transform.TransformDirection(normals[static_cast<size_t>(from)]);
+                const glm::vec3 nb = transform.TransformDirection(normals[static_cast<size_t>(to)]);
                 points.push_back({a + d * along, Normalise(na + nb)});
             }
         }
     }
+    return points;
+}
 
-    // 3. Points facing the origin. Not normalised: the measure grows with the distance.
-    if (trimInnerPointsTreshold < 1.0f) {
-        for (size_t i = points.size(); i-- > 0;) {
-            if (glm::dot(points[i].normal, -points[i].point) > trimInnerPointsTreshold) {
-                points.erase(points.begin() + static_cast<std::ptrdiff_t>(i));
-            }
+// 3. Points facing the origin. Not normalised: the measure grows with the distance.
+void WaterFoamCreator::TrimInnerPoints(std::vector<Point>& points) const {
+    if (trimInnerPointsTreshold >= 1.0f) {
+        return;
+    }
+    for (size_t i = points.size(); i-- > 0;) {
+        if (glm::dot(points[i].normal, -points[i].point) > trimInnerPointsTreshold) {
+            points.erase(points.begin() + static_cast<std::ptrdiff_t>(i));
         }
     }
+}
 
-    // 4. The foam spreads sideways only.
+// 4. The foam spreads sideways only.
+void WaterFoamCreator::FlattenNormals(std::vector<Point>& points) {
     for (Point& p : points) {
         p.normal.y = 0.0f;
         p.normal = Normalise(p.normal);
     }
+}
 
-    // 5. Near points become one (an edge shared by two triangles crosses twice).
+// 5. Near points become one (an edge shared by two triangles crosses twice).
+void WaterFoamCreator::MergeNearPoints(std::vector<Point>& points) const {
     const float minDistance2 = minDistanceBetweenVertices * minDistanceBetweenVertices;
     for (size_t i = 0; i + 1 < points.size(); ++i) {
         for (size_t j = i + 1; j < points.size();) {
@@ -164,8 +184,10 @@ void WaterFoamCreator::Generate() {
             }
         }
     }
+}
 
-    // 6. Orderings, each a greedy chain from the first point.
+// 6. Orderings, each a greedy chain from the first point.
+void WaterFoamCreator::SortPoints(std::vector<Point>& points) const {
     if (proximitySort) {
         ChainSort(points, [](const Point& at, const Point& candidate, const Point* best) {
             return best == nullptr || SquaredDistance(at.point, candidate.point) <
@@ -186,93 +208,101 @@ void WaterFoamCreator::Generate() {
                                            AngleBetween(at.normal, best->normal));
         });
     }
+}
 
-    // 7. Corner fans, forward: a point whose normal leans along the line from the one before
-    // gets a turned copy before it, tested again against the same neighbour.
-    if (!points.empty()) {
-        size_t index = 1;
-        for (int iteration = 0; iteration < kMaxFanIterations && index < points.size() + 5;
-             ++iteration) {
-            const Point cur = points[index % points.size()];
-            const Point& prev = points[(index - 1) % points.size()];
-            glm::vec3 dir = cur.point - prev.point;
-            if (glm::dot(dir, dir) < 1e-10f) {
-                dir = RotateAboutUp(prev.normal, 90.0f);
-            }
-            if (glm::dot(cur.normal, Normalise(dir)) > sharpAngleTreshold) {
-                InsertOrAppend(points, index,
-                               {cur.point, RotateAboutUp(cur.normal, sharpAngleStep)});
-            } else {
-                ++index;
-            }
+// 7. Corner fans, forward: a point whose normal leans along the line from the one before gets a
+// turned copy before it, tested again against the same neighbour.
+void WaterFoamCreator::AddCornerFansForward(std::vector<Point>& points) const {
+    if (points.empty()) {
+        return;
+    }
+    size_t index = 1;
+    for (int iteration = 0; iteration < kMaxFanIterations && index < points.size() + 5;
+         ++iteration) {
+        const Point cur = points[index % points.size()];
+        const Point& prev = points[(index - 1) % points.size()];
+        glm::vec3 dir = cur.point - prev.point;
+        if (glm::dot(dir, dir) < 1e-10f) {
+            dir = RotateAboutUp(prev.normal, 90.0f);
+        }
+        if (glm::dot(cur.normal, Normalise(dir)) > sharpAngleTreshold) {
+            InsertOrAppend(points, index, {cur.point, RotateAboutUp(cur.normal, sharpAngleStep)});
+        } else {
+            ++index;
         }
     }
+}
 
-    // 8. Corner fans, backward: the same from the other side, moving on after each insertion.
-    if (!points.empty()) {
-        for (size_t index = 1;
-             index - 1 < points.size() + 3 && index <= static_cast<size_t>(kMaxFanIterations);
-             ++index) {
-            const Point e = points[(index - 1) % points.size()];
-            const Point& f = points[index % points.size()];
-            glm::vec3 v = e.point - f.point;
-            if (glm::dot(v, v) < 0.1f) {
-                v = RotateAboutUp(f.normal, -90.0f);
-            }
-            if (glm::dot(Normalise(v), Normalise(e.normal)) > sharpAngleTreshold) {
-                InsertOrAppend(points, index, {e.point, RotateAboutUp(e.normal, -sharpAngleStep)});
-            }
+// 8. Corner fans, backward: the same from the other side, moving on after each insertion.
+void WaterFoamCreator::AddCornerFansBackward(std::vector<Point>& points) const {
+    if (points.empty()) {
+        return;
+    }
+    for (size_t index = 1;
+         index - 1 < points.size() + 3 && index <= static_cast<size_t>(kMaxFanIterations);
+         ++index) {
+        const Point e = points[(index - 1) % points.size()];
+        const Point& f = points[index % points.size()];
+        glm::vec3 v = e.point - f.point;
+        if (glm::dot(v, v) < 0.1f) {
+            v = RotateAboutUp(f.normal, -90.0f);
+        }
+        if (glm::dot(Normalise(v), Normalise(e.normal)) > sharpAngleTreshold) {
+            InsertOrAppend(points, index, {e.point, RotateAboutUp(e.normal, -sharpAngleStep)});
         }
     }
+}
 
-    // 9. The strip, in the result's own space. Its mesh is its own (made on the first
-    // generation, a copy if it showed a shared asset), so no asset is ever overwritten.
-    engine::Mesh& out = result->GetMesh();
+// 9. The strip, in the result's own space. Its mesh is its own (made on the first generation, a
+// copy if it showed a shared asset), so no asset is ever overwritten.
+void WaterFoamCreator::WriteStrip(const std::vector<Point>& points,
+                                  engine::MeshFilter& result) const {
+    const engine::Transform& resultTransform = result.GetTransform();
+    engine::Mesh& out = result.GetMesh();
     out.Clear();
     const size_t n = points.size();
-    if (n >= 1) {
-        const size_t count = 2 * n + 1;  // the last vertex stays at the origin, unused
-        std::vector<glm::vec3> outVertices(count, glm::vec3(0.0f));
-        std::vector<glm::vec3> outNormals(count, glm::vec3(0.0f));
-        std::vector<engine::Color> outColors(count, engine::Color(0, 0, 0, 0));
-        std::vector<int32_t> triangles(3 * count, 0);
-        for (size_t i = 0; i < n; ++i) {
-            const Point& p = points[i];
-            outVertices[2 * i] =
-                resultTransform.InverseTransformPoint(p.point + Normalise(p.normal) * extendLength);
-            outVertices[2 * i + 1] = resultTransform.InverseTransformPoint(p.point);
-            outNormals[2 * i] = outNormals[2 * i + 1] = glm::vec3(0.0f, 1.0f, 0.0f);
-            outColors[2 * i] = engine::Color(1, 1, 1, 1);
-            outColors[2 * i + 1] = engine::Color(0, 0, 0, 1);
-        }
-        const auto at = [](size_t v) { return static_cast<int32_t>(v); };
-        for (size_t i = 0; i + 1 < n; ++i) {
-            const int32_t quad[6] = {at(2 * i),     at(2 * i + 1), at(2 * i + 2),
-                                     at(2 * i + 2), at(2 * i + 1), at(2 * i + 3)};
-            std::copy(std::begin(quad), std::end(quad), triangles.begin() + at(6 * i));
-        }
-        const size_t last = n - 1;
-        const int32_t closing[6] = {at(2 * last), 1, 0, at(2 * last), at(2 * last + 1), 1};
-        std::copy(std::begin(closing), std::end(closing), triangles.begin() + at(6 * last));
-        out.SetVertices(outVertices);
-        out.SetTriangles(triangles);
-        out.SetNormals(outNormals);
-        out.SetColors(outColors);
+    if (n == 0) {
+        return;
     }
+    const size_t count = 2 * n + 1;  // the last vertex stays at the origin, unused
+    std::vector<glm::vec3> outVertices(count, glm::vec3(0.0f));
+    std::vector<glm::vec3> outNormals(count, glm::vec3(0.0f));
+    std::vector<engine::Color> outColors(count, engine::Color(0, 0, 0, 0));
+    std::vector<int32_t> triangles(3 * count, 0);
+    for (size_t i = 0; i < n; ++i) {
+        const Point& p = points[i];
+        outVertices[2 * i] =
+            resultTransform.InverseTransformPoint(p.point + Normalise(p.normal) * extendLength);
+        outVertices[2 * i + 1] = resultTransform.InverseTransformPoint(p.point);
+        outNormals[2 * i] = outNormals[2 * i + 1] = glm::vec3(0.0f, 1.0f, 0.0f);
+        outColors[2 * i] = engine::Color(1, 1, 1, 1);
+        outColors[2 * i + 1] = engine::Color(0, 0, 0, 1);
+    }
+    const auto at = [](size_t v) { return static_cast<int32_t>(v); };
+    for (size_t i = 0; i + 1 < n; ++i) {
+        const int32_t quad[6] = {at(2 * i),     at(2 * i + 1), at(2 * i + 2),
+                                 at(2 * i + 2), at(2 * i + 1), at(2 * i + 3)};
+        std::copy(std::begin(quad), std::end(quad), triangles.begin() + at(6 * i));
+    }
+    const size_t last = n - 1;
+    const int32_t closing[6] = {at(2 * last), 1, 0, at(2 * last), at(2 * last + 1), 1};
+    std::copy(std::begin(closing), std::end(closing), triangles.begin() + at(6 * last));
+    out.SetVertices(outVertices);
+    out.SetTriangles(triangles);
+    out.SetNormals(outNormals);
+    out.SetColors(outColors);
+}
 
-    // 10. What it cost.
-    const std::chrono::duration<float, std::milli> elapsed =
-        std::chrono::steady_clock::now() - started;
-    RecordTime(elapsed.count());
-
-    // 11. What it found.
-    if (n >= 1) {
-        for (size_t i = 0; i < n; ++i) {
-            DebugRay(points[i].point, points[i].normal, engine::Color(1, 0, 0, 1));
-            if (i + 1 < n) {
-                DebugLine(points[i].point, points[i + 1].point, engine::Color(0, 0, 1, 1));
-            }
+// 11. What it found.
+void WaterFoamCreator::DrawWaterline(const std::vector<Point>& points) const {
+    const size_t n = points.size();
+    for (size_t i = 0; i < n; ++i) {
+        DebugRay(points[i].point, points[i].normal, engine::Color(1, 0, 0, 1));
+        if (i + 1 < n) {
+            DebugLine(points[i].point, points[i + 1].point, engine::Color(0, 0, 1, 1));
         }
+    }
+    if (n >= 1) {
         DebugLine(points[n - 1].point, points[0].point, engine::Color(0, 0, 1, 1));
     }
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <glm/vec3.hpp>
+#include <string>
 #include <vector>
 
 #include "engine/core/color.h"
@@ -78,6 +79,17 @@ public:
 private:
     // Generates for a trigger: a failure is logged and play goes on.
     void GenerateLogged();
+    [[noreturn]] void Fail(const std::string& why) const;
+    // The steps of Generate, in order.
+    std::vector<Point> Crossings(const engine::MeshFilter& reference) const;
+    void TrimInnerPoints(std::vector<Point>& points) const;
+    static void FlattenNormals(std::vector<Point>& points);
+    void MergeNearPoints(std::vector<Point>& points) const;
+    void SortPoints(std::vector<Point>& points) const;
+    void AddCornerFansForward(std::vector<Point>& points) const;
+    void AddCornerFansBackward(std::vector<Point>& points) const;
+    void WriteStrip(const std::vector<Point>& points, engine::MeshFilter& result) const;
+    void DrawWaterline(const std::vector<Point>& points) const;
     void RecordTime(float milliseconds);
 };
 
