@@ -3,6 +3,7 @@
 // --screenshot it draws offscreen when there is no display (or with --headless) and writes the
 // last frame as a PNG.
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -67,130 +68,173 @@ bool ParseNumber(std::string_view text, T& out) {
     return ec == std::errc() && end == text.data() + text.size();
 }
 
+std::string Quoted(std::string_view v) {
+    return "'" + std::string(v) + "'";
+}
+
+// One command-line option: whether it takes a value, and how it is applied. `apply` answers
+// what was wrong (without the program's name), or nothing when the option was taken.
+struct Flag {
+    std::string_view name;
+    bool takesValue;
+    std::optional<std::string> (*apply)(std::string_view value, Options& options);
+};
+
+// The options besides --help and --version, in the order the usage lists them.
+const Flag kFlags[] = {
+    {"--headless", false,
+     [](std::string_view, Options& o) -> std::optional<std::string> {
+         o.headless = true;
+         return std::nullopt;
+     }},
+    {"--frames", true,
+     [](std::string_view v, Options& o) -> std::optional<std::string> {
+         if (!ParseNumber(v, o.frames) || o.frames < 0) {
+             return "--frames wants a whole number >= 0, not " + Quoted(v);
+         }
+         return std::nullopt;
+     }},
+    {"--screenshot", true,
+     [](std::string_view v, Options& o) -> std::optional<std::string> {
+         o.screenshot = std::string(v);
+         if (o.screenshot.empty()) {
+             return std::string("--screenshot needs a file name");
+         }
+         return std::nullopt;
+     }},
+    {"--size", true,
+     [](std::string_view v, Options& o) -> std::optional<std::string> {
+         const size_t x = v.find('x');
+         if (x == std::string_view::npos || !ParseNumber(v.substr(0, x), o.width) ||
+             !ParseNumber(v.substr(x + 1), o.height) || o.width < 16 || o.height < 16 ||
+             o.width > 8192 || o.height > 8192) {
+             return "--size wants WIDTHxHEIGHT, each 16 to 8192, not " + Quoted(v);
+         }
+         return std::nullopt;
+     }},
+    {"--seed", true,
+     [](std::string_view v, Options& o) -> std::optional<std::string> {
+         if (!ParseNumber(v, o.seed)) {
+             return "--seed wants a whole number >= 0, not " + Quoted(v);
+         }
+         return std::nullopt;
+     }},
+    {"--data-dir", true,
+     [](std::string_view v, Options& o) -> std::optional<std::string> {
+         if (v.empty()) {
+             return "--data-dir wants a directory, not " + Quoted(v);
+         }
+         o.dataDir = std::string(v);
+         return std::nullopt;
+     }},
+    {"--assets", true,
+     [](std::string_view v, Options& o) -> std::optional<std::string> {
+         std::error_code ec;
+         if (v.empty() || !std::filesystem::is_directory(v, ec)) {
+             return "--assets wants a directory, not " + Quoted(v);
+         }
+         o.assets = std::string(v);
+         return std::nullopt;
+     }},
+    {"--log-level", true,
+     [](std::string_view v, Options& o) -> std::optional<std::string> {
+         if (!engine::Log::ParseLevel(v, o.logLevel)) {
+             return "unknown log level " + Quoted(v);
+         }
+         return std::nullopt;
+     }},
+    {"--stand-in-ads", false,
+     [](std::string_view, Options& o) -> std::optional<std::string> {
+         o.standInAds = true;
+         return std::nullopt;
+     }},
+    {"--scene", true,
+     [](std::string_view v, Options& o) -> std::optional<std::string> {
+         if (v != "runway") {
+             return "unknown scene " + Quoted(v) + " (there is: runway)";
+         }
+         o.runway.enabled = true;
+         return std::nullopt;
+     }},
+    {"--hold", true,
+     [](std::string_view v, Options& o) -> std::optional<std::string> {
+         std::pair<long, long> range;
+         if (!Boot::Runway::ParseHold(std::string(v), range)) {
+             return "--hold wants FIRST-LAST frames, not " + Quoted(v);
+         }
+         o.runway.holds.push_back(range);
+         return std::nullopt;
+     }},
+    {"--input", true,
+     [](std::string_view v, Options& o) -> std::optional<std::string> {
+         std::string error;
+         if (!Boot::Runway::ReadInputScript(std::string(v), o.runway, error)) {
+             return error;
+         }
+         return std::nullopt;
+     }},
+    {"--autoplay", false,
+     [](std::string_view, Options& o) -> std::optional<std::string> {
+         o.autoplay = true;
+         o.policy = Quoriel::Application::Autopilot::Policy::Careful;
+         return std::nullopt;
+     }},
+    {"--autoplay=careful", false,
+     [](std::string_view, Options& o) -> std::optional<std::string> {
+         o.autoplay = true;
+         o.policy = Quoriel::Application::Autopilot::Policy::Careful;
+         return std::nullopt;
+     }},
+    {"--autoplay=careless", false,
+     [](std::string_view, Options& o) -> std::optional<std::string> {
+         o.autoplay = true;
+         o.policy = Quoriel::Application::Autopilot::Policy::Careless;
+         return std::nullopt;
+     }},
+    {"--autoplay=holding", false,
+     [](std::string_view, Options& o) -> std::optional<std::string> {
+         o.autoplay = true;
+         o.policy = Quoriel::Application::Autopilot::Policy::Holding;
+         return std::nullopt;
+     }},
+    {"--levels", true,
+     [](std::string_view v, Options& o) -> std::optional<std::string> {
+         if (!ParseNumber(v, o.levels) || o.levels < 1) {
+             return "--levels wants a count of 1 or more, not " + Quoted(v);
+         }
+         return std::nullopt;
+     }},
+};
+
 // Returns an exit status when the program should stop right away.
 std::optional<int> Parse(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        auto value = [&](std::string_view& out) {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "flossrun: %s needs a value\n%s", argv[i], kUsage);
-                return false;
-            }
-            out = argv[++i];
-            return true;
-        };
-        std::string_view v;
         if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
             return 0;
-        } else if (arg == "--version") {
+        }
+        if (arg == "--version") {
             std::printf("%s %s\n", engine::Application::ProductName().c_str(),
                         engine::Application::Version().c_str());
             return 0;
-        } else if (arg == "--stand-in-ads") {
-            options.standInAds = true;
-        } else if (arg == "--headless") {
-            options.headless = true;
-        } else if (arg == "--frames") {
-            if (!value(v))
-                return 2;
-            if (!ParseNumber(v, options.frames) || options.frames < 0) {
-                std::fprintf(stderr, "flossrun: --frames wants a whole number >= 0, not '%.*s'\n",
-                             static_cast<int>(v.size()), v.data());
-                return 2;
-            }
-        } else if (arg == "--screenshot") {
-            if (!value(v))
-                return 2;
-            options.screenshot = std::string(v);
-            if (options.screenshot.empty()) {
-                std::fprintf(stderr, "flossrun: --screenshot needs a file name\n");
-                return 2;
-            }
-        } else if (arg == "--size") {
-            if (!value(v))
-                return 2;
-            const size_t x = v.find('x');
-            if (x == std::string_view::npos || !ParseNumber(v.substr(0, x), options.width) ||
-                !ParseNumber(v.substr(x + 1), options.height) || options.width < 16 ||
-                options.height < 16 || options.width > 8192 || options.height > 8192) {
-                std::fprintf(stderr,
-                             "flossrun: --size wants WIDTHxHEIGHT, each 16 to 8192, not '%.*s'\n",
-                             static_cast<int>(v.size()), v.data());
-                return 2;
-            }
-        } else if (arg == "--seed") {
-            if (!value(v))
-                return 2;
-            if (!ParseNumber(v, options.seed)) {
-                std::fprintf(stderr, "flossrun: --seed wants a whole number >= 0, not '%.*s'\n",
-                             static_cast<int>(v.size()), v.data());
-                return 2;
-            }
-        } else if (arg == "--data-dir" || arg == "--assets") {
-            if (!value(v))
-                return 2;
-            std::error_code ec;
-            if (v.empty() || (arg == "--assets" && !std::filesystem::is_directory(v, ec))) {
-                std::fprintf(stderr, "flossrun: %s wants a directory, not '%.*s'\n", argv[i - 1],
-                             static_cast<int>(v.size()), v.data());
-                return 2;
-            }
-            (arg == "--assets" ? options.assets : options.dataDir) = std::string(v);
-        } else if (arg == "--log-level") {
-            if (!value(v))
-                return 2;
-            if (!engine::Log::ParseLevel(v, options.logLevel)) {
-                std::fprintf(stderr, "flossrun: unknown log level '%.*s'\n",
-                             static_cast<int>(v.size()), v.data());
-                return 2;
-            }
-        } else if (arg == "--scene") {
-            if (!value(v))
-                return 2;
-            if (v != "runway") {
-                std::fprintf(stderr, "flossrun: unknown scene '%.*s' (there is: runway)\n",
-                             static_cast<int>(v.size()), v.data());
-                return 2;
-            }
-            options.runway.enabled = true;
-        } else if (arg == "--hold") {
-            if (!value(v))
-                return 2;
-            std::pair<long, long> range;
-            if (!Boot::Runway::ParseHold(std::string(v), range)) {
-                std::fprintf(stderr, "flossrun: --hold wants FIRST-LAST frames, not '%.*s'\n",
-                             static_cast<int>(v.size()), v.data());
-                return 2;
-            }
-            options.runway.holds.push_back(range);
-        } else if (arg == "--autoplay" || arg == "--autoplay=careful") {
-            options.autoplay = true;
-            options.policy = Quoriel::Application::Autopilot::Policy::Careful;
-        } else if (arg == "--autoplay=careless") {
-            options.autoplay = true;
-            options.policy = Quoriel::Application::Autopilot::Policy::Careless;
-        } else if (arg == "--autoplay=holding") {
-            options.autoplay = true;
-            options.policy = Quoriel::Application::Autopilot::Policy::Holding;
-        } else if (arg == "--levels") {
-            if (!value(v))
-                return 2;
-            if (!ParseNumber(v, options.levels) || options.levels < 1) {
-                std::fprintf(stderr, "flossrun: --levels wants a count of 1 or more, not '%.*s'\n",
-                             static_cast<int>(v.size()), v.data());
-                return 2;
-            }
-        } else if (arg == "--input") {
-            if (!value(v))
-                return 2;
-            std::string error;
-            if (!Boot::Runway::ReadInputScript(std::string(v), options.runway, error)) {
-                std::fprintf(stderr, "flossrun: %s\n", error.c_str());
-                return 2;
-            }
-        } else {
+        }
+        const auto flag = std::find_if(std::begin(kFlags), std::end(kFlags),
+                                       [&](const Flag& f) { return f.name == arg; });
+        if (flag == std::end(kFlags)) {
             std::fprintf(stderr, "flossrun: unknown option '%s'\n%s", argv[i], kUsage);
+            return 2;
+        }
+        std::string_view value;
+        if (flag->takesValue) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "flossrun: %s needs a value\n%s", argv[i], kUsage);
+                return 2;
+            }
+            value = argv[++i];
+        }
+        if (const std::optional<std::string> error = flag->apply(value, options)) {
+            std::fprintf(stderr, "flossrun: %s\n", error->c_str());
             return 2;
         }
     }
