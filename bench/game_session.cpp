@@ -88,4 +88,14 @@ long GameSession::PlayLevel(long limit) {
     return finished_ == before ? -1 : frames;
 }
 
+long GameSession::PlayFrames(long count) {
+    const long before = finished_;
+    long frames = 0;
+    while (finished_ == before && frames < count) {
+        Frame();
+        ++frames;
+    }
+    return frames;
+}
+
 }  // namespace bench

@@ -31,6 +31,8 @@ public:
     long PlayToLevelStart(long limit = 5000);
     // Plays the level to its end; the frames it took, or -1 when it did not end within `limit`.
     long PlayLevel(long limit = 20000);
+    // Up to `count` frames of the level under way, fewer when it ends first; the frames played.
+    long PlayFrames(long count);
 
     bool LevelUnderWay() const { return underWay_; }
     bool LastLevelWon() const { return lastWon_; }

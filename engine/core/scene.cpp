@@ -116,6 +116,7 @@ void Scene::DestroySubtree(SceneObject& root) {
     for (SceneObject* o : order) {
         if (o->activeInHierarchy_) {
             o->activeInHierarchy_ = false;
+            RefreshAwake(*o);
             for (size_t j = 0; j < o->components_.size(); ++j) {
                 if (Component* c = o->components_[j].get()) {
                     o->DeactivateComponent(*c);
@@ -196,7 +197,27 @@ void Scene::Clear() {
     destroyQueue_.clear();
     startQueue_.clear();
     objects_.clear();
+    awake_.clear();
+    ++awakeChanges_;
     needsCompaction_ = false;
+}
+
+void Scene::RefreshAwake(SceneObject& o) {
+    const bool awake = o.activeInHierarchy_ && o.frameHooks_ != 0;
+    if (awake == o.awake_) {
+        return;
+    }
+    o.awake_ = awake;
+    const auto at =
+        std::lower_bound(awake_.begin(), awake_.end(), o.sceneSlot_,
+                         [](const SceneObject* a, size_t slot) { return a->sceneSlot_ < slot; });
+    if (awake) {
+        awake_.insert(at, &o);
+    } else {
+        assert(at != awake_.end() && *at == &o);
+        awake_.erase(at);
+    }
+    ++awakeChanges_;
 }
 
 void Scene::RunPhysicsStep() {

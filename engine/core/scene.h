@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -72,6 +74,8 @@ private:
 
     void QueueStart(Component& c);
     void DestroySubtree(SceneObject& root);
+    // Keeps `awake_` true to the object's activation and hooks.
+    void RefreshAwake(SceneObject& o);
 
     std::string name_;
     int buildIndex_;
@@ -81,6 +85,10 @@ private:
     std::vector<ObjectId> startQueue_;
     std::vector<ObjectId> destroyQueue_;
     bool needsCompaction_ = false;
+    // The objects active in the hierarchy with some per-frame hook, in creation order: what the
+    // per-frame passes visit, so what sleeps (inactive) or never runs costs them nothing.
+    std::vector<SceneObject*> awake_;
+    uint64_t awakeChanges_ = 0;  // counts changes of awake_, so a pass knows to find its place
 };
 
 // Shorthands for the deferred and immediate forms on an object's own scene.
@@ -91,25 +99,51 @@ void DestroyImmediate(Component& component);
 
 template <class F>
 void Scene::ForEachRunningComponent(F&& f, uint32_t hook) {
-    // No filter: every component counts as having the hook.
-    const uint32_t wanted = hook == 0 ? ~0u : hook;
-    const uint32_t others = hook == 0 ? ~0u : 0u;
-    const size_t count = objects_.size();
-    for (size_t i = 0; i < count; ++i) {
-        SceneObject* o = objects_[i].get();
-        if (o == nullptr || !o->activeInHierarchy_ || ((o->frameHooks_ | others) & wanted) == 0) {
-            continue;
-        }
-        for (size_t j = 0; j < o->components_.size(); ++j) {
-            Component* c = o->components_[j].get();
+    const size_t count = objects_.size();  // objects made during the pass wait for the next
+    const auto visit = [&f](SceneObject& o, uint32_t wanted, uint32_t others) {
+        for (size_t j = 0; j < o.components_.size(); ++j) {
+            Component* c = o.components_[j].get();
             if (c != nullptr && ((c->frameHooks_ | others) & wanted) != 0 && c->enabled_ &&
                 c->started_ && !c->destroying_) {
                 f(*c);
             }
-            if (!o->activeInHierarchy_) {
+            if (!o.activeInHierarchy_) {
                 break;  // a hook deactivated the object
             }
         }
+    };
+    if (hook == 0) {
+        // No filter: every active object, every component counts as having the hook.
+        for (size_t i = 0; i < count; ++i) {
+            SceneObject* o = objects_[i].get();
+            if (o != nullptr && o->activeInHierarchy_) {
+                visit(*o, ~0u, ~0u);
+            }
+        }
+        return;
+    }
+    // The awake objects in creation order, as they are when the pass reaches them: after a hook
+    // changed the list, the pass goes on after the last object it visited.
+    size_t i = 0;
+    uint64_t changes = awakeChanges_;
+    while (i < awake_.size()) {
+        SceneObject* o = awake_[i];
+        const size_t slot = o->sceneSlot_;
+        if (slot >= count) {
+            break;
+        }
+        if ((o->frameHooks_ & hook) != 0) {
+            visit(*o, hook, 0u);
+        }
+        if (changes == awakeChanges_) {
+            ++i;
+            continue;
+        }
+        changes = awakeChanges_;
+        i = static_cast<size_t>(
+            std::upper_bound(awake_.begin(), awake_.end(), slot,
+                             [](size_t s, const SceneObject* a) { return s < a->sceneSlot_; }) -
+            awake_.begin());
     }
 }
 

@@ -27,6 +27,7 @@ void SceneObject::RefreshActivation() {
         return;
     }
     activeInHierarchy_ = now;
+    scene_->RefreshAwake(*this);
     for (size_t i = 0; i < components_.size(); ++i) {
         if (Component* c = components_[i].get()) {
             if (now) {
@@ -75,6 +76,7 @@ void SceneObject::Attach(std::unique_ptr<Component> component, uint32_t frameHoo
     c.owner_ = this;
     c.frameHooks_ = frameHooks;
     frameHooks_ |= frameHooks;
+    scene_->RefreshAwake(*this);
     components_.push_back(std::move(component));
     if (activeInHierarchy_) {
         ActivateComponent(c);

@@ -97,6 +97,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool pendingDestroy_ = false;
+    bool awake_ = false;  // in the scene's list of awake objects
     // Where the scene keeps this object in its creation-order list, so freeing it needs no
     // search; renumbered when the list is compacted.
     size_t sceneSlot_ = 0;

@@ -76,7 +76,8 @@ Pilot::Pilot(Policy policy, engine::InputSource* inner) : policy(policy), inner(
 
 void Pilot::ReadLevel(Quoriel::Entities::Node& root) {
     marks.clear();
-    root.Owner().GetComponentsInChildren(found, false);
+    // Asleep elements too: the window keeps those far ahead inactive.
+    root.Owner().GetComponentsInChildren(found, true);
     for (Entities::Interactable* e : found) {
         engine::Collider* collider = e->GetCollider();
         if (collider == nullptr) {

@@ -7,7 +7,10 @@
 #include "game/entities/current_level.h"
 #include "game/entities/girl.h"
 #include "game/entities/interactables.h"
+#include "game/entities/player.h"
 #include "game/events.h"
+#include "game/managers/characters_manager.h"
+#include "game/managers/game_settings_manager.h"
 
 namespace Quoriel::Application::Generation {
 
@@ -177,6 +180,24 @@ Entities::ResourceTrigger* Level::GetRandomResourceTrigger() {
 void Level::Subscribe() {
     GenerationBlockContainerBase::Subscribe();
     SubscribeChildrenOfType<GenerationEntity>();
+}
+
+void Level::OnLateFrame() {
+    GenerationBlockContainerBase::OnLateFrame();
+    Entities::Player* player = Managers::CharactersManager::GetPlayer();
+    if (player == nullptr) {
+        return;  // no runner yet: everything stays as it is
+    }
+    const float z = player->GetPosition().z;
+    if (!elementsWindow.IsCollected()) {
+        const Settings::ElementsWindowSettings window =
+            Managers::SettingsManager::settings() != nullptr
+                ? Managers::SettingsManager::settings()->elementsWindow
+                : Settings::ElementsWindowSettings{};
+        elementsWindow.Collect(Owner(), z, window.ahead, window.behind);
+        return;
+    }
+    elementsWindow.Advance(z);
 }
 
 void Level::Unsubscribe() {

@@ -9,6 +9,7 @@
 #include "engine/core/object.h"
 #include "engine/core/scene_object.h"
 #include "entities/node.h"
+#include "game/entities/elements_window.h"
 
 namespace Quoriel::Application::Entities {
 class FinishLineTrigger;
@@ -167,6 +168,13 @@ public:
 
     void Subscribe() override;
     void Unsubscribe() override;
+    // Keeps the elements awake only near the runner (the settings' elementsWindow).
+    void OnLateFrame() override;
+
+    const Entities::ElementsWindow& GetElementsWindow() const { return elementsWindow; }
+
+private:
+    Entities::ElementsWindow elementsWindow;
 };
 
 }  // namespace Quoriel::Application::Generation

@@ -24,6 +24,19 @@ struct FinishSettings {
     }
 };
 
+// How far along the track, ahead of the runner and behind it, the level's elements are awake
+// (active: run, drawn, touched); beyond it they sleep. Ahead reaches past the fog, behind past
+// the camera and the last particles of what was passed.
+struct ElementsWindowSettings {
+    float ahead = 120.0f;  // metres
+    float behind = 30.0f;  // metres
+
+    void VisitFields(engine::FieldVisitor& v) {
+        engine::Field(v, "ahead", ahead, {10, 10000});
+        engine::Field(v, "behind", behind, {10, 10000});
+    }
+};
+
 // The game's application settings: remote parameters may overwrite them.
 class Application : public Quoriel::Settings::Application::Application {
     FLOSS_OBJECT(Application, Quoriel::Settings::Application::Application,
@@ -32,11 +45,13 @@ class Application : public Quoriel::Settings::Application::Application {
 public:
     int rateLevel = 0;  // no interstitial after this level; aggressive promotion when it succeeds
     FinishSettings finish;
+    ElementsWindowSettings elementsWindow;
 
     void VisitFields(engine::FieldVisitor& v) override {
         Super::VisitFields(v);
         engine::Field(v, "rateLevel", rateLevel, {0, INT32_MAX});
         engine::Field(v, "finish", finish);
+        engine::Field(v, "elementsWindow", elementsWindow);
     }
 };
 
