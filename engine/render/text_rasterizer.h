@@ -1,5 +1,7 @@
 #pragma once
 
+#include <glm/vec2.hpp>
+
 #include <string>
 #include <string_view>
 
@@ -30,6 +32,11 @@ public:
     static Result Render(std::string_view text, int pixelSize, Texture2D& out,
                          TextAlignment alignment = TextAlignment::Left,
                          const std::string& fontPath = {});
+
+    // The size in pixels of the image Render would make of `text` at `pixelSize`, without making
+    // it: {0, 0} for an empty text or a font that cannot be opened.
+    static glm::ivec2 Measure(std::string_view text, int pixelSize,
+                              const std::string& fontPath = {});
 
     // Closes every font (tests, shutdown).
     static void CloseFonts();
