@@ -9,11 +9,13 @@
 #include "game/effects/water_foam_creator.h"
 #include "game/entities/gameplay_types.h"
 #include "game/flow/panels.h"
+#include "game/flow/rewards.h"
 #include "game/flow/screens.h"
 #include "game/settings/application_settings.h"
 #include "game/settings/global_shaders_settings.h"
 #include "game/settings/graphics_settings.h"
 #include "game/settings/level_data.h"
+#include "game/settings/rewards_settings.h"
 #include "game/settings/scheme.h"
 
 namespace Quoriel::Application {
@@ -47,6 +49,11 @@ void RegisterGameTypes() {
     TypeRegistry::Register<Panels::GameDebugButtons>();
     TypeRegistry::Register<Panels::Remote>();
     TypeRegistry::Register<Panels::TapToStart>();
+    TypeRegistry::Register<Panels::CoinTally>();
+    TypeRegistry::Register<Panels::WinReward>();
+    TypeRegistry::Register<Panels::FinishNext>();
+    TypeRegistry::Register<Panels::LevelTitle>();
+    TypeRegistry::Register<Settings::Rewards>();
     Entities::RegisterGameplayTypes();
     Quoriel::Effects::FluffShader::Register();
 }
