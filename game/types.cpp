@@ -8,6 +8,7 @@
 #include "game/effects/material_property_holder.h"
 #include "game/effects/water_foam_creator.h"
 #include "game/entities/gameplay_types.h"
+#include "game/flow/first_level_hint.h"
 #include "game/flow/panels.h"
 #include "game/flow/rewards.h"
 #include "game/flow/screens.h"
@@ -53,6 +54,7 @@ void RegisterGameTypes() {
     TypeRegistry::Register<Panels::WinReward>();
     TypeRegistry::Register<Panels::FinishNext>();
     TypeRegistry::Register<Panels::LevelTitle>();
+    TypeRegistry::Register<Panels::FirstLevelHint>();
     TypeRegistry::Register<Settings::Rewards>();
     Entities::RegisterGameplayTypes();
     Quoriel::Effects::FluffShader::Register();

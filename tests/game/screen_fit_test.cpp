@@ -12,6 +12,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_canvas.h"
 #include "engine/ui/ui_text.h"
+#include "game/flow/first_level_hint.h"
 #include "game_fixture.h"
 
 namespace Quoriel::Application {
@@ -94,6 +95,14 @@ TEST_F(ScreenFitTest, EveryTextFitsEveryScreenWithTheLongestNumbers) {
     Tap();
     Run(1.0f);
     ExpectTextsFit("while playing");
+    // The first level's hints, both up at once (they never are in play).
+    auto* hint = Find<Panels::FirstLevelHint>();
+    ASSERT_TRUE(hint && hint->holdHint && hint->releaseHint);
+    hint->holdHint->Activate();
+    hint->releaseHint->Activate();
+    ExpectTextsFit("with the first level's hints");
+    hint->holdHint->Deactivate();
+    hint->releaseHint->Deactivate();
 
     Events::PlayerFinished.Call();
     for (int frame = 0; frame < 90; ++frame) {
