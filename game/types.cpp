@@ -54,6 +54,7 @@ void RegisterGameTypes() {
     TypeRegistry::Register<Panels::WinReward>();
     TypeRegistry::Register<Panels::FinishNext>();
     TypeRegistry::Register<Panels::LevelTitle>();
+    TypeRegistry::Register<Panels::FinishVeil>();
     TypeRegistry::Register<Panels::FirstLevelHint>();
     TypeRegistry::Register<Settings::Rewards>();
     Entities::RegisterGameplayTypes();

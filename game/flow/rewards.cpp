@@ -6,6 +6,7 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
+#include "engine/ui/image.h"
 #include "frame/base_ui_state_machine.h"
 #include "frame/events.h"
 #include "framework/entities/button.h"
@@ -205,6 +206,24 @@ void FinishNext::OnObjectCreated() {
 
 void FinishNext::OnPressed() {
     BaseUIStateMachine::GetInstance().CloseScreen();
+}
+
+// FinishVeil -------------------------------------------------------------------------------------
+
+void FinishVeil::VisitFields(engine::FieldVisitor& v) {
+    Super::VisitFields(v);
+    engine::Field(v, "winColor", winColor);
+    engine::Field(v, "loseColor", loseColor);
+}
+
+void FinishVeil::OnEnabled() {
+    OnLateFrame();
+}
+
+void FinishVeil::OnLateFrame() {
+    if (auto* image = GetComponent<engine::Image>()) {
+        image->SetColor(Managers::LevelsManager::IsCurrentLevelSucceed() ? winColor : loseColor);
+    }
 }
 
 // LevelTitle -------------------------------------------------------------------------------------

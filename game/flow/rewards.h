@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/color.h"
 #include "engine/core/component.h"
 #include "frame/connection.h"
 #include "framework/entities/text.h"
@@ -99,6 +100,19 @@ class FinishNext : public engine::Component {
 public:
     void OnObjectCreated() override;
     virtual void OnPressed();
+};
+
+// The finish screen's veil: light after a win, so that the win reads bright, dim after a loss.
+class FinishVeil : public engine::Component {
+    FLOSS_OBJECT(FinishVeil, engine::Component, "Quoriel.Application.Panels.FinishVeil")
+
+public:
+    engine::Color winColor{1.0f, 0.96f, 0.85f, 0.12f};
+    engine::Color loseColor{0.10f, 0.05f, 0.15f, 0.35f};
+
+    void OnEnabled() override;
+    void OnLateFrame() override;
+    void VisitFields(engine::FieldVisitor& v) override;
 };
 
 // On the menu: "LEVEL N", the number of the level the tap starts.
