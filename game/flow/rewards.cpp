@@ -24,11 +24,9 @@ namespace Quoriel::Application::Panels {
 
 using Managers::CurrencyManager;
 
-WinHaul WinHaul::Of(const Entities::Player* player,
-                    std::vector<Entities::ToppingTrigger*>& scratch) {
+WinHaul WinHaul::Of(Entities::Player* player, std::vector<Entities::ToppingTrigger*>& scratch) {
     WinHaul haul;
-    Entities::CandyPart* candy =
-        player != nullptr ? const_cast<Entities::Player*>(player)->GetCandy() : nullptr;
+    Entities::CandyPart* candy = player != nullptr ? player->GetCandy() : nullptr;
     if (candy == nullptr) {
         return haul;
     }

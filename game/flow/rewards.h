@@ -25,8 +25,7 @@ struct WinHaul {
     int32_t toppings = 0;
 
     // `scratch` is reused for the search of the toppings, so that a win allocates nothing.
-    static WinHaul Of(const Entities::Player* player,
-                      std::vector<Entities::ToppingTrigger*>& scratch);
+    static WinHaul Of(Entities::Player* player, std::vector<Entities::ToppingTrigger*>& scratch);
     // The coins for `haul` under `settings`, never past what the balance can still hold.
     static int32_t Coins(const WinHaul& haul, const Settings::Rewards& settings, int32_t balance);
 };
