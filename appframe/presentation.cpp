@@ -188,7 +188,10 @@ void Presentation::UnlockButtons() {
 
 void Presentation::CollectInteractableButtons() {
     ClearInteractableButtons();
-    std::vector<Entities::Button*> found;
+    // Kept between shows (main thread only), so that showing a panel with buttons allocates
+    // nothing once the list has grown.
+    static std::vector<Entities::Button*> found;
+    found.clear();
     Owner().GetComponentsInChildren(found, true);
     _interactableButtons.assign(found.begin(), found.end());
 }

@@ -9,12 +9,15 @@
 #include "game/effects/material_property_holder.h"
 #include "game/effects/water_foam_creator.h"
 #include "game/entities/gameplay_types.h"
+#include "game/flow/first_level_hint.h"
 #include "game/flow/panels.h"
+#include "game/flow/rewards.h"
 #include "game/flow/screens.h"
 #include "game/settings/application_settings.h"
 #include "game/settings/global_shaders_settings.h"
 #include "game/settings/graphics_settings.h"
 #include "game/settings/level_data.h"
+#include "game/settings/rewards_settings.h"
 #include "game/settings/scheme.h"
 
 namespace Quoriel::Application {
@@ -49,6 +52,13 @@ void RegisterGameTypes() {
     TypeRegistry::Register<Panels::Remote>();
     TypeRegistry::Register<Panels::TapToStart>();
     TypeRegistry::Register<Effects::GameSounds>();
+    TypeRegistry::Register<Panels::CoinTally>();
+    TypeRegistry::Register<Panels::WinReward>();
+    TypeRegistry::Register<Panels::FinishNext>();
+    TypeRegistry::Register<Panels::LevelTitle>();
+    TypeRegistry::Register<Panels::FinishVeil>();
+    TypeRegistry::Register<Panels::FirstLevelHint>();
+    TypeRegistry::Register<Settings::Rewards>();
     Entities::RegisterGameplayTypes();
     Quoriel::Effects::FluffShader::Register();
 }

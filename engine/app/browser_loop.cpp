@@ -44,9 +44,31 @@ Loop& L() {
     return loop;
 }
 
+// The page lays the canvas out (it fills the page); its drawing buffer follows the shown size
+// at the device's pixel ratio, checked every frame since a turned phone or a zoom resizes it
+// without an event SDL passes on.
+void FitCanvas(SdlWindow& window) {
+    double cssWidth = 0.0;
+    double cssHeight = 0.0;
+    if (emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight) !=
+        EMSCRIPTEN_RESULT_SUCCESS) {
+        return;
+    }
+    const glm::ivec2 want =
+        BrowserLoop::CanvasPixels(cssWidth, cssHeight, emscripten_get_device_pixel_ratio());
+    int width = 0;
+    int height = 0;
+    emscripten_get_canvas_element_size("#canvas", &width, &height);
+    if (want.x != width || want.y != height) {
+        emscripten_set_canvas_element_size("#canvas", want.x, want.y);
+        window.RefreshSize();
+    }
+}
+
 void Frame(void* /*unused*/) {
     Loop& l = L();
     l.window->PumpEvents();  // the page cannot be closed from inside: no quit to act on
+    FitCanvas(*l.window);
     const double now = emscripten_get_now();
     float dt = static_cast<float>((now - l.lastMs) / 1000.0);
     if (l.lastMs <= 0.0 || dt <= 0.0f) {

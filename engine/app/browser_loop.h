@@ -1,8 +1,12 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
+
+#include <glm/vec2.hpp>
 
 #include "engine/app/sdl_window.h"
 
@@ -24,6 +28,19 @@ public:
     // Writes the data directory to the browser's persistent storage. Asynchronous: a failure is
     // logged when it is known, and play goes on; writes requested while one runs are merged.
     static void SyncStorage();
+
+    // The canvas's size in device pixels for a canvas shown at `cssWidth` x `cssHeight` CSS
+    // pixels on a screen of `ratio` device pixels per CSS pixel: drawing at it is sharp on a
+    // phone and never draws more than is shown. At least 1 x 1; a ratio that is not a positive
+    // number counts as 1.
+    static glm::ivec2 CanvasPixels(double cssWidth, double cssHeight, double ratio) {
+        const double r = ratio > 0.0 && ratio < 16.0 ? ratio : 1.0;
+        const auto side = [r](double css) {
+            const double px = css > 0.0 && css < 1e6 ? std::floor(css * r + 0.5) : 1.0;
+            return std::max(1, static_cast<int>(px));
+        };
+        return {side(cssWidth), side(cssHeight)};
+    }
 
     // A read-only value in the page's status (window.flossStatus()), read when the page asks.
     static void AddStatus(std::string name, std::function<double()> read);

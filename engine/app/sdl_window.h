@@ -57,6 +57,9 @@ public:
     // Shows the frame the renderer drew.
     void Present();
 
+    // Reads the drawable size again after something outside SDL resized it (the browser page's
+    // canvas).
+    void RefreshSize() { UpdateSize(); }
     int DrawableWidth() const { return drawableWidth_; }
     int DrawableHeight() const { return drawableHeight_; }
     // "x11", "wayland", "offscreen"...

@@ -174,6 +174,36 @@ TextRasterizer::Coverage TextRasterizer::MissingCharacters(std::string_view text
     return coverage;
 }
 
+glm::ivec2 TextRasterizer::Measure(std::string_view text, int pixelSize,
+                                   const std::string& fontPath) {
+    if (text.empty()) {
+        return {0, 0};
+    }
+    TTF_Font* font =
+        OpenFont(fontPath.empty() ? DefaultFontPath() : fontPath, std::clamp(pixelSize, 1, 512));
+    if (font == nullptr) {
+        return {0, 0};
+    }
+    const std::string copy(text);
+    if (text.find('\n') == std::string_view::npos) {
+        int width = 0;
+        int height = 0;
+        if (TTF_SizeUTF8(font, copy.c_str(), &width, &height) != 0) {
+            return {0, 0};
+        }
+        return {width, height};
+    }
+    // The wrapped renderer's line layout has its own rounding: lay it out as it does.
+    SDL_Surface* rendered =
+        TTF_RenderUTF8_Blended_Wrapped(font, copy.c_str(), SDL_Color{255, 255, 255, 255}, 0);
+    if (rendered == nullptr) {
+        return {0, 0};
+    }
+    const glm::ivec2 size{rendered->w, rendered->h};
+    SDL_FreeSurface(rendered);
+    return size;
+}
+
 void TextRasterizer::CloseFonts() {
     Fonts& f = GetFonts();
     for (auto& [key, font] : f.open) {

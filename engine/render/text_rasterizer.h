@@ -1,5 +1,7 @@
 #pragma once
 
+#include <glm/vec2.hpp>
+
 #include <string>
 #include <string_view>
 
@@ -40,6 +42,10 @@ public:
     // Which characters of `text` (UTF-8; a malformed byte counts as U+FFFD) the font cannot
     // draw. Lets a check see that every text the game shows is in the font it ships.
     static Coverage MissingCharacters(std::string_view text, const std::string& fontPath = {});
+    // The size in pixels of the image Render would make of `text` at `pixelSize`, without making
+    // it: {0, 0} for an empty text or a font that cannot be opened.
+    static glm::ivec2 Measure(std::string_view text, int pixelSize,
+                              const std::string& fontPath = {});
 
     // Closes every font (tests, shutdown).
     static void CloseFonts();

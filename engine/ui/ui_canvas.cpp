@@ -34,10 +34,18 @@ float UICanvas::ScaleFactor() const {
     if (screen.x <= 0 || screen.y <= 0 || reference.x <= 0 || reference.y <= 0) {
         return 1.0f;
     }
+    const float widthScale = screen.x / reference.x;
+    const float heightScale = screen.y / reference.y;
+    if (screenMatchMode_ == ScreenMatchMode::Expand) {
+        return std::min(widthScale, heightScale);
+    }
+    if (screenMatchMode_ == ScreenMatchMode::Shrink) {
+        return std::max(widthScale, heightScale);
+    }
     // Blending in log space keeps the scale halfway between the two matches in ratio, not in
     // difference: a screen twice as wide and half as tall as the reference scales by 1 at 0.5.
-    const float logWidth = std::log2(screen.x / reference.x);
-    const float logHeight = std::log2(screen.y / reference.y);
+    const float logWidth = std::log2(widthScale);
+    const float logHeight = std::log2(heightScale);
     const float match = std::clamp(matchWidthOrHeight_, 0.0f, 1.0f);
     return std::exp2(logWidth + (logHeight - logWidth) * match);
 }
@@ -191,6 +199,7 @@ void UICanvas::VisitFields(FieldVisitor& v) {
     Super::VisitFields(v);
     Field(v, "referenceResolution", referenceResolution_);
     Field(v, "matchWidthOrHeight", matchWidthOrHeight_);
+    Field(v, "screenMatchMode", screenMatchMode_);
     Field(v, "sortingOrder", sortingOrder_);
     Field(v, "worldCamera", worldCamera_);
     Field(v, "planeDistance", planeDistance_);

@@ -14,8 +14,11 @@ class Graphic;
 
 // The root of a UI tree: a rectangle the size of the screen, in canvas units. The units follow
 // the reference resolution: the canvas scales it to the screen by matching the width (0), the
-// height (1) or a blend in between, so a layout made for the reference fits any screen. A canvas
-// inside another canvas is laid out as a plain rectangle of the outer one.
+// height (1) or a blend in between; or, expanding, by whichever keeps the whole reference on the
+// screen (a narrower screen gets a taller canvas, a wider one a wider canvas), so that a layout
+// made inside the reference stays on every screen; or, shrinking, by whichever fills the screen
+// with part of the reference. A canvas inside another canvas is laid out as a plain rectangle of
+// the outer one.
 //
 // Screen-space canvases are drawn on top of the scene by their world camera (kept here as a
 // plain reference). Canvases draw in ascending sorting order (ties: the one enabled first
@@ -25,6 +28,8 @@ class UICanvas final : public Component {
 
 public:
     static constexpr glm::vec2 kDefaultReferenceResolution{1080.0f, 1920.0f};
+
+    enum class ScreenMatchMode : int32_t { MatchWidthOrHeight = 0, Expand = 1, Shrink = 2 };
 
     UICanvas() = default;
     ~UICanvas() override;
@@ -38,6 +43,8 @@ public:
     void SetReferenceResolution(const glm::vec2& r) { referenceResolution_ = r; }
     float MatchWidthOrHeight() const { return matchWidthOrHeight_; }
     void SetMatchWidthOrHeight(float match);
+    ScreenMatchMode GetScreenMatchMode() const { return screenMatchMode_; }
+    void SetScreenMatchMode(ScreenMatchMode mode) { screenMatchMode_ = mode; }
     int SortingOrder() const { return sortingOrder_; }
     void SetSortingOrder(int order) { sortingOrder_ = order; }
     Component* WorldCamera() const { return worldCamera_.Get(); }
@@ -81,6 +88,7 @@ private:
 
     glm::vec2 referenceResolution_ = kDefaultReferenceResolution;
     float matchWidthOrHeight_ = 0;
+    ScreenMatchMode screenMatchMode_ = ScreenMatchMode::MatchWidthOrHeight;
     int sortingOrder_ = 0;
     Weak<Component> worldCamera_;
     float planeDistance_ = 100;

@@ -245,8 +245,10 @@ void UiRenderer::AddText(const UIText& text, UiDrawList& out) {
     if (scale <= 0) {
         return;
     }
-    const int pixelSize =
-        std::max(1, static_cast<int>(std::lround(static_cast<float>(text.FontSize()) * scale)));
+    const int pixelSize = text.PixelSize(scale);
+    if (pixelSize <= 0) {
+        return;
+    }
     const TextAlignment alignment = HorizontalOf(text.Alignment());
 
     TextEntry& entry = texts_[KeyOf(text.Id())];
@@ -264,16 +266,13 @@ void UiRenderer::AddText(const UIText& text, UiDrawList& out) {
     const Texture2D& image = *entry.image;
 
     // Place the image (in own units) inside the rectangle by the anchor.
-    const Rect& r = text.LayoutRect();
-    const float w = static_cast<float>(image.Width()) / scale;
-    const float h = static_cast<float>(image.Height()) / scale;
-    const int anchor = static_cast<int>(text.Alignment());
-    const int column = anchor % 3;
-    const int row = anchor / 3;  // 0 upper, 1 middle, 2 lower
-    const float x = column == 0   ? r.x
-                    : column == 1 ? r.x + (r.width - w) * 0.5f
-                                  : r.x + r.width - w;
-    const float y = row == 0 ? r.y + r.height - h : row == 1 ? r.y + (r.height - h) * 0.5f : r.y;
+    const Rect placed = UIText::Place(
+        text.LayoutRect(), text.Alignment(),
+        glm::vec2(static_cast<float>(image.Width()), static_cast<float>(image.Height())) / scale);
+    const float x = placed.x;
+    const float y = placed.y;
+    const float w = placed.width;
+    const float h = placed.height;
     glm::vec3 corners[4] = {ToScreen(m, {x, y}), ToScreen(m, {x, y + h}),
                             ToScreen(m, {x + w, y + h}), ToScreen(m, {x + w, y})};
     // Whole pixels keep the glyphs sharp.

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -28,6 +30,7 @@
 #include "game/entities/girl.h"
 #include "game/entities/interactables.h"
 #include "game/entities/player.h"
+#include "game/flow/first_level_hint.h"
 #include "game/flow/panels.h"
 #include "game/game_fixture.h"
 #include "game/managers/characters_manager.h"
@@ -383,6 +386,85 @@ TEST_F(AutopilotTest, FiftyLevelsInARowEndWithTheSamePoolSizesAndMemory) {
         PeakOf(bytesAtLevelEnd.end() - static_cast<long>(round), bytesAtLevelEnd.end());
     EXPECT_LE(last, before + 2048)
         << "bytes in use, the second round " << before << ", 50 levels later " << last;
+}
+
+// On level 1 the hold hint comes up before the good gates until the player has held through one,
+// the release hint before the first bad gate (the hold hint giving way to it); both are stored
+// in the preferences' file once learnt.
+TEST_F(AutopilotTest, TheFirstLevelHintsShowUntilLearntAndAreStored) {
+    BootAt(1, Policy::Careful);
+    auto* hint = Find<Panels::FirstLevelHint>();
+    ASSERT_NE(hint, nullptr);
+    EXPECT_FALSE(hint->IsHoldShown()) << "not on the menu";
+    int hold = 0;
+    int release = 0;
+    int holdAfterLearnt = 0;
+    int both = 0;
+    for (int i = 0; i < 6000 && recorder->Records().empty(); ++i) {
+        const bool learnt =
+            engine::Preferences::GetInt(Panels::FirstLevelHint::holdStorageKey, 0) == 1;
+        Frame();
+        hold += hint->IsHoldShown() ? 1 : 0;
+        release += hint->IsReleaseShown() ? 1 : 0;
+        holdAfterLearnt += learnt && hint->IsHoldShown() ? 1 : 0;
+        both += hint->IsHoldShown() && hint->IsReleaseShown() ? 1 : 0;
+    }
+    ASSERT_EQ(recorder->Records().size(), 1u);
+    EXPECT_TRUE(recorder->Records().back().won);
+    EXPECT_GT(hold, 0) << "the hold hint came up";
+    EXPECT_GT(release, 0) << "the release hint came up";
+    EXPECT_EQ(holdAfterLearnt, 0) << "gone once held through a gate";
+    EXPECT_EQ(both, 0);
+    EXPECT_FALSE(hint->IsHoldShown() || hint->IsReleaseShown());
+    EXPECT_EQ(engine::Preferences::GetInt("hints.hold", 0), 1);
+    EXPECT_EQ(engine::Preferences::GetInt("hints.release", 0), 1);
+    std::ifstream file(prefsFile);
+    const std::string saved((std::istreambuf_iterator<char>(file)), {});
+    EXPECT_NE(saved.find("hints.hold"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("hints.release"), std::string::npos) << saved;
+}
+
+// What the store says after a restart decides: a learnt hint never comes up again, and no hint
+// comes up past level 1.
+TEST_F(AutopilotTest, StoredHintsAndLaterLevelsShowNoHint) {
+    struct Case {
+        const char* what;
+        int level;
+        bool holdLearnt;
+        bool releaseLearnt;
+        bool holdShows;
+        bool releaseShows;
+    };
+    const Case cases[] = {
+        {"level 1 after a restart with both learnt", 1, true, true, false, false},
+        {"level 1 with only the hold learnt", 1, true, false, false, true},
+        {"level 1 with only the release learnt", 1, false, true, true, false},
+        {"level 2, nothing learnt", 2, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        if (c.holdLearnt) {
+            engine::Preferences::SetInt("hints.hold", 1);
+        }
+        if (c.releaseLearnt) {
+            engine::Preferences::SetInt("hints.release", 1);
+        }
+        BootAt(c.level, Policy::Careful);
+        auto* hint = Find<Panels::FirstLevelHint>();
+        ASSERT_NE(hint, nullptr);
+        bool hold = false;
+        bool release = false;
+        for (int i = 0; i < 6000 && recorder->Records().empty(); ++i) {
+            Frame();
+            hold = hold || hint->IsHoldShown();
+            release = release || hint->IsReleaseShown();
+        }
+        EXPECT_EQ(recorder->Records().size(), 1u);
+        EXPECT_EQ(hold, c.holdShows);
+        EXPECT_EQ(release, c.releaseShows);
+    }
 }
 
 }  // namespace

@@ -177,10 +177,14 @@ TEST_F(FlowScenarioTest, BootWinTapLossAndReplay) {
     EXPECT_TRUE(progress->IsHideAnimationRunning());
     Events::PlayerLosed.Call();
     EXPECT_TRUE(journal.empty()) << "a late loss after the win is ignored";
-    // The counter follows the balance even while it is hidden.
+    // The counter stays on the finish screen (where a win's coins are counted in); it follows
+    // the balance even while it is hidden.
+    EXPECT_TRUE(currency->IsCreated());
+    const int32_t paid = Managers::CurrencyManager::Get();
+    currency->Hide({});
     EXPECT_FALSE(currency->IsCreated() && !currency->IsHideAnimationRunning());
     Managers::CurrencyManager::Add(5);
-    EXPECT_EQ(Shown(currency->currencyText.Get()), "5");
+    EXPECT_EQ(Shown(currency->currencyText.Get()), std::to_string(paid + 5));
 
     // The finish screen lets the tap through to the touch control, which alone goes on to the
     // menu: one tap, one reset.
@@ -224,7 +228,7 @@ TEST_F(FlowScenarioTest, BootWinTapLossAndReplay) {
     EXPECT_EQ(LevelsManager::GetCurrentLevelIndex(), 2);
     EXPECT_TRUE(LevelsManager::IsCurrentLevelRestarted());
     EXPECT_EQ(engine::Preferences::GetInt("values.level", -1), 2);
-    EXPECT_EQ(engine::Preferences::GetInt("values.currency", -1), 5) << "saved at every end";
+    EXPECT_EQ(engine::Preferences::GetInt("values.currency", -1), paid + 5) << "saved at every end";
     EXPECT_EQ(engine::Log::UnhandledCount(), 0);
 }
 

@@ -80,7 +80,7 @@ TEST_F(ScreensGlTest, EveryScreenAsThePlayerSeesIt) {
     Boot();
     Run(1.0f);
     Capture("menu");
-    EXPECT_TRUE(Near(At(540, 420), pink)) << "the tap-to-start plate";
+    EXPECT_TRUE(Near(At(540, 192), pink)) << "the tap-to-start plate, below the runner";
 
     Tap();
     Run(0.5f);

@@ -237,6 +237,16 @@ async function main() {
         colours.add((r << 16) | (g << 8) | b);
       }
     }
+    const fit = await page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      const r = c.getBoundingClientRect();
+      return {w: c.width, h: c.height, cssW: r.width, cssH: r.height, ratio: window.devicePixelRatio,
+              pageW: window.innerWidth, pageH: window.innerHeight};
+    });
+    check('the canvas fills the page and draws at its shown device pixels',
+          Math.abs(fit.cssW - fit.pageW) <= 1 && Math.abs(fit.cssH - fit.pageH) <= 1 &&
+            Math.abs(fit.w - fit.cssW * fit.ratio) <= 1 && Math.abs(fit.h - fit.cssH * fit.ratio) <= 1,
+          `buffer ${fit.w}x${fit.h}, shown ${fit.cssW}x${fit.cssH} at ${fit.ratio}, page ${fit.pageW}x${fit.pageH}`);
     check('the canvas shows a drawn frame, not a blank one', total > 0 && drawn / total > 0.5,
           `${Math.round((100 * drawn) / Math.max(total, 1))}% of the canvas lit, ${colours.size} colours; ${shot}`);
 

@@ -145,6 +145,30 @@ Color GatePanel(float u, float v, const Color& tint, bool plus) {
     return c;
 }
 
+// Distance from (x, y) to the segment a..b, less the radius: a capsule's signed distance.
+float Capsule(float x, float y, float ax, float ay, float bx, float by, float radius) {
+    const float px = x - ax;
+    const float py = y - ay;
+    const float dx = bx - ax;
+    const float dy = by - ay;
+    const float t = std::fmax(0.0f, std::fmin(1.0f, (px * dx + py * dy) / (dx * dx + dy * dy)));
+    return std::hypot(px - dx * t, py - dy * t) - radius;
+}
+
+// A hand pointing up with its index finger, white with a dark outline so that it reads over
+// any scene: the hint of where to press.
+Color PointingHand(float u, float v) {
+    const float finger = Capsule(u, v, 0.45f, 0.14f, 0.45f, 0.60f, 0.1f);
+    const float palm = Capsule(u, v, 0.50f, 0.70f, 0.60f, 0.70f, 0.17f);
+    const float thumb = Capsule(u, v, 0.38f, 0.74f, 0.27f, 0.58f, 0.075f);
+    const float knuckles = Capsule(u, v, 0.60f, 0.56f, 0.70f, 0.60f, 0.08f);
+    const float d = std::fmin(std::fmin(finger, palm), std::fmin(thumb, knuckles));
+    const float inside = 1.0f - SmoothStep(-0.006f, 0.006f, d + 0.03f);
+    const float shape = 1.0f - SmoothStep(-0.006f, 0.006f, d);
+    const float g = 0.12f + 0.88f * inside;
+    return {g, g, g, shape};
+}
+
 std::vector<Recipe> Recipes() {
     const Color pink{1.0f, 0.62f, 0.80f, 1};
     const Color cream{1.0f, 0.95f, 0.97f, 1};
@@ -213,6 +237,7 @@ std::vector<Recipe> Recipes() {
         // Warning stripes, red on near black: the frame of a gate that ends the run.
         {"Textures/Obstacles/lose.stripes.png", 64, 64,
          Stripes({0.9f, 0.1f, 0.12f, 1}, {0.09f, 0.07f, 0.08f, 1})},
+        {"Textures/UI/hand.png", 128, 128, PointingHand},
         {"Textures/Toppings/sprinkles.png", 128, 128,
          [](float u, float v) {
              // Short dashes of five colours on transparent, one per cell of an 8 x 8 grid.

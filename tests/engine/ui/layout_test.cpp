@@ -4,6 +4,8 @@
 
 #include "engine/core/curve.h"
 #include "engine/render/sprite.h"
+#include "engine/render/text_rasterizer.h"
+#include "engine/render/texture.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/raw_image.h"
 #include "engine/ui/ui_text.h"
@@ -149,6 +151,112 @@ TEST_F(LayoutTest, CanvasScalesTheReferenceResolutionToTheScreen) {
         EXPECT_NEAR(canvasObject.GetComponent<RectTransform>()->SizeDelta().y, c.screen.y / c.scale,
                     1e-2);
     }
+}
+
+// Expanding keeps the whole reference on any screen (the canvas grows along the screen's longer
+// side); shrinking fills the screen with part of it.
+TEST_F(LayoutTest, ExpandKeepsTheWholeReferenceAndShrinkFillsTheScreen) {
+    using Mode = UICanvas::ScreenMatchMode;
+    struct Case {
+        const char* what;
+        glm::vec2 screen;
+        Mode mode;
+        glm::vec2 canvas;
+    };
+    const Case cases[] = {
+        {"9:16 either way", {540, 960}, Mode::Expand, {1080, 1920}},
+        {"9:19.5 grows taller", {540, 1170}, Mode::Expand, {1080, 2340}},
+        {"9:21 grows taller", {1080, 2520}, Mode::Expand, {1080, 2520}},
+        {"3:4 grows wider", {1536, 2048}, Mode::Expand, {1440, 1920}},
+        {"landscape grows wider", {1280, 720}, Mode::Expand, {1280 * 1920.0f / 720, 1920}},
+        {"9:19.5 shrinking cuts the width",
+         {540, 1170},
+         Mode::Shrink,
+         {540 * 1920.0f / 1170, 1920}},
+        {"landscape shrinking cuts the height",
+         {1280, 720},
+         Mode::Shrink,
+         {1080, 720 * 1080.0f / 1280}},
+    };
+    SceneObject& canvasObject = MakeCanvas();
+    auto& canvas = *canvasObject.GetComponent<UICanvas>();
+    // The blend is ignored by both modes.
+    canvas.SetMatchWidthOrHeight(0.5f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UICanvas::SetScreenSize(c.screen);
+        canvas.SetScreenMatchMode(c.mode);
+        EXPECT_NEAR(canvas.CanvasSize().x, c.canvas.x, 0.5f);
+        EXPECT_NEAR(canvas.CanvasSize().y, c.canvas.y, 0.5f);
+        if (c.mode == Mode::Expand) {
+            EXPECT_GE(canvas.CanvasSize().x, 1080 - 1e-3f);
+            EXPECT_GE(canvas.CanvasSize().y, 1920 - 1e-3f);
+        }
+    }
+}
+
+// Best fit shrinks a text that is too wide or too tall for its box until it fits, and leaves one
+// that fits as it is; the drawn rectangle is what the rasteriser makes at that size.
+TEST_F(LayoutTest, BestFitKeepsTextInsideItsBox) {
+    struct Case {
+        const char* text;
+        glm::vec2 box;
+        bool bestFit;
+        bool inside;
+        bool shrunk;
+    };
+    const Case cases[] = {
+        {"12", {300, 120}, true, true, false},
+        {"1234567", {200, 90}, true, true, true},
+        {"LEVEL COMPLETE!", {600, 240}, true, true, true},
+        {"WIDE\nTWO LINES TALL", {900, 60}, true, true, true},
+        {"LEVEL COMPLETE!", {600, 240}, false, false, false},
+    };
+    if (TextRasterizer::Measure("x", 40).x <= 0) {
+        GTEST_SKIP() << "no font to measure with";
+    }
+    SceneObject& canvas = MakeCanvas();
+    UICanvas::SetScreenSize({540, 960});  // half a pixel per unit
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        SceneObject& o =
+            MakeRect(canvas, c.text, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, c.box});
+        auto& text = o.AddComponent<UIText>();
+        text.SetText(c.text);
+        text.SetFontSize(100);
+        text.SetAlignment(TextAnchor::MiddleCenter);
+        text.SetBestFit(c.bestFit);
+        UICanvas::UpdateAllLayouts();
+        const Rect drawn = text.DrawnRect();
+        const Rect box = text.LayoutRect();
+        const bool inside = drawn.x >= box.x - 1e-3f && drawn.y >= box.y - 1e-3f &&
+                            drawn.Max().x <= box.Max().x + 1e-3f &&
+                            drawn.Max().y <= box.Max().y + 1e-3f;
+        EXPECT_EQ(inside, c.inside) << drawn.width << "x" << drawn.height;
+        EXPECT_EQ(text.PixelSize(0.5f) < 50, c.shrunk);
+        // Centred in its box either way.
+        EXPECT_NEAR(drawn.Center().x, box.Center().x, 1.0f);
+        DestroyImmediate(o);
+    }
+}
+
+// What the fit measures is what the renderer draws.
+TEST(TextRasterizerTest, MeasureAgreesWithTheRenderedImage) {
+    const char* texts[] = {"0", "1234567", "LEVEL COMPLETE!", "HOLD TO GROW", "two\nlines"};
+    for (const int size : {12, 40, 110}) {
+        for (const char* t : texts) {
+            SCOPED_TRACE(::testing::Message() << t << " at " << size);
+            Texture2D image;
+            if (!TextRasterizer::Render(t, size, image).ok) {
+                GTEST_SKIP() << "no font to render with";
+            }
+            const glm::ivec2 measured = TextRasterizer::Measure(t, size);
+            EXPECT_EQ(measured.x, image.Width());
+            EXPECT_EQ(measured.y, image.Height());
+        }
+    }
+    EXPECT_EQ(TextRasterizer::Measure("", 40), glm::ivec2(0, 0));
+    EXPECT_EQ(TextRasterizer::Measure("x", 40, "/no/such/font.ttf"), glm::ivec2(0, 0));
 }
 
 TEST_F(LayoutTest, CanvasGroupsMultiplyAlphaDownTheTree) {
