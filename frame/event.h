@@ -136,11 +136,17 @@ public:
 
     // Removes the first handler equal to `handler`; nothing when there is none.
     Event& Remove(const Subscriber& handler) {
-        const auto found = std::find(subscribers.begin(), subscribers.end(), handler);
-        if (found == subscribers.end()) {
+        // A plain walk: lists are short, and the library's unrolled search cost more than the
+        // rest of a removal.
+        const std::ptrdiff_t size = std::ssize(subscribers);
+        std::ptrdiff_t at = 0;
+        while (at < size && !(subscribers[static_cast<std::size_t>(at)] == handler)) {
+            ++at;
+        }
+        if (at == size) {
             return *this;
         }
-        const int index = static_cast<int>(found - subscribers.begin());
+        const int index = static_cast<int>(at);
         // Handlers at or past invokeCount were added during this call and are not part of it:
         // removing one of them must not shorten the call.
         if (index < invokeCount) {
@@ -149,7 +155,7 @@ public:
                 --invokePointer;
             }
         }
-        subscribers.erase(found);
+        subscribers.erase(subscribers.begin() + at);
         changed_ = true;
         return *this;
     }
