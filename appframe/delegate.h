@@ -31,14 +31,59 @@ struct DelegateData {
     // equal contents compare equal byte for byte.
     alignas(void*) std::byte storage[storageSize]{};
 
+    constexpr DelegateData() = default;
+    DelegateData(const DelegateData& other) noexcept { CopyFrom(other); }
+    DelegateData& operator=(const DelegateData& other) noexcept {
+        CopyFrom(other);
+        return *this;
+    }
+
     friend bool operator==(const DelegateData& a, const DelegateData& b) {
         return a.target == b.target && a.inner == b.inner &&
                std::memcmp(a.storage, b.storage, storageSize) == 0;
     }
+
+private:
+    // Word by word: a delegate is mostly copied right after it was made, field by field, and a
+    // block copy's wider loads would stall until those narrower stores had retired (the copy
+    // into the event's list then cost more than the rest of a subscription together).
+    void CopyFrom(const DelegateData& other) noexcept {
+        target = other.target;
+        inner = other.inner;
+        for (std::size_t offset = 0; offset < storageSize; offset += sizeof(std::uintptr_t)) {
+            std::uintptr_t word;
+            std::memcpy(&word, other.storage + offset, sizeof word);
+#if defined(__GNUC__)
+            // Keeps the compiler from merging the words back into wider loads.
+            asm("" : "+r"(word));
+#endif
+            std::memcpy(storage + offset, &word, sizeof word);
+        }
+    }
 };
 
-// Owned callables have no object to tell them apart, so each construction draws a token.
-inline std::atomic<std::uintptr_t> nextIdentity{1};
+// Owned callables have no object to tell them apart, so each construction draws a token. A
+// thread takes tokens from the shared counter a block at a time and hands them out alone, so
+// making a delegate costs no atomic operation.
+inline constexpr std::uintptr_t identityBlockSize = std::uintptr_t{1} << 12;
+inline std::atomic<std::uintptr_t> nextIdentityBlock{1};
+inline thread_local std::uintptr_t nextIdentity = 0;
+inline thread_local std::uintptr_t identityBlockEnd = 0;
+
+[[gnu::noinline]] inline std::uintptr_t TakeIdentityBlock() {
+    const std::uintptr_t first =
+        nextIdentityBlock.fetch_add(1, std::memory_order_relaxed) * identityBlockSize;
+    nextIdentity = first + 1;
+    identityBlockEnd = first + identityBlockSize;
+    return first;
+}
+
+inline std::uintptr_t NewIdentity() {
+    if (nextIdentity == identityBlockEnd) [[unlikely]] {
+        return TakeIdentityBlock();
+    }
+    return nextIdentity++;
+}
 
 template <class Member>
 struct MemberClass;
@@ -115,8 +160,7 @@ public:
         static_assert(detail::fitsDelegate<Callable>,
                       "a delegate holds small, trivially copyable callables in place; bind a "
                       "member function instead");
-        data_.target =
-            reinterpret_cast<void*>(detail::nextIdentity.fetch_add(1, std::memory_order_relaxed));
+        data_.target = reinterpret_cast<void*>(detail::NewIdentity());
         ::new (static_cast<void*>(data_.storage)) Callable(static_cast<F&&>(callable));
         invoke_ = &InvokeOwned<Callable>;
     }

@@ -51,17 +51,46 @@ public:
     virtual void Call(Args... args) {
         SaveLogs(args...);
         PrintLogs(args...);
-        invokePointer = 0;
-        invokeCount = static_cast<int>(subscribers.size());
-        if (invokeCount == 0) {
+        // Many events have no handler at all: that path stays straight.
+        if (subscribers.empty()) [[likely]] {
+            invokeCount = 0;
+            invokePointer = 0;
             return;
         }
-        do {
-            // Runs in place: a delegate reads what it needs before the handler's code runs, so
-            // a handler may add to the list (and move its storage) while it runs.
-            subscribers[static_cast<std::size_t>(invokePointer)](args...);
-            ++invokePointer;
-        } while (invokePointer < invokeCount);
+        // The walk keeps its place in registers and publishes it before each handler; whatever
+        // a handler does to the list or the cursor (adding, removing, a nested call) marks the
+        // event changed, and only then does the walk read the list and the cursor afresh.
+        const Subscriber* handlers = subscribers.data();
+        std::ptrdiff_t count = std::ssize(subscribers);
+        std::ptrdiff_t index = 0;
+        invokePointer = 0;
+        invokeCount = static_cast<int>(count);
+        changed_ = false;
+        try {
+            for (;;) {
+                // Runs in place: a delegate reads what it needs before the handler's code runs,
+                // so a handler may add to the list (and move its storage) while it runs.
+                handlers[index](args...);
+                if (changed_) [[unlikely]] {
+                    changed_ = false;
+                    handlers = subscribers.data();
+                    index = invokePointer;
+                    count = invokeCount;
+                }
+                if (++index >= count) {
+                    break;
+                }
+                invokePointer = static_cast<int>(index);
+            }
+        } catch (...) {
+            // A call this one is nested in reads the cursor afresh when the exception is caught
+            // there.
+            changed_ = true;
+            throw;
+        }
+        invokePointer = static_cast<int>(index);
+        // This call moved the cursor of any call it is nested in.
+        changed_ = true;
     }
 
     // Logging hooks for subclasses; Call runs them before any handler.
@@ -72,11 +101,11 @@ public:
 
     EventHandle Subscribe(const Action& action) override {
         if constexpr (sizeof...(Args) == 0) {
-            subscribers.push_back(action);
+            Append(action);
             return action;
         } else {
             const Subscriber handler = Subscriber::IgnoringArguments(action);
-            subscribers.push_back(handler);
+            Append(handler);
             return handler;
         }
     }
@@ -86,7 +115,7 @@ public:
             throw Exception("This should not be called!");
         } else {
             const Subscriber handler = Subscriber::Adapt(action, &InvokePacking);
-            subscribers.push_back(handler);
+            Append(handler);
             return handler;
         }
     }
@@ -101,17 +130,23 @@ public:
 
     Event& Add(const Subscriber& handler) {
         DoubleSubscriptionCheck(handler);
-        subscribers.push_back(handler);
+        Append(handler);
         return *this;
     }
 
     // Removes the first handler equal to `handler`; nothing when there is none.
     Event& Remove(const Subscriber& handler) {
-        const auto found = std::find(subscribers.begin(), subscribers.end(), handler);
-        if (found == subscribers.end()) {
+        // A plain walk: lists are short, and the library's unrolled search cost more than the
+        // rest of a removal.
+        const std::ptrdiff_t size = std::ssize(subscribers);
+        std::ptrdiff_t at = 0;
+        while (at < size && !(subscribers[static_cast<std::size_t>(at)] == handler)) {
+            ++at;
+        }
+        if (at == size) {
             return *this;
         }
-        const int index = static_cast<int>(found - subscribers.begin());
+        const int index = static_cast<int>(at);
         // Handlers at or past invokeCount were added during this call and are not part of it:
         // removing one of them must not shorten the call.
         if (index < invokeCount) {
@@ -120,7 +155,8 @@ public:
                 --invokePointer;
             }
         }
-        subscribers.erase(found);
+        subscribers.erase(subscribers.begin() + at);
+        changed_ = true;
         return *this;
     }
 
@@ -145,6 +181,13 @@ private:
     int invokePointer = 0;
     // How many handlers the current or last call runs.
     int invokeCount = 0;
+    // Set by every change to the list or the cursor, so that a running call reads them afresh.
+    bool changed_ = false;
+
+    void Append(const Subscriber& handler) {
+        subscribers.push_back(handler);
+        changed_ = true;
+    }
 
     static void InvokePacking(const detail::DelegateData& data, Args... args) {
         const std::array<std::any, sizeof...(Args)> packed{std::any(args)...};

@@ -210,6 +210,43 @@ TEST(EventTest, AnExceptionLeavesTheCallAtOnce) {
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 20}));
 }
 
+// A nested call left by an exception still moves the cursor of the call it is nested in: the
+// outer call goes on from where the nested one stopped, as after a nested call that returns.
+TEST(EventTest, ANestedCallLeftByAnExceptionMovesTheOuterCursor) {
+    struct Nesting {
+        Event<> event;
+        std::string log;
+        bool nested = false;
+        bool thrown = false;
+    } state;
+    state.event += [s = &state] {
+        s->log += 'A';
+        if (s->nested) {
+            return;
+        }
+        s->nested = true;
+        try {
+            s->event.Call();
+        } catch (const Quoriel::Exception&) {
+            s->log += '!';
+        }
+    };
+    state.event += [s = &state] {
+        s->log += 'B';
+        if (!s->thrown) {
+            s->thrown = true;
+            throw Quoriel::Exception("boom");
+        }
+    };
+    state.event += [s = &state] { s->log += 'C'; };
+    state.event.Call();
+    EXPECT_EQ(state.log, "AAB!C");
+    EXPECT_EQ(state.event.InvokePointer(), 3);
+    state.log.clear();
+    state.event.Call();
+    EXPECT_EQ(state.log, "ABC");
+}
+
 class RecordingEvent : public Event<int> {
 public:
     void SaveLogs(int value) override { log.push_back("save " + std::to_string(value)); }
