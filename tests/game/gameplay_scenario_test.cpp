@@ -454,7 +454,11 @@ TEST_F(GameplayScenarioTest, AToppingSticksToTheCandyAndGoesWithTheNextReset) {
     StartGame();
     RunUntil([&] { return player.GetPositionZ() > 16; });
 
-    ASSERT_EQ(topping.GetTransform().Parent(), &player.GetCandy()->GetTransform());
+    // On the outermost layer, on its drawn surface.
+    CandyPart& candy = *player.GetCandy();
+    ASSERT_EQ(topping.GetTransform().Parent(), &candy.GetLastRoll()->GetTransform());
+    EXPECT_LE(glm::distance(topping.GetTransform().Position(), candy.GetDrawnCenter()),
+              candy.GetDrawnRadius() + 1e-4f);
     EXPECT_FALSE(topping.GetComponent<engine::Collider>()->Enabled());
     const engine::Weak<engine::SceneObject> stuck(topping);
 
