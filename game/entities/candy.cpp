@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
 
+#include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
@@ -20,7 +23,8 @@ namespace Quoriel::Application::Entities {
 
 namespace {
 constexpr size_t kReservedRolls = 64;
-}
+constexpr size_t kReservedStuck = 8;  // toppings on one layer
+}  // namespace
 
 // Fluff shell ------------------------------------------------------------------------------------
 
@@ -44,6 +48,9 @@ void CandyRoll::FindParts() {
 
 void CandyRoll::OnObjectCreated() {
     Element::OnObjectCreated();
+    // Toppings become children during play: room for them beside the fluff shell.
+    stuck.reserve(kReservedStuck);
+    GetTransform().ReserveChildren(GetTransform().ChildCount() + kReservedStuck);
     FindParts();
     SetFluffyColors(resourceData.fluffyPrimaryColor, resourceData.fluffySecondaryColor);
     SetRollTexture(resourceData.texture);
@@ -91,6 +98,7 @@ void CandyRoll::SetRollSize(float size) {
         drawn = size - std::max(0.0f, startScaleDecrease - (size - startSize));
     }
     SetScale(drawn, GetScaleY(), drawn);
+    KeepStuckScale();
 }
 
 void CandyRoll::SetRollHeight(float height) {
@@ -99,6 +107,7 @@ void CandyRoll::SetRollHeight(float height) {
         h = Lerp(0.0f, h, (currentSize - startSize) * 15.0f);
     }
     SetScaleY(h);
+    KeepStuckScale();
 }
 
 float CandyRoll::GetRollHeight() const {
@@ -132,6 +141,57 @@ float CandyRoll::GetDrawnRadius() const {
     }
     const glm::vec3 half = mesh->GetBounds().extents * renderer->GetTransform().LossyScale();
     return std::max(std::abs(half.x), std::max(std::abs(half.y), std::abs(half.z)));
+}
+
+void CandyRoll::Stick(Quoriel::Entities::Node& item) {
+    engine::Transform& own = GetTransform();
+    engine::Transform& placed = item.GetTransform();
+    const glm::vec3 touched = placed.Position();
+    placed.SetParent(&own, true);
+    // In the drawn mesh's own space the surface is its bounds' ellipsoid.
+    const engine::Renderer* renderer = DrawnRenderer(*this, fluffyRoll.Get());
+    const engine::Mesh* mesh = renderer != nullptr ? renderer->GetDrawMesh() : nullptr;
+    if (mesh != nullptr) {
+        const engine::Transform& drawn = renderer->GetTransform();
+        const glm::vec3 center = mesh->GetBounds().center;
+        const glm::vec3 extents = glm::max(mesh->GetBounds().extents, glm::vec3(1e-4f));
+        glm::vec3 along = (drawn.InverseTransformPoint(touched) - center) / extents;
+        const float length = glm::length(along);
+        along = length > 1e-4f ? along / length : glm::vec3(0.0f, 1.0f, 0.0f);
+        placed.SetPosition(drawn.TransformPoint(center + along * extents));
+    }
+    const glm::vec3 layerScale = own.LocalScale();
+    stuck.push_back(
+        {engine::Weak<Quoriel::Entities::Node>(item), placed.LocalScale() * layerScale});
+}
+
+void CandyRoll::MoveStuckTo(CandyRoll* to) {
+    for (const Stuck& entry : stuck) {
+        Quoriel::Entities::Node* item = entry.item.Get();
+        if (item == nullptr || item->GetTransform().Parent() != &GetTransform()) {
+            continue;  // gone, or taken off by someone else
+        }
+        if (to != nullptr) {
+            to->Stick(*item);
+        } else {
+            engine::Destroy(item->Owner());
+        }
+    }
+    stuck.clear();
+}
+
+void CandyRoll::KeepStuckScale() {
+    const glm::vec3 layerScale = glm::max(glm::abs(GetTransform().LocalScale()), glm::vec3(1e-4f));
+    for (const Stuck& entry : stuck) {
+        if (Quoriel::Entities::Node* item = entry.item.Get()) {
+            item->GetTransform().SetLocalScale(entry.scale / layerScale);
+        }
+    }
+}
+
+void CandyRoll::OnDispose() {
+    Element::OnDispose();
+    MoveStuckTo(nullptr);
 }
 
 void CandyRoll::SetRollColor(const engine::Color& color) {
@@ -222,6 +282,14 @@ void CandyPart::CreateNewRoll(ResourceTrigger& trigger) {
     UpdateRollHeight();
 }
 
+void CandyPart::StickOnSurface(Quoriel::Entities::Node& item) {
+    if (CandyRoll* last = GetLastRoll()) {
+        last->Stick(item);
+    } else {
+        item.SetParent(this, true);
+    }
+}
+
 void CandyPart::ChangeRollSize(float newSize) {
     CandyRoll* last = GetLastRoll();
     if (last == nullptr) {
@@ -229,6 +297,8 @@ void CandyPart::ChangeRollSize(float newSize) {
     }
     if (newSize < last->GetStartSize()) {
         candyRolls.pop_back();
+        // What stuck on the layer stays on the candy, on the layer now outermost.
+        last->MoveStuckTo(GetLastRoll());
         last->Dispose();
     } else {
         last->SetRollSize(newSize);

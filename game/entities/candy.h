@@ -52,6 +52,12 @@ public:
     // largest half-size along its own axes, whichever way it is turned.
     glm::vec3 GetDrawnCenter() const;
     float GetDrawnRadius() const;
+    // Sticks `item` onto the drawn surface where it touched (the point pushed out or in along
+    // the line from the centre) and keeps it there: it goes with the layer and keeps the size it
+    // had against the candy while the layer grows.
+    void Stick(Quoriel::Entities::Node& item);
+    // Hands what is stuck on this layer to `to`, or destroys it when there is none.
+    void MoveStuckTo(CandyRoll* to);
 
     Impact GetRollType() const { return rollType; }
     const ResourceTrigger::ResourceData& GetResourceData() const { return resourceData; }
@@ -64,10 +70,18 @@ public:
     // blocks and their values), so that taking a layer from the pool during play allocates
     // nothing.
     void OnObjectCreated() override;
+    // A layer going back to its pool takes nothing stuck on it along.
+    void OnDispose() override;
     void VisitFields(engine::FieldVisitor& v) override;
 
 protected:
+    struct Stuck {
+        engine::Weak<Quoriel::Entities::Node> item;
+        glm::vec3 scale{1.0f};  // its scale against the candy, whatever the layer's
+    };
+
     void FindParts();
+    void KeepStuckScale();
 
     int32_t index = 0;
     float startSize = 0.0f;
@@ -76,6 +90,7 @@ protected:
     ResourceTrigger::ResourceData resourceData;
     engine::Weak<FluffyRoll> fluffyRoll;
     engine::Weak<MaterialPropertyBlockHelper> mpBlock;
+    std::vector<Stuck> stuck;
 };
 
 // The candy on the stick: an ordered list of layers, innermost first. Every gate it enters
@@ -93,6 +108,8 @@ public:
     void OnTriggerStaying(engine::Collider& other) override;
     virtual void CreateStartRoll();
     virtual void CreateNewRoll(ResourceTrigger& trigger);
+    // Sticks a picked-up item on the outermost layer (on the candy while it has none).
+    void StickOnSurface(Quoriel::Entities::Node& item);
     virtual void ChangeRollSize(float newSize);
     virtual void UpdateRoll(ResourceTrigger& trigger);
     virtual void UpdateRollHeight();

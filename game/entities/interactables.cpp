@@ -61,7 +61,7 @@ void DirtEffectTrigger::StopAllEffects() {
 void ToppingTrigger::OnInteractionWithCharacter(Character& character) {
     SetInteractivityEnabled(false);
     if (CandyPart* candy = character.GetCandy()) {
-        SetParent(candy, true);
+        candy->StickOnSurface(*this);
     }
     Events::ToppingStuck.Call();
 }

@@ -18,6 +18,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/physics/bullet_memory.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/sphere_collider.h"
 #include "engine/prefs/preferences.h"
 #include "engine/render/camera.h"
 #include "engine/render/screen.h"
@@ -185,6 +186,50 @@ INSTANTIATE_TEST_SUITE_P(AuthoredLevels, EveryLevel, ::testing::ValuesIn(kExpect
                              return "Level" + std::to_string(info.param.level) +
                                     NameOf(info.param.policy);
                          });
+
+// A picked topping sits on the candy, not beside it: from the pick, through the run and the
+// flight into the girl's hand, its centre stays within the candy's drawn radius (plus its own)
+// of the candy's centre. Holding all the way takes the toppings of level 1 and wins it.
+TEST_F(AutopilotTest, APickedToppingStaysOnTheCandyUntilTheGirlsHand) {
+    BootAt(1, Policy::Holding);
+    size_t checked = 0;
+    float worst = -1.0f;  // the largest distance past the allowed one
+    std::vector<Entities::ToppingTrigger*> stuck;
+    const auto check = [&] {
+        Entities::Player* player = Managers::CharactersManager::GetPlayer();
+        Entities::CandyPart* candy = player != nullptr ? player->GetCandy() : nullptr;
+        if (candy == nullptr) {
+            return;
+        }
+        candy->Owner().GetComponentsInChildren(stuck, false);
+        for (Entities::ToppingTrigger* topping : stuck) {
+            const auto* sphere = topping->Owner().GetComponent<engine::SphereCollider>();
+            ASSERT_NE(sphere, nullptr);
+            const glm::vec3 scale = glm::abs(topping->GetTransform().LossyScale());
+            const float own = sphere->Radius() * std::max({scale.x, scale.y, scale.z});
+            const float allowed = candy->GetDrawnRadius() + own;
+            const float distance =
+                glm::distance(topping->GetTransform().Position(), candy->GetDrawnCenter());
+            worst = std::max(worst, distance - allowed);
+            EXPECT_LE(distance, allowed) << "frame " << engine::Time::FrameCount();
+            ++checked;
+        }
+        stuck.clear();
+    };
+    for (int i = 0; i < 6000 && recorder->Records().empty() && !HasFatalFailure(); ++i) {
+        Frame();
+        check();
+    }
+    ASSERT_EQ(recorder->Records().size(), 1u);
+    ASSERT_TRUE(recorder->Records().front().won);
+    // The candy is on her palm by the verdict; a little longer for it to settle.
+    for (int i = 0; i < 60; ++i) {
+        Frame();
+        check();
+    }
+    EXPECT_GT(checked, 0u) << "no topping was picked up";
+    std::printf("toppings checked %zu times, worst margin %.3f\n", checked, worst);
+}
 
 // From the tap that leaves the menu, through the track, the finish line, the girl's catch and the
 // confetti, until the finish banner is up, nothing is allocated on the heap: everything runs from

@@ -127,6 +127,47 @@ TEST_F(GameplayScenarioTest, ABodyOnlyGateContactDampsAndSpinsButAddsNoLayer) {
     EXPECT_TRUE(player.IsRollState());
 }
 
+// A press shortly before a gate: the runner is still on its way up as its candy reaches the
+// window, and the candy's contact must still make the layer, not only the spin and the slowdown.
+class PressBeforeGateTest : public GameplayScenarioTest,
+                            public testing::WithParamInterface<float> {};
+
+TEST_P(PressBeforeGateTest, StillGivesTheLayer) {
+    const float lead = GetParam();  // seconds between the press and the candy reaching the window
+    constexpr float gateZ = 20.0f;
+    constexpr float windowFront = gateZ - 0.6f;  // the window is 1.2 deep
+    Place("gate.strawberry", gateZ);
+    Place("gate.mint", 300);
+    AddControl();
+    Player& player = Spawn();
+    CandyPart& candy = *player.GetCandy();
+    StartGame();
+    // The candy's front, where its capsule reaches; the run is at full speed by then.
+    const auto front = [&] {
+        return candy.GetTransform().Position().z + candy.GetCapsuleCollider()->Radius();
+    };
+    RunUntil(
+        [&] { return front() + player.GetCurrentSpeed() * (lead + 1.0f / 60.0f) >= windowFront; });
+    ASSERT_FLOAT_EQ(player.GetCurrentSpeedFactor(), 1.0f) << "still speeding up";
+    ASSERT_EQ(candy.GetRollsCount(), 1) << "touched the gate before the press";
+    Press();
+    bool slowed = false;
+    RunUntil([&] {
+        slowed = slowed || player.GetSpeedDampingFactor() < 1.0f;
+        return player.GetPositionZ() > gateZ + 4;
+    });
+
+    EXPECT_TRUE(slowed) << "no contact with the gate at all";
+    EXPECT_EQ(candy.GetRollsCount(), 2);
+    EXPECT_TRUE(player.IsLastRollPositive());
+}
+
+INSTANTIATE_TEST_SUITE_P(Leads, PressBeforeGateTest, testing::Values(0.25f, 0.2f, 0.1f, 0.05f),
+                         [](const testing::TestParamInfo<float>& info) {
+                             return std::to_string(static_cast<int>(info.param * 100.0f + 0.5f)) +
+                                    "hundredths";
+                         });
+
 TEST_F(GameplayScenarioTest, DampingLastsUntilHalfASecondAfterTheLastContact) {
     Place("gate.strawberry", 10);
     Place("gate.mint", 300);
@@ -413,7 +454,11 @@ TEST_F(GameplayScenarioTest, AToppingSticksToTheCandyAndGoesWithTheNextReset) {
     StartGame();
     RunUntil([&] { return player.GetPositionZ() > 16; });
 
-    ASSERT_EQ(topping.GetTransform().Parent(), &player.GetCandy()->GetTransform());
+    // On the outermost layer, on its drawn surface.
+    CandyPart& candy = *player.GetCandy();
+    ASSERT_EQ(topping.GetTransform().Parent(), &candy.GetLastRoll()->GetTransform());
+    EXPECT_LE(glm::distance(topping.GetTransform().Position(), candy.GetDrawnCenter()),
+              candy.GetDrawnRadius() + 1e-4f);
     EXPECT_FALSE(topping.GetComponent<engine::Collider>()->Enabled());
     const engine::Weak<engine::SceneObject> stuck(topping);
 
