@@ -145,6 +145,119 @@ Color GatePanel(float u, float v, const Color& tint, bool plus) {
     return c;
 }
 
+// ---- particle sprites: white or self-coloured shapes on transparent, soft at their rims --------
+
+// Coverage of a shape whose signed distance (negative inside) is `d`, with an edge `soft` wide.
+float Cover(float d, float soft) {
+    return 1.0f - SmoothStep(-soft, soft, d);
+}
+
+// Signed distance to an ellipse with half axes `a`, `b` centred at (cx, cy), turned by `angle`
+// (radians); close to the true distance for the gentle shapes used here.
+float Ellipse(float x, float y, float cx, float cy, float a, float b, float angle) {
+    const float dx = x - cx;
+    const float dy = y - cy;
+    const float c = std::cos(angle);
+    const float s = std::sin(angle);
+    const float u = (dx * c + dy * s) / a;
+    const float v = (-dx * s + dy * c) / b;
+    return (std::sqrt(u * u + v * v) - 1.0f) * std::fmin(a, b);
+}
+
+// Signed distance to a box with half sizes `hx`, `hy` and corners rounded by `r`.
+float RoundBox(float x, float y, float hx, float hy, float r) {
+    const float qx = std::fabs(x) - hx + r;
+    const float qy = std::fabs(y) - hy + r;
+    const float ox = std::fmax(qx, 0.0f);
+    const float oy = std::fmax(qy, 0.0f);
+    return std::sqrt(ox * ox + oy * oy) + std::fmin(std::fmax(qx, qy), 0.0f) - r;
+}
+
+// A drop of floss syrup: a round body brightest towards a highlight at the upper left, a
+// slightly darker rim, soft edges; white so the spray's colour tints it.
+Color Droplet(float u, float v) {
+    const float x = u * 2.0f - 1.0f;
+    const float y = v * 2.0f - 1.0f;
+    const float d = std::sqrt(x * x + y * y);
+    const float body = Cover(d - 0.78f, 0.14f);
+    const float shade = 0.78f + 0.22f * (1.0f - SmoothStep(0.2f, 0.85f, d));
+    const float hx = x + 0.3f;
+    const float hy = y + 0.3f;
+    const float glint = 1.0f - SmoothStep(0.05f, 0.28f, std::sqrt(hx * hx + hy * hy));
+    const float g = Clamp01(shade + glint * 0.4f);
+    return {g, g, g, body};
+}
+
+// A soft puff of dust or mist: a blurred round spot.
+Color Puff(float u, float v) {
+    const float x = u * 2.0f - 1.0f;
+    const float y = v * 2.0f - 1.0f;
+    const float a = 1.0f - SmoothStep(0.0f, 1.0f, std::sqrt(x * x + y * y));
+    return {1, 1, 1, a * a};
+}
+
+// A fly seen from above, two frames of a wing beat side by side: a dark body with a round head,
+// pale see-through wings raised (left frame) and swept back (right frame). Coloured itself: the
+// particle colour stays white.
+Color Fly(float u, float v) {
+    const int frame = u < 0.5f ? 0 : 1;
+    const float x = (u - 0.5f * static_cast<float>(frame)) * 4.0f - 1.0f;  // -1..1 in the tile
+    const float y = v * 2.0f - 1.0f;                                       // down is +
+    const float sweep = frame == 0 ? 0.55f : 1.05f;  // wing angle from the body's axis
+    float wing = 0.0f;
+    for (const float side : {-1.0f, 1.0f}) {
+        const float angle = side * sweep;
+        const float cx = side * 0.34f * std::sin(sweep + 0.35f);
+        const float cy = 0.02f - 0.18f * std::cos(sweep);
+        wing = std::fmax(wing, Cover(Ellipse(x, y, cx, cy, 0.2f, 0.42f, angle), 0.05f));
+    }
+    const float abdomen = Cover(Ellipse(x, y, 0.0f, 0.2f, 0.2f, 0.38f, 0.0f), 0.05f);
+    const float thorax = Cover(Ellipse(x, y, 0.0f, -0.22f, 0.2f, 0.18f, 0.0f), 0.05f);
+    const float head = Cover(Ellipse(x, y, 0.0f, -0.5f, 0.15f, 0.13f, 0.0f), 0.05f);
+    const float body = std::fmax(abdomen, std::fmax(thorax, head));
+    // Faint bands across the abdomen, a glint on the head: it reads as an insect, not a dot.
+    const float band = 0.5f + 0.5f * std::sin((y - 0.2f) * 28.0f);
+    const float tone = 0.06f + 0.06f * band * abdomen * (y > 0.0f ? 1.0f : 0.0f);
+    const Color dark{tone, tone * 0.95f, tone * 1.1f, 1};
+    const Color pale{0.82f, 0.88f, 0.95f, 0.5f * wing};
+    Color c = body > 0.0f ? Mix(pale, dark, body) : pale;
+    c.a = std::fmax(body, 0.5f * wing);
+    return c;
+}
+
+// Paper confetti, four pieces in a 2 x 2 sheet: a rectangle with a fold, a square, a curled strip
+// and a disc. White, shaded lightly (the fold, the curl) so each reads as paper; the particle
+// colour tints it.
+Color Confetti(float u, float v) {
+    const int tile = (u < 0.5f ? 0 : 1) + (v < 0.5f ? 0 : 2);
+    const float x = std::fmod(u, 0.5f) * 4.0f - 1.0f;
+    const float y = std::fmod(v, 0.5f) * 4.0f - 1.0f;
+    float d = 1.0f;
+    float shade = 1.0f;
+    switch (tile) {
+        case 0:
+            d = RoundBox(x, y, 0.75f, 0.45f, 0.06f);
+            shade = x < 0.1f ? 1.0f : 0.82f;  // folded along a line
+            break;
+        case 1:
+            d = RoundBox(x, y, 0.55f, 0.55f, 0.06f);
+            shade = 0.88f + 0.12f * (y * -0.5f + 0.5f);
+            break;
+        case 2: {
+            // A strip bent into a wave, its hollows in shadow.
+            const float wave = 0.28f * std::sin(x * kPi * 1.2f);
+            d = std::fmax(std::fabs(y - wave) - 0.17f, std::fabs(x) - 0.85f);
+            shade = 0.8f + 0.2f * (0.5f + 0.5f * std::cos(x * kPi * 1.2f));
+            break;
+        }
+        default:
+            d = std::sqrt(x * x + y * y) - 0.6f;
+            shade = 0.86f + 0.14f * Clamp01(0.5f - (x + y) * 0.5f);
+            break;
+    }
+    return {shade, shade, shade, Cover(d, 0.06f)};
+}
+
 std::vector<Recipe> Recipes() {
     const Color pink{1.0f, 0.62f, 0.80f, 1};
     const Color cream{1.0f, 0.95f, 0.97f, 1};
@@ -234,6 +347,10 @@ std::vector<Recipe> Recipes() {
              c.a = dash;
              return c;
          }},
+        {"Textures/Effects/droplet.png", 32, 32, Droplet},
+        {"Textures/Effects/puff.png", 32, 32, Puff},
+        {"Textures/Effects/fly.png", 64, 32, Fly},
+        {"Textures/Effects/confetti.png", 64, 64, Confetti},
     };
 }
 
