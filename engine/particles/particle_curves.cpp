@@ -91,6 +91,8 @@ engine::Color MinMaxGradient::Evaluate(float time, float random) const {
             return gradient.Evaluate(time);
         case Mode::TwoColors:
             return LerpUnclamped(colorMin, colorMax, random);
+        case Mode::RandomColor:
+            return gradient.Evaluate(random);
         case Mode::Color:
             break;
     }

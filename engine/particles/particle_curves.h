@@ -62,9 +62,10 @@ struct MinMaxCurve {
     void VisitFields(FieldVisitor& v);
 };
 
-// A colour that is a constant, a gradient over time, or a random pick between two colours.
+// A colour that is a constant, a gradient over time, a random pick between two colours, or a
+// random point of the gradient (confetti of many colours from one list).
 struct MinMaxGradient {
-    enum class Mode : int32_t { Color = 0, Gradient = 1, TwoColors = 2 };
+    enum class Mode : int32_t { Color = 0, Gradient = 1, TwoColors = 2, RandomColor = 4 };
     Mode mode = Mode::Color;
     engine::Color colorMin = engine::Color::White();
     engine::Color colorMax = engine::Color::White();  // the colour in Color mode

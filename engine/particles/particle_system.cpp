@@ -29,8 +29,9 @@ float Pick(const MinMaxCurve& c, float t) {
 }
 
 Color Pick(const MinMaxGradient& g, float t) {
-    return g.mode == MinMaxGradient::Mode::TwoColors ? g.Evaluate(t, Random::Value())
-                                                     : g.Evaluate(t, 0.0f);
+    const bool random =
+        g.mode == MinMaxGradient::Mode::TwoColors || g.mode == MinMaxGradient::Mode::RandomColor;
+    return random ? g.Evaluate(t, Random::Value()) : g.Evaluate(t, 0.0f);
 }
 
 glm::vec3 RandomUnitVector() {
@@ -113,6 +114,49 @@ void ParticleSystem::ExternalForcesModule::VisitFields(FieldVisitor& v) {
     Field(v, "multiplier", multiplier);
 }
 
+void ParticleSystem::RotationOverLifetimeModule::VisitFields(FieldVisitor& v) {
+    Field(v, "enabled", enabled);
+    Field(v, "angularVelocity", angularVelocity);
+}
+
+void ParticleSystem::TextureSheetAnimationModule::VisitFields(FieldVisitor& v) {
+    Field(v, "enabled", enabled);
+    Field(v, "numTilesX", numTilesX);
+    Field(v, "numTilesY", numTilesY);
+    Field(v, "frameOverTime", frameOverTime);
+    Field(v, "startFrame", startFrame);
+    Field(v, "cycleCount", cycleCount);
+}
+
+glm::vec4 ParticleSystem::TextureSheetAnimationModule::TileRect(int32_t frame) const {
+    const int32_t nx = std::max(numTilesX, 1);
+    const int32_t ny = std::max(numTilesY, 1);
+    const int32_t count = nx * ny;
+    const int32_t f = ((frame % count) + count) % count;
+    const float w = 1.0f / static_cast<float>(nx);
+    const float h = 1.0f / static_cast<float>(ny);
+    const float u0 = static_cast<float>(f % nx) * w;
+    // Rows count down from the top of the image; texture v runs up from its bottom.
+    const float v1 = 1.0f - static_cast<float>(f / nx) * h;
+    return {u0, v1 - h, u0 + w, v1};
+}
+
+namespace {
+
+// The tile a particle shows `life` (0..1) into its life.
+int32_t SheetFrame(const ParticleSystem::TextureSheetAnimationModule& sheet, const Particle& p,
+                   float life) {
+    const int32_t count = sheet.TileCount();
+    const float over = sheet.frameOverTime.Evaluate(life, p.random) *
+                       static_cast<float>(std::max(sheet.cycleCount, 1));
+    // Whole cycles wrap; the fraction picks the tile within one.
+    const float within = over - std::floor(over);
+    const auto step = static_cast<int32_t>(within * static_cast<float>(count));
+    return (static_cast<int32_t>(p.startFrame) + std::min(step, count - 1)) % count;
+}
+
+}  // namespace
+
 void ParticleSystem::VisitFields(FieldVisitor& v) {
     Super::VisitFields(v);
     Field(v, "main", main_);
@@ -121,6 +165,8 @@ void ParticleSystem::VisitFields(FieldVisitor& v) {
     Field(v, "colorOverLifetime", colorOverLifetime_);
     Field(v, "sizeOverLifetime", sizeOverLifetime_);
     Field(v, "externalForces", externalForces_);
+    Field(v, "rotationOverLifetime", rotationOverLifetime_);
+    Field(v, "textureSheetAnimation", textureSheetAnimation_);
 }
 
 template <class F>
@@ -328,6 +374,12 @@ void ParticleSystem::EmitOne(const glm::mat4& toSimulation) {
     p.color = p.startColor;
     p.random = Random::Value();
     p.age = 0.0f;
+    if (textureSheetAnimation_.enabled) {
+        const float count = static_cast<float>(textureSheetAnimation_.TileCount());
+        p.startFrame =
+            std::clamp(std::floor(Pick(textureSheetAnimation_.startFrame, t)), 0.0f, count - 1.0f);
+        p.frame = SheetFrame(textureSheetAnimation_, p, 0.0f);
+    }
 }
 
 void ParticleSystem::Emit(int count) {
@@ -421,6 +473,12 @@ void ParticleSystem::Simulate(float dt) {
         p.size = sizeOverLifetime_.enabled
                      ? p.startSize * sizeOverLifetime_.size.Evaluate(life, p.random)
                      : p.startSize;
+        if (rotationOverLifetime_.enabled) {
+            p.rotation += rotationOverLifetime_.angularVelocity.Evaluate(life, p.random) * dt;
+        }
+        if (textureSheetAnimation_.enabled) {
+            p.frame = SheetFrame(textureSheetAnimation_, p, life);
+        }
         bounds.Add(worldPoint(p.position), p.size);
         ++i;
     }

@@ -5,6 +5,7 @@
 #include <glm/common.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 #include <span>
 #include <vector>
 
@@ -43,7 +44,9 @@ struct Particle {
     float rotation = 0.0f;  // degrees
     Color startColor = Color::White();
     Color color = Color::White();
-    float random = 0.0f;  // a per-particle pick in [0, 1] for the over-life random modes
+    float random = 0.0f;      // a per-particle pick in [0, 1] for the over-life random modes
+    float startFrame = 0.0f;  // the sheet tile it starts on
+    int32_t frame = 0;        // the sheet tile it shows now (row by row from the top left)
 };
 
 // Emits and simulates particles on the CPU each frame (after the frame hooks, at its place among
@@ -111,6 +114,28 @@ public:
         float multiplier = 1.0f;
         void VisitFields(FieldVisitor& v);
     };
+    // Spin: degrees per second over the particle's life (confetti tumbling as it falls).
+    struct RotationOverLifetimeModule {
+        bool enabled = false;
+        MinMaxCurve angularVelocity{0.0f};
+        void VisitFields(FieldVisitor& v);
+    };
+    // The material's texture as a sheet of tiles: each particle starts on a tile of its own
+    // (`startFrame`, a tile index) and steps through the sheet `cycleCount` times over its life
+    // as `frameOverTime` (0..1 of the sheet) says, so one texture can hold several sprites or
+    // the frames of one (a fly's wing beat).
+    struct TextureSheetAnimationModule {
+        bool enabled = false;
+        int32_t numTilesX = 1;
+        int32_t numTilesY = 1;
+        MinMaxCurve frameOverTime{0.0f};
+        MinMaxCurve startFrame{0.0f};
+        int32_t cycleCount = 1;
+        int32_t TileCount() const { return std::max(numTilesX, 1) * std::max(numTilesY, 1); }
+        // The tile's texture rectangle (u0, v0, u1, v1), v up, tile 0 at the top left.
+        glm::vec4 TileRect(int32_t frame) const;
+        void VisitFields(FieldVisitor& v);
+    };
 
     ParticleSystem() = default;
 
@@ -120,7 +145,12 @@ public:
     ColorOverLifetimeModule& ColorOverLifetime() { return colorOverLifetime_; }
     SizeOverLifetimeModule& SizeOverLifetime() { return sizeOverLifetime_; }
     ExternalForcesModule& ExternalForces() { return externalForces_; }
+    RotationOverLifetimeModule& RotationOverLifetime() { return rotationOverLifetime_; }
+    TextureSheetAnimationModule& TextureSheetAnimation() { return textureSheetAnimation_; }
     const MainModule& Main() const { return main_; }
+    const TextureSheetAnimationModule& TextureSheetAnimation() const {
+        return textureSheetAnimation_;
+    }
 
     // Starts (or resumes) emitting; with children, every particle system below too.
     void Play(bool withChildren = true);
@@ -182,6 +212,8 @@ private:
     ColorOverLifetimeModule colorOverLifetime_;
     SizeOverLifetimeModule sizeOverLifetime_;
     ExternalForcesModule externalForces_;
+    RotationOverLifetimeModule rotationOverLifetime_;
+    TextureSheetAnimationModule textureSheetAnimation_;
 
     std::vector<Particle> particles_;
     bool playing_ = false;

@@ -28,6 +28,7 @@ void ParticleSystemRenderer::WriteGeometry(const RenderView& view, GeometryWrite
         return;
     }
     const glm::mat4 toWorld = s->SimulationToWorld();
+    const auto& sheet = s->TextureSheetAnimation();
     for (const Particle& p : s->Particles()) {
         const glm::vec3 centre = glm::vec3(toWorld * glm::vec4(p.position, 1.0f));
         const float half = p.size * 0.5f;
@@ -39,7 +40,8 @@ void ParticleSystemRenderer::WriteGeometry(const RenderView& view, GeometryWrite
         const glm::vec3 up = (view.up * c - view.right * sn) * half;
         const glm::vec3 corners[4] = {centre - right - up, centre - right + up, centre + right + up,
                                       centre + right - up};
-        out.geometry.AddQuad(corners, {0, 0, 1, 1}, p.color);
+        const glm::vec4 uv = sheet.enabled ? sheet.TileRect(p.frame) : glm::vec4(0, 0, 1, 1);
+        out.geometry.AddQuad(corners, uv, p.color);
     }
 }
 

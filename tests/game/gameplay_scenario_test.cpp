@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/particles/particle_system.h"
 #include "game/effects/particles.h"
 #include "game/gameplay_fixture.h"
 
@@ -418,6 +419,41 @@ TEST_F(GameplayScenarioTest, FliesSwitchOnOnceANegativeLayerExists) {
     EXPECT_TRUE(flies[0]->IsEffectEnabled());
     EXPECT_EQ(candy.GetLastRoll()->GetRollType(), Impact::Negative);
     EXPECT_FALSE(player.IsLastRollPositive());
+}
+
+// The flies stay on the candy as it runs and grows: none further from the middle of its last
+// layer than the floss's radius (twice the layer's size) and the swarm's reach beyond it.
+TEST_F(GameplayScenarioTest, FliesStayCloseToTheCandyWhileItRuns) {
+    Place("gate.mud", 4);
+    Place("gate.strawberry", 30);
+    Place("gate.mint", 300);
+    AddControl();
+    Player& player = Spawn();
+    CandyPart& candy = *player.GetCandy();
+    auto active =
+        Quoriel::Managers::PoolsManager::GetPoolActiveElements<Entities::CandyFliesParticles>();
+    ASSERT_EQ(active.size(), 1u);
+    Entities::CandyFliesParticles& flies = *active[0];
+    Press();
+    StartGame();
+    RunUntil([&] { return candy.ContainsNegativeRolls(); }, 300);
+    ASSERT_TRUE(candy.ContainsNegativeRolls());
+    float furthest = 0.0f;  // beyond the allowed distance, over the whole run
+    int seen = 0;
+    for (int frame = 0; frame < 360; ++frame) {
+        Frames(1);
+        const engine::ParticleSystem& system = *flies.GetSystem();
+        const glm::vec3 centre = candy.GetLastRoll()->GetPosition();
+        const float allowed = 2.0f * candy.GetRollSize() + flies.forceFieldEndRange;
+        const glm::mat4 toWorld = system.SimulationToWorld();
+        for (const engine::Particle& p : system.Particles()) {
+            const glm::vec3 at = glm::vec3(toWorld * glm::vec4(p.position, 1.0f));
+            furthest = std::max(furthest, glm::distance(at, centre) - allowed);
+            ++seen;
+        }
+    }
+    EXPECT_GT(seen, 1000);  // the swarm was there all along
+    EXPECT_LE(furthest, 0.0f);
 }
 
 TEST_F(GameplayScenarioTest, TheFinishLineStopsTheRunnerAndIsReportedOnce) {

@@ -122,26 +122,182 @@ Color CandyStripes(float u, float v, const Color& a, const Color& b, int stripes
     return {Clamp01(base.r + grain), Clamp01(base.g + grain), Clamp01(base.b + grain), 1};
 }
 
-// A see-through gate panel: vertical gradient, a bright frame and a symbol in the middle.
-Color GatePanel(float u, float v, const Color& tint, bool plus) {
-    const float frame = std::fmin(std::fmin(u, 1 - u) * 2.0f, std::fmin(v, 1 - v));
-    const bool border = frame < 0.06f;
-    const float cx = (u - 0.5f) * 2.0f;  // -1..1 across
-    const float cy = (v - 0.5f) * 4.0f;  // panels are twice as tall as wide
-    const float bar = 0.16f;
-    const bool horizontal = std::fabs(cy) < bar && std::fabs(cx) < 0.55f;
-    const bool vertical = std::fabs(cx) < bar && std::fabs(cy) < 0.55f;
-    const bool symbol = horizontal || (plus && vertical);
-    if (border || symbol) {
-        return {1, 1, 1, 0.92f};
+// ---- what tells good from bad without colour: good things are smooth with hearts and stars,
+// bad ones striped with jagged edges ------------------------------------------------------------
+
+float Cover(float d, float soft);
+
+// Roughly the signed distance to a heart of about `size` centred at the origin, point down (y
+// down): the heart curve (x^2 + y^2 - 1)^3 - x^2 y^3, scaled.
+float Heart(float x, float y, float size) {
+    const float hx = x / size * 1.25f;
+    const float hy = -y / size * 1.25f + 0.15f;
+    const float q = hx * hx + hy * hy - 1.0f;
+    return (q * q * q - hx * hx * hy * hy * hy) * size * 0.6f;
+}
+
+// Signed distance to a five-pointed star of radius `r` at the origin.
+float Star(float x, float y, float r) {
+    const float a = std::atan2(y, x) + kPi * 0.5f;
+    const float sector = 2.0f * kPi / 5.0f;
+    const float f =
+        std::fabs(std::fmod(a + sector * 10.0f, sector) - sector * 0.5f) / (sector * 0.5f);
+    const float edge = r * (0.45f + 0.55f * f * f);  // points at f = 1
+    return std::sqrt(x * x + y * y) - edge;
+}
+
+// The see-through veil of a good gate: a faint wash with a glossy band across its top and rows of
+// hearts, white so the veil's colour tints it. The veil is about 1.5 times as wide as tall.
+Color GoodVeil(float u, float v) {
+    const float aspect = 1.47f;
+    const float gloss = SmoothStep(0.08f, 0.16f, v) * (1.0f - SmoothStep(0.24f, 0.34f, v));
+    const int row = static_cast<int>(v * 3.0f);
+    const float shift = (row % 2) * 0.5f;
+    const float cx = (std::fmod(u * 4.0f + shift, 1.0f) - 0.5f) * aspect / 4.0f * 3.0f;
+    const float cy = std::fmod(v * 3.0f, 1.0f) - 0.55f;
+    const float heart = Cover(Heart(cx, cy, 0.3f), 0.02f) * (v > 0.36f ? 1.0f : 0.0f);
+    const float a = std::fmax(0.3f + 0.45f * gloss, heart);
+    return {1, 1, 1, a};
+}
+
+// The veil of a bad gate: bold chevron stripes, dark and light, between saw-toothed bands at the
+// top and bottom. Chevrons are the same mirrored, so the veil's front and back faces, seen one
+// through the other, lie on each other.
+Color BadVeil(float u, float v) {
+    const float s = std::fmod((std::fabs(u - 0.5f) * 1.47f + v) * 3.0f, 1.0f);
+    const float stripe = SmoothStep(0.45f, 0.5f, s) - SmoothStep(0.95f, 1.0f, s);
+    const float tooth = std::fabs(std::fmod(u * 8.0f, 1.0f) - 0.5f) * 2.0f;  // 0..1..0
+    const float edge = std::fmin(v, 1.0f - v);
+    const bool jagged = edge < 0.06f + 0.1f * tooth;
+    if (jagged) {
+        return {0.2f, 0.2f, 0.2f, 1};
     }
-    const float shimmer = std::sin((u * 0.6f + v) * kPi * 10.0f) * 0.04f;
-    const Color top{tint.r * 1.15f, tint.g * 1.15f, tint.b * 1.15f, 0.35f};
-    const Color bottom{tint.r * 0.8f, tint.g * 0.8f, tint.b * 0.8f, 0.62f};
-    Color c = Mix(top, bottom, v);
-    c.r = Clamp01(c.r + shimmer);
-    c.g = Clamp01(c.g + shimmer);
-    c.b = Clamp01(c.b + shimmer);
+    return stripe > 0.5f ? Color{0.25f, 0.25f, 0.25f, 1} : Color{1, 1, 1, 0.35f};
+}
+
+// Posts and banner of a good gate: smooth, with a glossy highlight running along them.
+Color GoodFrame(float u, float v) {
+    const float shine = 1.0f - SmoothStep(0.0f, 0.12f, std::fabs(u - 0.3f));
+    const float g = Clamp01(0.82f + 0.1f * (1.0f - v) + 0.35f * shine);
+    return {g, g, g, 1};
+}
+
+// Posts and banner of a bad gate: dark warning stripes across (the material tiles them along the
+// post).
+Color BadFrame(float u, float v) {
+    const float s = std::fmod(u + v * 2.0f, 1.0f);
+    const float t = SmoothStep(0.46f, 0.54f, s) - SmoothStep(0.96f, 1.0f, s);
+    const float g = 1.0f - 0.72f * t;
+    return {g, g, g, 1};
+}
+
+// A good candy layer: two colours swirled smoothly by noise (no stripes), glossy, sprinkled with
+// little cream stars; tiles.
+Color GoodLayer(float u, float v, const Color& a, const Color& b) {
+    const float n = Fbm(u, v, 3, 3, 33);
+    Color c = Mix(a, b, SmoothStep(0.35f, 0.65f, n));
+    const float gloss = SmoothStep(0.55f, 0.75f, Fbm(u, v, 4, 2, 34)) * 0.18f;
+    c = {Clamp01(c.r + gloss), Clamp01(c.g + gloss), Clamp01(c.b + gloss), 1};
+    const int cx = static_cast<int>(u * 6);
+    const int cy = static_cast<int>(v * 6);
+    const float jx = Hash01(cx, cy, 35) * 0.4f - 0.2f;
+    const float jy = Hash01(cx, cy, 36) * 0.4f - 0.2f;
+    const float lx = u * 6 - static_cast<float>(cx) - 0.5f - jx;
+    const float ly = v * 6 - static_cast<float>(cy) - 0.5f - jy;
+    const float star = Cover(Star(lx, ly, 0.22f), 0.03f);
+    return Mix(c, Color{1.0f, 0.97f, 0.88f, 1}, star);
+}
+
+// A bad candy layer: zigzag stripes of two colours with mouldy spots; tiles.
+Color BadLayer(float u, float v, const Color& a, const Color& b) {
+    const float zig = std::fabs(std::fmod(u * 8.0f, 1.0f) - 0.5f) * 0.25f;
+    const float s = std::fmod((v + zig) * 5.0f, 1.0f);
+    const float t = SmoothStep(0.44f, 0.5f, s) - SmoothStep(0.94f, 1.0f, s);
+    Color c = Mix(a, b, t);
+    const float grain = Fbm(u, v, 16, 2, 43) * 0.16f - 0.08f;
+    c = {Clamp01(c.r + grain), Clamp01(c.g + grain), Clamp01(c.b + grain), 1};
+    const float spots = Fbm(u, v, 8, 2, 42);
+    const float d = SmoothStep(0.64f, 0.7f, spots);
+    return Mix(c, Color{0.18f, 0.22f, 0.10f, 1}, d * 0.8f);
+}
+
+// ---- particle sprites: white or self-coloured shapes on transparent, soft at their rims --------
+
+// Coverage of a shape whose signed distance (negative inside) is `d`, with an edge `soft` wide.
+float Cover(float d, float soft) {
+    return 1.0f - SmoothStep(-soft, soft, d);
+}
+
+// Signed distance to an ellipse with half axes `a`, `b` centred at (cx, cy), turned by `angle`
+// (radians); close to the true distance for the gentle shapes used here.
+float Ellipse(float x, float y, float cx, float cy, float a, float b, float angle) {
+    const float dx = x - cx;
+    const float dy = y - cy;
+    const float c = std::cos(angle);
+    const float s = std::sin(angle);
+    const float u = (dx * c + dy * s) / a;
+    const float v = (-dx * s + dy * c) / b;
+    return (std::sqrt(u * u + v * v) - 1.0f) * std::fmin(a, b);
+}
+
+// Signed distance to a box with half sizes `hx`, `hy` and corners rounded by `r`.
+float RoundBox(float x, float y, float hx, float hy, float r) {
+    const float qx = std::fabs(x) - hx + r;
+    const float qy = std::fabs(y) - hy + r;
+    const float ox = std::fmax(qx, 0.0f);
+    const float oy = std::fmax(qy, 0.0f);
+    return std::sqrt(ox * ox + oy * oy) + std::fmin(std::fmax(qx, qy), 0.0f) - r;
+}
+
+// A drop of floss syrup: a round body brightest towards a highlight at the upper left, a
+// slightly darker rim, soft edges; white so the spray's colour tints it.
+Color Droplet(float u, float v) {
+    const float x = u * 2.0f - 1.0f;
+    const float y = v * 2.0f - 1.0f;
+    const float d = std::sqrt(x * x + y * y);
+    const float body = Cover(d - 0.78f, 0.14f);
+    const float shade = 0.78f + 0.22f * (1.0f - SmoothStep(0.2f, 0.85f, d));
+    const float hx = x + 0.3f;
+    const float hy = y + 0.3f;
+    const float glint = 1.0f - SmoothStep(0.05f, 0.28f, std::sqrt(hx * hx + hy * hy));
+    const float g = Clamp01(shade + glint * 0.4f);
+    return {g, g, g, body};
+}
+
+// A soft puff of dust or mist: a blurred round spot.
+Color Puff(float u, float v) {
+    const float x = u * 2.0f - 1.0f;
+    const float y = v * 2.0f - 1.0f;
+    const float a = 1.0f - SmoothStep(0.0f, 1.0f, std::sqrt(x * x + y * y));
+    return {1, 1, 1, a * a};
+}
+
+// A fly seen from above, two frames of a wing beat side by side: a dark body with a round head,
+// pale see-through wings raised (left frame) and swept back (right frame). Coloured itself: the
+// particle colour stays white.
+Color Fly(float u, float v) {
+    const int frame = u < 0.5f ? 0 : 1;
+    const float x = (u - 0.5f * static_cast<float>(frame)) * 4.0f - 1.0f;  // -1..1 in the tile
+    const float y = v * 2.0f - 1.0f;                                       // down is +
+    const float sweep = frame == 0 ? 0.55f : 1.05f;  // wing angle from the body's axis
+    float wing = 0.0f;
+    for (const float side : {-1.0f, 1.0f}) {
+        const float angle = side * sweep;
+        const float cx = side * 0.34f * std::sin(sweep + 0.35f);
+        const float cy = 0.02f - 0.18f * std::cos(sweep);
+        wing = std::fmax(wing, Cover(Ellipse(x, y, cx, cy, 0.2f, 0.42f, angle), 0.05f));
+    }
+    const float abdomen = Cover(Ellipse(x, y, 0.0f, 0.2f, 0.2f, 0.38f, 0.0f), 0.05f);
+    const float thorax = Cover(Ellipse(x, y, 0.0f, -0.22f, 0.2f, 0.18f, 0.0f), 0.05f);
+    const float head = Cover(Ellipse(x, y, 0.0f, -0.5f, 0.15f, 0.13f, 0.0f), 0.05f);
+    const float body = std::fmax(abdomen, std::fmax(thorax, head));
+    // Faint bands across the abdomen, a glint on the head: it reads as an insect, not a dot.
+    const float band = 0.5f + 0.5f * std::sin((y - 0.2f) * 28.0f);
+    const float tone = 0.06f + 0.06f * band * abdomen * (y > 0.0f ? 1.0f : 0.0f);
+    const Color dark{tone, tone * 0.95f, tone * 1.1f, 1};
+    const Color pale{0.82f, 0.88f, 0.95f, 0.5f * wing};
+    Color c = body > 0.0f ? Mix(pale, dark, body) : pale;
+    c.a = std::fmax(body, 0.5f * wing);
     return c;
 }
 
@@ -169,6 +325,39 @@ Color PointingHand(float u, float v) {
     return {g, g, g, shape};
 }
 
+// Paper confetti, four pieces in a 2 x 2 sheet: a rectangle with a fold, a square, a curled strip
+// and a disc. White, shaded lightly (the fold, the curl) so each reads as paper; the particle
+// colour tints it.
+Color Confetti(float u, float v) {
+    const int tile = (u < 0.5f ? 0 : 1) + (v < 0.5f ? 0 : 2);
+    const float x = std::fmod(u, 0.5f) * 4.0f - 1.0f;
+    const float y = std::fmod(v, 0.5f) * 4.0f - 1.0f;
+    float d = 1.0f;
+    float shade = 1.0f;
+    switch (tile) {
+        case 0:
+            d = RoundBox(x, y, 0.75f, 0.45f, 0.06f);
+            shade = x < 0.1f ? 1.0f : 0.82f;  // folded along a line
+            break;
+        case 1:
+            d = RoundBox(x, y, 0.55f, 0.55f, 0.06f);
+            shade = 0.88f + 0.12f * (y * -0.5f + 0.5f);
+            break;
+        case 2: {
+            // A strip bent into a wave, its hollows in shadow.
+            const float wave = 0.28f * std::sin(x * kPi * 1.2f);
+            d = std::fmax(std::fabs(y - wave) - 0.17f, std::fabs(x) - 0.85f);
+            shade = 0.8f + 0.2f * (0.5f + 0.5f * std::cos(x * kPi * 1.2f));
+            break;
+        }
+        default:
+            d = std::sqrt(x * x + y * y) - 0.6f;
+            shade = 0.86f + 0.14f * Clamp01(0.5f - (x + y) * 0.5f);
+            break;
+    }
+    return {shade, shade, shade, Cover(d, 0.06f)};
+}
+
 std::vector<Recipe> Recipes() {
     const Color pink{1.0f, 0.62f, 0.80f, 1};
     const Color cream{1.0f, 0.95f, 0.97f, 1};
@@ -184,25 +373,16 @@ std::vector<Recipe> Recipes() {
          [=](float u, float v) { return CandyStripes(u, v, cream, pink, 3, 21); }},
         {"Textures/Candy/candy.positive.png", 128, 128,
          [](float u, float v) {
-             return CandyStripes(u, v, {1.0f, 0.45f, 0.70f, 1}, {1.0f, 0.88f, 0.45f, 1}, 4, 31);
+             return GoodLayer(u, v, {1.0f, 0.45f, 0.70f, 1}, {1.0f, 0.88f, 0.45f, 1});
          }},
         {"Textures/Candy/candy.negative.png", 128, 128,
          [](float u, float v) {
-             Color c =
-                 CandyStripes(u, v, {0.45f, 0.80f, 0.25f, 1}, {0.50f, 0.28f, 0.70f, 1}, 2, 41);
-             // Mouldy spots.
-             const float spots = Fbm(u, v, 8, 2, 42);
-             const float d = SmoothStep(0.66f, 0.72f, spots);
-             return Mix(c, Color{0.18f, 0.22f, 0.10f, 1}, d * 0.8f);
+             return BadLayer(u, v, {0.45f, 0.80f, 0.25f, 1}, {0.50f, 0.28f, 0.70f, 1});
          }},
-        {"Textures/Gates/gate.positive.png", 64, 128,
-         [](float u, float v) {
-             return GatePanel(u, v, {0.25f, 0.85f, 0.45f, 1}, true);
-         }},
-        {"Textures/Gates/gate.negative.png", 64, 128,
-         [](float u, float v) {
-             return GatePanel(u, v, {0.95f, 0.28f, 0.28f, 1}, false);
-         }},
+        {"Textures/Gates/gate.positive.png", 64, 128, GoodFrame},
+        {"Textures/Gates/gate.negative.png", 64, 128, BadFrame},
+        {"Textures/Gates/veil.positive.png", 128, 128, GoodVeil},
+        {"Textures/Gates/veil.negative.png", 128, 128, BadVeil},
         {"Textures/Track/track.block.png", 128, 128,
          [](float u, float v) {
              // A pastel tile: four panels with soft grooves and a little grain.
@@ -259,6 +439,10 @@ std::vector<Recipe> Recipes() {
              c.a = dash;
              return c;
          }},
+        {"Textures/Effects/droplet.png", 32, 32, Droplet},
+        {"Textures/Effects/puff.png", 32, 32, Puff},
+        {"Textures/Effects/fly.png", 64, 32, Fly},
+        {"Textures/Effects/confetti.png", 64, 64, Confetti},
     };
 }
 

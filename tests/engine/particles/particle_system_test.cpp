@@ -9,7 +9,9 @@
 #include "engine/particles/particle_system_force_field.h"
 #include "engine/particles/particle_system_renderer.h"
 #include "engine/particles/particle_types.h"
+#include "engine/render/dynamic_geometry.h"
 #include "engine/render/mesh.h"
+#include "engine/render/render_view.h"
 #include "support/allocation_counter.h"
 #include "support/scene_fixture.h"
 
@@ -291,6 +293,112 @@ TEST_F(ParticleSystemTest, TwoColourStartsPickBetweenThem) {
     }
     EXPECT_LT(lo, 0.2f);
     EXPECT_GT(hi, 0.8f);
+}
+
+TEST_F(ParticleSystemTest, RandomColourStartsPickAlongTheGradient) {
+    ParticleSystem& s = MakeSystem();
+    s.Main().startColor.mode = MinMaxGradient::Mode::RandomColor;
+    s.Main().startColor.gradient.colorKeys = {{Color(1, 0, 0, 1), 0.0f}, {Color(0, 0, 1, 1), 1.0f}};
+    s.Emit(50);
+    float lo = 1.0f;
+    float hi = 0.0f;
+    for (const Particle& p : s.Particles()) {
+        // On the gradient: red and blue share it out, nothing else shows.
+        EXPECT_NEAR(p.color.r + p.color.b, 1.0f, 1e-5f);
+        EXPECT_EQ(p.color.g, 0.0f);
+        lo = std::min(lo, p.color.b);
+        hi = std::max(hi, p.color.b);
+    }
+    EXPECT_LT(lo, 0.2f);
+    EXPECT_GT(hi, 0.8f);
+}
+
+TEST_F(ParticleSystemTest, SheetTilesAreReadRowByRowFromTheTopLeft) {
+    struct Case {
+        int nx, ny, frame;
+        glm::vec4 rect;  // u0, v0, u1, v1 with v up
+    };
+    const Case cases[] = {
+        {1, 1, 0, {0, 0, 1, 1}},       {2, 1, 0, {0, 0, 0.5f, 1}},
+        {2, 1, 1, {0.5f, 0, 1, 1}},    {2, 1, 3, {0.5f, 0, 1, 1}},  // wraps
+        {2, 2, 0, {0, 0.5f, 0.5f, 1}}, {2, 2, 1, {0.5f, 0.5f, 1, 1}},
+        {2, 2, 2, {0, 0, 0.5f, 0.5f}}, {2, 2, -1, {0.5f, 0, 1, 0.5f}},
+        {0, 0, 5, {0, 0, 1, 1}},  // no tiles set: the whole texture
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.nx << " x " << c.ny << ", tile " << c.frame);
+        ParticleSystem::TextureSheetAnimationModule sheet;
+        sheet.numTilesX = c.nx;
+        sheet.numTilesY = c.ny;
+        const glm::vec4 r = sheet.TileRect(c.frame);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_NEAR(r[i], c.rect[i], 1e-6f) << "component " << i;
+        }
+    }
+}
+
+TEST_F(ParticleSystemTest, ParticlesStepThroughTheSheetAndSpinOverTheirLife) {
+    ParticleSystem& s = MakeSystem();
+    s.Main().startLifetime = 1.0f;
+    s.Main().startRotation = 30.0f;
+    s.RotationOverLifetime().enabled = true;
+    s.RotationOverLifetime().angularVelocity = 90.0f;
+    auto& sheet = s.TextureSheetAnimation();
+    sheet.enabled = true;
+    sheet.numTilesX = 2;
+    sheet.numTilesY = 2;
+    sheet.frameOverTime.mode = MinMaxCurve::Mode::Curve;
+    sheet.frameOverTime.curve.keys = {{0.0f, 0.0f}, {1.0f, 1.0f}};
+    sheet.cycleCount = 2;
+    s.Emit(1);
+    EXPECT_EQ(s.Particles()[0].frame, 0);
+    // Two passes through four tiles in one second: a tile every eighth of it.
+    const struct {
+        float age;
+        int frame;
+    } steps[] = {{0.1f, 0}, {0.2f, 1}, {0.3f, 2}, {0.45f, 3}, {0.55f, 0}, {0.9f, 3}};
+    float age = 0.0f;
+    for (const auto& step : steps) {
+        s.Simulate(step.age - age);
+        age = step.age;
+        const Particle& p = s.Particles()[0];
+        EXPECT_EQ(p.frame, step.frame) << "at " << step.age;
+        EXPECT_NEAR(p.rotation, 30.0f + 90.0f * step.age, 1e-3f) << "at " << step.age;
+    }
+
+    // The renderer draws each particle with its tile's corner of the texture.
+    const glm::vec4 tile = sheet.TileRect(s.Particles()[0].frame);
+    DynamicGeometry geometry;
+    GeometryWriter out{geometry};
+    s.Owner().GetComponent<ParticleSystemRenderer>()->WriteGeometry(RenderView{}, out);
+    ASSERT_EQ(geometry.VertexCount(), 4u);
+    float u0 = 1, v0 = 1, u1 = 0, v1 = 0;
+    for (const DynamicVertex& v : geometry.Vertices()) {
+        u0 = std::min(u0, v.uv.x);
+        v0 = std::min(v0, v.uv.y);
+        u1 = std::max(u1, v.uv.x);
+        v1 = std::max(v1, v.uv.y);
+    }
+    EXPECT_EQ(glm::vec4(u0, v0, u1, v1), tile);
+}
+
+TEST_F(ParticleSystemTest, RandomStartTilesCoverTheSheetAndStayOnIt) {
+    ParticleSystem& s = MakeSystem();
+    auto& sheet = s.TextureSheetAnimation();
+    sheet.enabled = true;
+    sheet.numTilesX = 2;
+    sheet.numTilesY = 2;
+    sheet.startFrame = MinMaxCurve(0.0f, 4.0f);
+    s.Emit(200);
+    int seen[4] = {};
+    for (const Particle& p : s.Particles()) {
+        ASSERT_GE(p.frame, 0);
+        ASSERT_LT(p.frame, 4);
+        ++seen[p.frame];
+    }
+    for (int tile = 0; tile < 4; ++tile) {
+        EXPECT_GT(seen[tile], 20) << "tile " << tile;
+    }
 }
 
 TEST_F(ParticleSystemTest, ForceFieldsPullOnlyBetweenTheirRangesAndOnlyWhenForcesAreOn) {
