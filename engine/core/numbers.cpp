@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <system_error>
@@ -80,6 +81,26 @@ NumberRead ReadDouble(std::string_view text, double& value) {
     }
     value = read;
     return NumberRead::Ok;
+#endif
+}
+
+std::string_view WriteDouble(double value, char (&buffer)[kDoubleTextSize]) {
+#if defined(__cpp_lib_to_chars)
+    const auto [end, error] = std::to_chars(buffer, buffer + kDoubleTextSize, value);
+    return error == std::errc() ? std::string_view(buffer, static_cast<size_t>(end - buffer))
+                                : std::string_view();
+#else
+    // Without floating-point to_chars (the browser's library), the fewest digits that read back
+    // the same; its C library knows only the C locale.
+    for (int digits = 1; digits <= 17; ++digits) {
+        const int n = std::snprintf(buffer, kDoubleTextSize, "%.*g", digits, value);
+        if (n > 0 && n < static_cast<int>(kDoubleTextSize) &&
+            std::strtod(buffer, nullptr) == value) {
+            return std::string_view(buffer, static_cast<size_t>(n));
+        }
+    }
+    const int n = std::snprintf(buffer, kDoubleTextSize, "%.17g", value);
+    return std::string_view(buffer, n > 0 ? static_cast<size_t>(n) : 0);
 #endif
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace engine {
@@ -10,5 +11,11 @@ enum class NumberRead { Ok, Overflow, Invalid };
 // comma-decimal one reads "0.5" as 0.5 too. The whole text must be the number. Overflow leaves
 // `value` as it was; a number too small for a double reads as zero.
 NumberRead ReadDouble(std::string_view text, double& value);
+
+// Room for the longest text WriteDouble makes.
+inline constexpr size_t kDoubleTextSize = 32;
+// The shortest decimal text that reads back as the same finite double, the same under every C
+// locale, written into `buffer` without allocating; answers the text.
+std::string_view WriteDouble(double value, char (&buffer)[kDoubleTextSize]);
 
 }  // namespace engine

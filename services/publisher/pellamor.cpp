@@ -10,6 +10,7 @@
 
 #include "engine/app/application.h"
 #include "engine/core/log.h"
+#include "engine/core/numbers.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
@@ -120,9 +121,8 @@ public:
         if (!std::isfinite(value)) {
             return Null();
         }
-        char digits[32];
-        const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
-        const std::string_view written(digits, static_cast<size_t>(end - digits));
+        char digits[engine::kDoubleTextSize];
+        const std::string_view written = engine::WriteDouble(value, digits);
         text() += written;
         if (written.find_first_of(".e") == std::string_view::npos) {
             text() += ".0";
