@@ -9,8 +9,11 @@
 #include "game/effects/material_property_holder.h"
 #include "game/effects/water_foam_creator.h"
 #include "game/entities/gameplay_types.h"
+#include "game/flow/keys.h"
 #include "game/flow/panels.h"
+#include "game/flow/pause_panel.h"
 #include "game/flow/screens.h"
+#include "game/flow/settings_panel.h"
 #include "game/settings/application_settings.h"
 #include "game/settings/global_shaders_settings.h"
 #include "game/settings/graphics_settings.h"
@@ -48,6 +51,13 @@ void RegisterGameTypes() {
     TypeRegistry::Register<Panels::GameDebugButtons>();
     TypeRegistry::Register<Panels::Remote>();
     TypeRegistry::Register<Panels::TapToStart>();
+    TypeRegistry::Register<Popups::Settings>();
+    TypeRegistry::Register<Panels::Settings>();
+    TypeRegistry::Register<Panels::SettingsButton>();
+    TypeRegistry::Register<Popups::Pause>();
+    TypeRegistry::Register<Controllers::Pause>();
+    TypeRegistry::Register<Panels::Pause>();
+    TypeRegistry::Register<Controllers::Keys>();
     TypeRegistry::Register<Effects::GameSounds>();
     Entities::RegisterGameplayTypes();
     Quoriel::Effects::FluffShader::Register();
