@@ -153,6 +153,12 @@ TEST_F(OptionsTest, AFeatureTheDeviceLacksIsShownOffAndCannotBeSwitchedOn) {
     ASSERT_NE(settings, nullptr);
     EXPECT_EQ(Vibration::GetState(), FeatureState::Disabled) << "unavailable at load";
     EXPECT_EQ(StateText(*settings, "vibration"), "N/A");
+    std::vector<Quoriel::Entities::Button*> buttons;
+    settings->Owner().GetComponentsInChildren(buttons, true);
+    for (Quoriel::Entities::Button* button : buttons) {
+        // The show unlocks its buttons as it ends; this one stays locked.
+        EXPECT_EQ(button->IsInteractable(), button->GetName() != "vibration") << button->GetName();
+    }
     Click(*settings, "vibration");
     settings->OnVibrationPressed();
     EXPECT_EQ(Vibration::GetState(), FeatureState::Disabled);
