@@ -80,7 +80,7 @@ bool Settings::IsShownOn(Row row) const {
     return feature.available() && feature.state() != FeatureState::Disabled;
 }
 
-void Settings::Toggle(Row row) {
+void Settings::ToggleRow(Row row) {
     const Feature& feature = FeatureOf(row);
     if (!feature.available()) {
         return;  // the facade would store a choice the device cannot honour

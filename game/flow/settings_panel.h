@@ -39,9 +39,9 @@ public:
     void OnFinishShowing() override;
     void VisitFields(engine::FieldVisitor& v) override;
 
-    virtual void OnSoundPressed() { Toggle(Row::Sound); }
-    virtual void OnMusicPressed() { Toggle(Row::Music); }
-    virtual void OnVibrationPressed() { Toggle(Row::Vibration); }
+    virtual void OnSoundPressed() { ToggleRow(Row::Sound); }
+    virtual void OnMusicPressed() { ToggleRow(Row::Music); }
+    virtual void OnVibrationPressed() { ToggleRow(Row::Vibration); }
     virtual void OnClosePressed();
 
     // Whether the row shows its feature on, as the facade has it now.
@@ -55,7 +55,7 @@ private:
         engine::Weak<engine::Image> pill;
         engine::Weak<Quoriel::Entities::Text> state;
     };
-    void Toggle(Row row);
+    void ToggleRow(Row row);
     Shown rows_[rowCount];
 };
 

@@ -11,7 +11,7 @@
 #include "services/facades.h"
 
 #ifdef __EMSCRIPTEN__
-#include <emscripten/em_js.h>
+#include <emscripten.h>
 
 // The page's vibration, where the browser has one (phones' browsers mostly; desktops' rarely).
 EM_JS(int, floss_can_vibrate, (), {
