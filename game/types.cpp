@@ -10,9 +10,12 @@
 #include "game/effects/water_foam_creator.h"
 #include "game/entities/gameplay_types.h"
 #include "game/flow/first_level_hint.h"
+#include "game/flow/keys.h"
 #include "game/flow/panels.h"
+#include "game/flow/pause_panel.h"
 #include "game/flow/rewards.h"
 #include "game/flow/screens.h"
+#include "game/flow/settings_panel.h"
 #include "game/settings/application_settings.h"
 #include "game/settings/global_shaders_settings.h"
 #include "game/settings/graphics_settings.h"
@@ -51,6 +54,13 @@ void RegisterGameTypes() {
     TypeRegistry::Register<Panels::GameDebugButtons>();
     TypeRegistry::Register<Panels::Remote>();
     TypeRegistry::Register<Panels::TapToStart>();
+    TypeRegistry::Register<Popups::Settings>();
+    TypeRegistry::Register<Panels::Settings>();
+    TypeRegistry::Register<Panels::SettingsButton>();
+    TypeRegistry::Register<Popups::Pause>();
+    TypeRegistry::Register<Controllers::Pause>();
+    TypeRegistry::Register<Panels::Pause>();
+    TypeRegistry::Register<Controllers::Keys>();
     TypeRegistry::Register<Effects::GameSounds>();
     TypeRegistry::Register<Panels::CoinTally>();
     TypeRegistry::Register<Panels::WinReward>();

@@ -185,27 +185,6 @@ bool PanelDebug::IsShowAvailable() const {
     return Panel::IsShowAvailable() && IsDevelopModeEnabled();
 }
 
-namespace {
-
-// Calls `action` on the panel when the button named `name` below it is clicked.
-template <class P>
-void OnClick(P& panel, std::string_view name, void (P::*action)()) {
-    std::vector<Quoriel::Entities::Button*> buttons;
-    panel.Owner().GetComponentsInChildren(buttons, true);
-    for (Quoriel::Entities::Button* button : buttons) {
-        if (button->GetName() == name) {
-            engine::Weak<P> self(&panel);
-            button->pointerClick.AddListener([self, action] {
-                if (P* target = self.Get()) {
-                    (target->*action)();
-                }
-            });
-        }
-    }
-}
-
-}  // namespace
-
 void GameDebugButtons::OnObjectCreated() {
     PanelDebug::OnObjectCreated();
     OnClick<GameDebugButtons>(*this, "win", &GameDebugButtons::OnPressedButtonWin);

@@ -3,15 +3,34 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "appframe/connection.h"
 #include "appframe/panel.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
+#include "entities/button.h"
 #include "entities/text.h"
 #include "services/facades.h"
 
 namespace Quoriel::Application::Panels {
+
+// Calls `action` on the panel when a button named `name` below it is clicked.
+template <class P>
+void OnClick(P& panel, std::string_view name, void (P::*action)()) {
+    std::vector<Quoriel::Entities::Button*> buttons;
+    panel.Owner().GetComponentsInChildren(buttons, true);
+    for (Quoriel::Entities::Button* button : buttons) {
+        if (button->GetName() == name) {
+            engine::Weak<P> self(&panel);
+            button->pointerClick.AddListener([self, action] {
+                if (P* target = self.Get()) {
+                    (target->*action)();
+                }
+            });
+        }
+    }
+}
 
 // The game's panel base: fades its group alpha in over the show phase and out over the hide
 // phase when its object has a canvas group. While it hides, the group lets the pointer through

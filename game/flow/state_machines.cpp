@@ -4,7 +4,9 @@
 
 #include "appframe/events.h"
 #include "appframe/subscribe_to_state_attribute.h"
+#include "game/flow/pause_panel.h"
 #include "game/flow/screens.h"
+#include "game/flow/settings_panel.h"
 
 namespace Quoriel::Application::Controllers {
 
@@ -66,7 +68,10 @@ const UIStateRegistry& UIStateMachine::GetStateRegistry() const {
         r.AddScreen<Screens::Preloader>();
         r.AddScreen<Screens::Screen>();
         r.AddPopup<Popups::Popup>();
+        r.AddPopup<Popups::Pause>();
+        r.AddPopup<Popups::Settings>();
         r.AddState<UIStateMachine::Finish>();
+        r.AddState<Pause>();
         return r;
     }();
     return registry;

@@ -10,6 +10,22 @@
 #include "framework/device/extensions.h"
 #include "services/facades.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// The page's vibration, where the browser has one (phones' browsers mostly; desktops' rarely).
+EM_JS(int, floss_can_vibrate, (), {
+    return typeof navigator != = "undefined" && typeof navigator.vibrate == = "function" ? 1 : 0;
+});
+EM_JS(void, floss_vibrate, (int milliseconds), {
+    try {
+        navigator.vibrate(milliseconds);
+    } catch (e) {
+        // A page without the user's gesture yet may refuse; the game goes on.
+    }
+});
+#endif
+
 #ifndef FLOSS_STORE_WEB_HOST
 #define FLOSS_STORE_WEB_HOST "play.google.com"
 #endif
@@ -73,6 +89,22 @@ std::string StoreLink() {
            "/store/apps/details?id=" + Extensions::EscapeQueryComponent(Internal::GetPackageName());
 }
 
+int VibrationMilliseconds(Vibration::Style style) {
+    switch (style) {
+        case Vibration::Style::Light:
+            return 15;
+        case Vibration::Style::Medium:
+            return 30;
+        case Vibration::Style::Heavy:
+            return 60;
+        case Vibration::Style::Rigid:
+            return 10;
+        case Vibration::Style::Soft:
+            return 40;
+    }
+    return 0;
+}
+
 void RegisterDesktopServices(bool windowed) {
     windowed_ = windowed;
     Alert::show.Add([](const std::string& title, const std::string& message) {
@@ -120,7 +152,16 @@ void RegisterDesktopServices(bool windowed) {
         ReportShare();
     });
     Music::isAvailable.Replace([] { return true; });
+#ifdef __EMSCRIPTEN__
+    Vibration::isAvailable.Replace([] { return floss_can_vibrate() != 0; });
+    Vibration::vibrate.Replace([](Vibration::Style style) {
+        if (const int milliseconds = VibrationMilliseconds(style); milliseconds > 0) {
+            floss_vibrate(milliseconds);
+        }
+    });
+#else
     Vibration::isAvailable.Replace([] { return false; });
+#endif
 }
 
 }  // namespace Quoriel::Desktop

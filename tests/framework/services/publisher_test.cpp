@@ -1,10 +1,10 @@
 // The publisher adapter over the stand-in SDK (its call log, the ad panel and its callbacks),
 // the analytics order after a level, and the desktop services.
 
-#include <cmath>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cmath>
 
 #include <filesystem>
 #include <fstream>
@@ -262,6 +262,22 @@ TEST(DesktopUrlTest, OnlyHttpAndHttpsAddressesAreOpened) {
     for (const auto& [url, allowed] : cases) {
         EXPECT_EQ(Desktop::IsOpenableUrl(url), allowed) << url;
     }
+}
+
+TEST_F(PublisherTest, DesktopVibrationIsNoneAndEveryStyleHasALengthForThePage) {
+    Desktop::RegisterDesktopServices(false);
+    EXPECT_FALSE(Vibration::IsAvailable()) << "a desktop has nothing to vibrate";
+    // The page vibrates for a length per style; a style without one would be felt as nothing.
+    using Style = Vibration::Style;
+    int previous = 0;
+    for (const Style style :
+         {Style::Rigid, Style::Light, Style::Medium, Style::Soft, Style::Heavy}) {
+        const int length = Desktop::VibrationMilliseconds(style);
+        EXPECT_GT(length, previous) << static_cast<int>(style);
+        EXPECT_LE(length, 100) << static_cast<int>(style);
+        previous = length;
+    }
+    Vibration::isAvailable.Clear();
 }
 
 TEST_F(PublisherTest, HeadlessDesktopServicesLogRefuseAndAnswerShares) {

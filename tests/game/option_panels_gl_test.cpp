@@ -1,0 +1,95 @@
+// The settings and pause panels drawn by the GL renderer offscreen, compared with committed
+// baselines. The window's size comes from FLOSS_PANELS_SIZE ("540x1170" unless given), so one
+// binary covers a phone and a landscape window, each in a run of its own.
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "engine/app/sdl_window.h"
+#include "engine/render/render_system.h"
+#include "engine/render/texture.h"
+#include "engine/ui/ui_renderer.h"
+#include "framework/audio/sound.h"
+#include "framework/device/device.h"
+#include "game/flow/pause_panel.h"
+#include "game/flow/settings_panel.h"
+#include "game_fixture.h"
+#include "gl_test_support.h"
+
+namespace Quoriel::Application {
+namespace {
+
+class OptionPanelsGlTest : public testing::GameTest {
+protected:
+    static void SetUpTestSuite() {
+        GameTest::SetUpTestSuite();
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("LP_NUM_THREADS", "2", 0);
+        const char* size = std::getenv("FLOSS_PANELS_SIZE");
+        if (size == nullptr || std::sscanf(size, "%dx%d", &width, &height) != 2) {
+            width = 540;
+            height = 1170;
+        }
+        engine::WindowOptions options;
+        options.visible = false;
+        options.vsync = false;
+        options.width = width;
+        options.height = height;
+        // Kept until the process ends, as the render tests keep theirs.
+        window = engine::SdlWindow::Open(options, &why).release();
+    }
+    void SetUp() override {
+        if (window == nullptr) {
+            GTEST_SKIP() << "no GL context: " << why;
+        }
+        GameTest::SetUp();
+        engine::InstallUiRenderer();
+    }
+    void TearDown() override {
+        if (window != nullptr) {
+            engine::UninstallUiRenderer();
+            GameTest::TearDown();
+        }
+    }
+    void ExpectLooksAsBefore(const char* panel) {
+        engine::RenderSystem::Instance().Render();
+        engine::RenderSystem::Instance().CaptureScreen(image);
+        ASSERT_EQ(image.Width(), width);
+        ASSERT_EQ(image.Height(), height);
+        engine::testing::ExpectMatchesGolden(image, std::string("panel_") + panel + "_" +
+                                                        std::to_string(width) + "x" +
+                                                        std::to_string(height));
+    }
+
+    static inline engine::SdlWindow* window = nullptr;
+    static inline std::string why;
+    static inline int width = 0;
+    static inline int height = 0;
+    engine::Texture2D image;
+};
+
+TEST_F(OptionPanelsGlTest, SettingsOverTheMenuAndPauseOverALevel) {
+    Vibration::isAvailable.Replace([] { return true; });
+    Boot();
+    Run(1.0f);
+    Panels::OpenSettings();
+    Run(0.5f);
+    Music::ToggleState();  // one switch shown off
+    Find<Panels::Settings>()->Refresh();
+    ExpectLooksAsBefore("settings");
+    Music::ToggleState();
+    Vibration::isAvailable.Clear();
+
+    BaseUIStateMachine::GetInstance().CloseCurrentPopup();
+    Run(0.5f);
+    Tap();
+    Run(0.5f);
+    ASSERT_TRUE(Panels::PauseLevel());
+    Run(0.5f);
+    ExpectLooksAsBefore("pause");
+    Panels::ResumeLevel();
+}
+
+}  // namespace
+}  // namespace Quoriel::Application
