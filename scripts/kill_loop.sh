@@ -3,8 +3,9 @@
 #   scripts/kill_loop.sh FLOSSRUN [KILLS] [DATA_DIR]
 # Each round starts `FLOSSRUN --headless --autoplay --levels 20 --data-dir D`, sends SIGKILL after
 # a random delay, then checks D: prefs.json parses as the store, values.level never goes back,
-# and no temporary file of a save is left but the one the process just killed may have had open.
-# A last complete run must then leave no temporary file at all. Exits 1 at the first fault.
+# and no temporary file of a save is there but those of processes the loop killed (a run removes
+# them when it opens the store, which a run killed early never reaches). A last complete run must
+# then leave no temporary file at all. Exits 1 at the first fault.
 set -uo pipefail
 
 flossrun=${1:?path of flossrun}
@@ -41,12 +42,13 @@ print(entry.get("int", 0) if isinstance(entry, dict) else "")
 PY
 }
 
-# Temporary files of saves, other than those of the process `allowed` (0: none allowed).
+# Temporary files of saves, other than those of the processes in `allowed` (" pid pid ... ").
 stray_temporaries() {
-  local allowed=$1 f
+  local allowed=$1 f pid
   for f in "$data"/prefs.json.tmp*; do
     [[ -e $f ]] || continue
-    [[ $allowed != 0 && $(basename "$f") == prefs.json.tmp-"$allowed"-* ]] && continue
+    pid=$(basename "$f" | sed -n 's/^prefs[.]json[.]tmp-\([0-9]*\)-.*/\1/p')
+    [[ -n $pid && $allowed == *" $pid "* ]] && continue
     echo "$f"
   done
 }
@@ -61,6 +63,7 @@ last=$(stored_level)
 [[ -n $last ]] || fail "prefs.json does not parse"
 
 killed=0
+victims=" "
 for ((round = 1; round <= kills; ++round)); do
   "$flossrun" --headless --autoplay --levels 20 --data-dir "$data" --log-level warning \
     > "$data/out.txt" 2>&1 &
@@ -70,11 +73,12 @@ for ((round = 1; round <= kills; ++round)); do
   if kill -KILL "$pid" 2> /dev/null; then
     killed=$((killed + 1))
   fi
+  victims+="$pid "
   wait "$pid" 2> /dev/null
   level=$(stored_level)
   [[ -n $level ]] || fail "prefs.json does not parse"
   ((level >= last)) || fail "values.level went back from $last to $level"
-  stray=$(stray_temporaries "$pid")
+  stray=$(stray_temporaries "$victims")
   [[ -z $stray ]] || fail "stray temporary files: $stray"
   ls "$data"/prefs.json.* 2> /dev/null | grep -v -e '\.lock$' -e '\.tmp-' && fail "a file set aside"
   last=$level
@@ -85,7 +89,7 @@ round=final
   > "$data/out.txt" 2>&1 || fail "the run after the kills failed: $(cat "$data/out.txt")"
 level=$(stored_level)
 [[ -n $level ]] && ((level >= last)) || fail "values.level $level after $last"
-stray=$(stray_temporaries 0)
+stray=$(stray_temporaries " ")
 [[ -z $stray ]] || fail "stray temporary files after a complete run: $stray"
 echo "kill_loop: $kills rounds over runs of ${span} ms, $killed killed while running," \
   "level $last then $level, store sound"
