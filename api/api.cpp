@@ -7,15 +7,20 @@
 #include "api/api_settings.h"
 #include "engine/app/application.h"
 #include "engine/assets/yaml.h"
+#include "engine/core/cut_text.h"
 #include "engine/net/http.h"
 
 namespace Quoriel::Api {
 
 namespace {
 
-std::string ResponseMessage(const std::string& uri, const std::string& content) {
+// A message goes to the log and into error reports: a megabyte answer must not become a
+// megabyte message.
+std::string ResponseMessage(const std::string& uri, const std::string& content,
+                            size_t contentLength) {
     return "API response cannot be processed.\nPlease review your request:\nRequested path: " +
-           uri + "\nResponse content: " + content;
+           engine::CutText(uri, ResponseException::shownBytes) + "\nResponse content: " +
+           engine::CutText(content, ResponseException::shownBytes, contentLength);
 }
 
 // The answer as an Api.Response; throws when the text is not YAML (JSON included) or is not a
@@ -36,8 +41,9 @@ Api::Response ReadResponse(const std::string& body, const std::string& uri) {
 
 }  // namespace
 
-ResponseException::ResponseException(const std::string& uri, const std::string& content)
-    : Exception(ResponseMessage(uri, content)), uri_(uri), content_(content) {}
+ResponseException::ResponseException(const std::string& uri, const std::string& content,
+                                     size_t contentLength)
+    : Exception(ResponseMessage(uri, content, contentLength)), uri_(uri), content_(content) {}
 
 void Api::Response::VisitFields(engine::FieldVisitor& v) {
     // Read only: a reader without the member, or with a null one, leaves no error.
@@ -153,7 +159,16 @@ engine::Pending<std::string> Api::Request(std::string_view service, std::string_
     const std::string shown = MaskToken(uri);
     if (!engine::Http::IsValidUrl(uri)) {
         pending.Fail(std::make_exception_ptr(
-            Exception("The address <b>" + shown + "</b> is not an absolute https address")));
+            Exception("The address <b>" + engine::CutText(shown, ResponseException::shownBytes) +
+                      "</b> is not an absolute https address")));
+        return pending;
+    }
+    if (uri.size() > engine::Http::maxUrlBytes) {
+        // A server refuses it with an answer that reads as anything but the reason.
+        pending.Fail(std::make_exception_ptr(
+            Exception("The address <b>" + engine::CutText(shown, ResponseException::shownBytes) +
+                      "</b> is longer than the <b>" + std::to_string(engine::Http::maxUrlBytes) +
+                      "</b> bytes a server takes")));
         return pending;
     }
 
@@ -162,8 +177,10 @@ engine::Pending<std::string> Api::Request(std::string_view service, std::string_
     options.timeout = settings->timeout;
     const engine::HttpRequestId id = engine::Http::Send(
         methodName, uri, options, [pending, shown](engine::HttpResponse& response) {
-            if (!response.received) {
-                pending.Fail(std::make_exception_ptr(ResponseException(shown, response.body)));
+            // An answer cut at the bound could not be read whole.
+            if (!response.received || response.BodyCut()) {
+                pending.Fail(std::make_exception_ptr(
+                    ResponseException(shown, response.body, response.length)));
                 return;
             }
             Response answer;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,10 +20,14 @@ public:
 };
 
 // An answer that could not be had or read. The address in the message has the token's value
-// masked, since the message goes to the log.
+// masked, since the message goes to the log. The message shows at most `shownBytes` of the
+// address and of the content, saying where each was cut; `contentLength` is the length of the
+// whole body when `content` is only its beginning.
 class ResponseException : public Exception {
 public:
-    ResponseException(const std::string& uri, const std::string& content);
+    static constexpr size_t shownBytes = 2000;
+
+    ResponseException(const std::string& uri, const std::string& content, size_t contentLength = 0);
     const std::string& Uri() const { return uri_; }
     const std::string& Content() const { return content_; }
 

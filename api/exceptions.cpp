@@ -7,11 +7,18 @@
 
 #include "api/api.h"
 #include "engine/assets/json.h"
+#include "engine/core/cut_text.h"
 #include "framework/device/device.h"
 
 namespace Quoriel::Api {
 
 namespace {
+
+// The report travels in the query, where a server takes about 8 KB and percent-encoding may
+// triple a text: what is longer is cut, saying so, rather than refused on the way.
+constexpr size_t kConditionBytes = 800;
+constexpr size_t kTraceBytes = 1500;
+constexpr size_t kCommentBytes = 2000;
 
 // The build id the build wrote into "Settings/build"; without it the call fails with the
 // build information's own message.
@@ -33,7 +40,8 @@ CreateResponse ReadCreateResponse(const std::string& text) {
     try {
         engine::Json::Parse(text, json, options);
         if (!json.is_object() || !json.contains("id")) {
-            throw engine::DataError(options.source + ": no id in " + text);
+            throw engine::DataError(options.source + ": no id in " +
+                                    engine::CutText(text, ResponseException::shownBytes));
         }
         CreateResponse response;
         engine::Json::Read(json, response, options);
@@ -59,8 +67,8 @@ engine::Pending<CreateResponse> Exceptions::Create(std::string_view condition,
         result.Fail(std::current_exception());
         return result;
     }
-    parameters.Add("condition", condition);
-    parameters.Add("trace", stackTrace);
+    parameters.Add("condition", engine::CutText(condition, kConditionBytes));
+    parameters.Add("trace", engine::CutText(stackTrace, kTraceBytes));
     Api::Put(Methods::service, Methods::put, std::move(parameters))
         .Then([result](const engine::Pending<std::string>& answer) {
             if (answer.Failed()) {
@@ -79,7 +87,7 @@ engine::Pending<CreateResponse> Exceptions::Create(std::string_view condition,
 engine::Pending<std::string> Exceptions::Update(int32_t id, std::string_view comment) {
     NameValueCollection parameters;
     parameters.Add("id", std::to_string(id));
-    parameters.Add("comment", comment);
+    parameters.Add("comment", engine::CutText(comment, kCommentBytes));
     return Api::Patch(Methods::service, Methods::comment, std::move(parameters));
 }
 

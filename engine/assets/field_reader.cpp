@@ -75,6 +75,21 @@ void FieldReader::Ranged(std::string_view name, double& value, const FieldRange&
     ReadRanged(name, value, range);
 }
 
+void FieldReader::Ranged(std::string_view name, glm::vec3& value, const FieldRange& range) {
+    glm::vec3 read = value;
+    const size_t before = errors_;
+    Value(name, read);
+    if (errors_ != before || read == value) {
+        return;
+    }
+    if (!range.Contains(read.x) || !range.Contains(read.y) || !range.Contains(read.z)) {
+        Fail(name, fmt::format("expected numbers from {} to {}, found [{}, {}, {}]", range.minimum,
+                               range.maximum, read.x, read.y, read.z));
+        return;
+    }
+    value = read;
+}
+
 bool FieldReader::ResolveReference(std::string_view name, int64_t localId, const Type& type,
                                    ObjectId& out) {
     if (!options_.references) {

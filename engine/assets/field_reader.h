@@ -22,6 +22,7 @@ public:
     void Ranged(std::string_view name, int64_t& value, const FieldRange& range) override;
     void Ranged(std::string_view name, float& value, const FieldRange& range) override;
     void Ranged(std::string_view name, double& value, const FieldRange& range) override;
+    void Ranged(std::string_view name, glm::vec3& value, const FieldRange& range) override;
 
     // Problems reported so far (always 0 in strict mode, which throws at the first).
     size_t ErrorCount() const { return errors_; }

@@ -17,6 +17,10 @@ namespace engine {
 
 namespace {
 
+// Far past any level (a track is a few hundred metres), and near enough that float steps stay
+// small: a finish line at 1e38 is never reached, and a run there would never end.
+constexpr FieldRange kPlacementRange{-1e6, 1e6};
+
 // The members of an object and of a component entry, read and checked like any fields.
 struct ObjectHeader {
     std::string name;
@@ -34,9 +38,9 @@ struct ObjectHeader {
         Field(v, "layer", layer);
         Field(v, "tag", tag);
         Field(v, "id", id);
-        Field(v, "position", position);
-        Field(v, "rotation", rotation);
-        Field(v, "scale", scale);
+        Field(v, "position", position, kPlacementRange);
+        Field(v, "rotation", rotation, kPlacementRange);
+        Field(v, "scale", scale, kPlacementRange);
     }
 };
 
@@ -115,7 +119,10 @@ private:
                                 const std::string& parentPath) {
         ObjectHeader header;
         header.name = std::string(name);
-        const std::string provisional = Join(parentPath, header.name);
+        // A problem with any other member names the object by the name it was given.
+        const YAML::Node given = node["name"];
+        const std::string provisional =
+            Join(parentPath, given && given.IsScalar() ? given.Scalar() : header.name);
         Yaml::Read(node, header, Options(At(provisional)));
         const std::string path = Join(parentPath, header.name);
         const std::string where = At(path);

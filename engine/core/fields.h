@@ -69,6 +69,10 @@ public:
     virtual void Ranged(std::string_view name, double& value, const FieldRange&) {
         Value(name, value);
     }
+    // A vector whose every component must lie within `range`.
+    virtual void Ranged(std::string_view name, glm::vec3& value, const FieldRange&) {
+        Value(name, value);
+    }
 
     // A reference to a scene object or component; `type` is the static type of the field.
     virtual void Reference(std::string_view name, ObjectId& id, const Type& type) = 0;
@@ -156,6 +160,10 @@ template <class T>
 requires(std::is_arithmetic_v<T> &&
          !std::is_same_v<T, bool>) void Field(FieldVisitor& v, std::string_view name, T& value,
                                               const FieldRange& range) {
+    v.Ranged(name, value, range);
+}
+inline void Field(FieldVisitor& v, std::string_view name, glm::vec3& value,
+                  const FieldRange& range) {
     v.Ranged(name, value, range);
 }
 

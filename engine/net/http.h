@@ -12,16 +12,23 @@ namespace engine {
 struct HttpOptions {
     std::string caBundlePath;  // PEM file of the trusted roots; empty: the system's store
     float timeout = 10.0f;     // seconds for the whole request, connection included (1 ms to 1 h)
+    // Bytes of the body kept; the rest is read and counted, not kept, so a huge answer costs
+    // no memory and the caller still learns its length.
+    size_t maxBodyBytes = 1u << 20;
 };
 
 // The outcome of one request. `received` is true when a response arrived and its body was read,
 // whatever its status; otherwise `error` says why not (no connection, refused certificate,
-// time-out) and `body` holds what arrived before the failure.
+// time-out) and `body` holds what arrived before the failure. `body` holds at most the options'
+// `maxBodyBytes`; `length` is the length of the whole body as it arrived.
 struct HttpResponse {
     bool received = false;
     long status = 0;
     std::string body;
+    size_t length = 0;
     std::string error;
+
+    bool BodyCut() const { return length > body.size(); }
 };
 
 struct HttpRequestId {
@@ -39,8 +46,13 @@ class Http {
 public:
     using Completion = std::function<void(HttpResponse& response)>;
 
+    // The longest address sent: what common servers take on a request line. A longer one would
+    // be refused by the server with an answer that reads as anything but the reason.
+    static constexpr size_t maxUrlBytes = 8192;
+
     // Starts a request with the method named (GET, PUT, PATCH...). Returns a null id, and never
-    // calls `completion`, when the address is not an absolute https address.
+    // calls `completion`, when the address is not an absolute https address or is longer than
+    // `maxUrlBytes`.
     static HttpRequestId Send(std::string_view method, std::string_view url,
                               const HttpOptions& options, Completion completion);
     // Whether `url` parses as an absolute https address with a host.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/app/player_loop.h"
+#include "engine/core/cut_text.h"
 #include "engine/core/log.h"
 #include "engine/net/http.h"
 
@@ -24,13 +25,19 @@ struct Slot {
     bool busy = false;
     Http::Completion completion;
     HttpResponse response;
+    size_t maxBodyBytes = 0;
     char errorText[CURL_ERROR_SIZE] = {};
 };
 
 size_t WriteBody(char* data, size_t size, size_t count, void* user) {
     auto* slot = static_cast<Slot*>(user);
-    slot->response.body.append(data, size * count);
-    return size * count;
+    const size_t bytes = size * count;
+    HttpResponse& response = slot->response;
+    if (response.body.size() < slot->maxBodyBytes) {
+        response.body.append(data, std::min(bytes, slot->maxBodyBytes - response.body.size()));
+    }
+    response.length += bytes;
+    return bytes;
 }
 
 class HttpSystem final : public LoopSystem {
@@ -122,7 +129,12 @@ bool Http::IsValidUrl(std::string_view url) {
 HttpRequestId Http::Send(std::string_view method, std::string_view url, const HttpOptions& options,
                          Completion completion) {
     if (!IsValidUrl(url)) {
-        Log::Warning("Not an https address: {}", url);
+        Log::Warning("Not an https address: {}", CutText(url, 200));
+        return {};
+    }
+    if (url.size() > maxUrlBytes) {
+        Log::Warning("An address of {} bytes is longer than the {} a server takes: {}", url.size(),
+                     maxUrlBytes, CutText(url, 200));
         return {};
     }
     NetState& s = State();
@@ -145,6 +157,8 @@ HttpRequestId Http::Send(std::string_view method, std::string_view url, const Ht
     slot.response.received = false;
     slot.response.status = 0;
     slot.response.body.clear();
+    slot.response.length = 0;
+    slot.maxBodyBytes = options.maxBodyBytes;
     slot.response.error.clear();
     slot.errorText[0] = '\0';
     slot.completion = std::move(completion);

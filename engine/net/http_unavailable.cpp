@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "engine/core/cut_text.h"
 #include "engine/core/log.h"
 #include "engine/net/http.h"
 
@@ -21,7 +22,8 @@ HttpRequestId Http::Send(std::string_view, std::string_view url, const HttpOptio
     static bool told = false;
     if (!told) {
         told = true;
-        Log::Warning("HTTPS requests are not available in this build; {} is not sent", url);
+        Log::Warning("HTTPS requests are not available in this build; {} is not sent",
+                     CutText(url, 200));
     }
     return {};
 }

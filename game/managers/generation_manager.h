@@ -1,6 +1,9 @@
 #pragma once
 
+#include <string>
+
 #include "appframe/connection.h"
+#include "engine/assets/template_asset.h"
 #include "engine/core/object.h"
 #include "game/entities/generation.h"
 
@@ -14,6 +17,10 @@ public:
     // Off when another track replaces the levels (the test track).
     static inline bool enabled = true;
     static void ResetForTests();
+
+    // Why a run of the level built from `prefab` could never end (no finish line to reach, no
+    // girl's hand to judge the candy), as a message naming the template; empty when it can.
+    static std::string UnendingLevel(const engine::TemplateAsset& prefab);
 
 private:
     static void OnPreReset();

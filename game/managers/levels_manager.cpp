@@ -4,6 +4,7 @@
 
 #include "appframe/exception.h"
 #include "engine/assets/resources.h"
+#include "engine/core/log.h"
 #include "framework/ads/publisher.h"
 #include "framework/managers/storage_manager.h"
 #include "game/entities/current_level.h"
@@ -13,6 +14,7 @@
 #include "game/managers/ad_manager.h"
 #include "game/managers/characters_manager.h"
 #include "game/managers/game_settings_manager.h"
+#include "game/managers/generation_manager.h"
 
 namespace Quoriel::Application::Managers {
 
@@ -42,6 +44,16 @@ void LevelsManager::Initialize() {
     AdManager::currentLevel = &LevelsManager::GetCurrentLevelIndex;
     currentSavedLevelIndex = StorageManager::GetInt(levelStorageKey, 1);
     levelDatas = engine::Resources::LoadEach<Settings::LevelData>(levelDataFolder);
+    // A template whose run could never end counts as a file that could not be read.
+    for (Settings::LevelData*& data : levelDatas) {
+        if (data != nullptr && data->prefab != nullptr) {
+            if (const std::string unending = GenerationManager::UnendingLevel(*data->prefab);
+                !unending.empty()) {
+                engine::Log::Error("{}; the next level plays in its place", unending);
+                data = nullptr;
+            }
+        }
+    }
     // A file that could not be read (said as it loaded) keeps its level number: the next level
     // that loaded plays in its place, so the later levels still play their own templates.
     for (size_t i = 0; i < levelDatas.size(); ++i) {

@@ -140,6 +140,49 @@ TEST_F(ApiTest, AnswersAreReadAsYaml) {
     }
 }
 
+TEST_F(ApiTest, AHugeAnswerThatDoesNotParseGivesABoundedMessageSayingTheCut) {
+    const std::string head =
+        "API response cannot be processed.\nPlease review your request:\nRequested path: "
+        "https://service.localhost:" +
+        std::to_string(port) + "/x?" + IdentitySuffix() + "\nResponse content: ";
+    struct Case {
+        size_t bytes;
+        std::string note;
+    };
+    // Below the bound the whole body is read and only the message cuts it; past the bound the
+    // body itself is cut, and an answer not read whole is not read at all.
+    const Case cases[] = {
+        {5000, " (cut at 2000 of 5000 bytes)"},
+        {10u << 20, " (cut at 2000 of 10485760 bytes)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        Respond(200, "{" + std::string(c.bytes - 1, 'x'));
+        const std::string message =
+            FailureOf<ResponseException>(Api::Get("service", "x", std::nullopt));
+        EXPECT_EQ(message, head + "{" + std::string(1999, 'x') + c.note);
+    }
+    // Even an answer that would parse is refused once it outgrows the bound.
+    const std::string parses = "{\"a\": \"" + std::string(2u << 20, 'y') + "\"}";
+    Respond(200, parses);
+    const std::string message =
+        FailureOf<ResponseException>(Api::Get("service", "x", std::nullopt));
+    EXPECT_EQ(message, head + parses.substr(0, 2000) + " (cut at 2000 of " +
+                           std::to_string(parses.size()) + " bytes)");
+}
+
+TEST_F(ApiTest, AnAddressLongerThanAServerTakesFailsBeforeSendingAndSaysSo) {
+    NameValueCollection parameters;
+    parameters.Add("long", std::string(100000, 'a'));
+    const std::string message = FailureOf<Exception>(Api::Get("service", "x", parameters));
+    EXPECT_NE(message.find("is longer than the <b>8192</b> bytes a server takes"),
+              std::string::npos)
+        << message;
+    EXPECT_NE(message.find(" (cut at 2000 of "), std::string::npos);
+    EXPECT_LT(message.size(), 2200u);
+    EXPECT_TRUE(Requests().empty());
+}
+
 TEST_F(ApiTest, TransportFailuresNameTheAddressWithTheTokenMasked) {
     Api::Token token("s3cret");
     // A refused connection: nothing listens on the port.
@@ -242,6 +285,51 @@ TEST_F(ApiTest, CreateAndCommentSendTheirExactQueries) {
     EXPECT_EQ(requests[1].method, "PATCH");
     EXPECT_EQ(requests[1].target,
               "/comment?id=12&comment=seen%20twice%2C%20100%25&" + IdentitySuffix());
+}
+
+TEST_F(ApiTest, ALongReportReachesTheServerCutAndSayingTheCut) {
+    struct Case {
+        std::string unit;  // repeated to make the text
+        std::string kept;  // what of the condition arrives before the note
+        std::string note;
+    };
+    // Letters, and two-byte characters that encode as six bytes each.
+    const Case cases[] = {
+        {"x", std::string(800, 'x'), " (cut at 800 of 100000 bytes)"},
+        {"\xC3\xA9",
+         [] {
+             std::string s;
+             for (int i = 0; i < 400; ++i)
+                 s += "\xC3\xA9";
+             return s;
+         }(),
+         " (cut at 800 of 100000 bytes)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unit);
+        std::string text;
+        while (text.size() < 100000) {
+            text += c.unit;
+        }
+        const size_t before = Requests().size();
+        Respond(200, "{\"id\": 8}");
+        auto created = Exceptions::Create(text, text);
+        Wait(created);
+        ASSERT_FALSE(created.Failed());
+        EXPECT_EQ(created.Get().id, 8);
+        ASSERT_EQ(Requests().size(), before + 1);
+        const Seen request = Requests().back();
+        EXPECT_EQ(request.params.find("condition")->second, c.kept + c.note);
+        const std::string trace = request.params.find("trace")->second;
+        EXPECT_EQ(trace.substr(trace.find(" (cut")), " (cut at 1500 of 100000 bytes)");
+    }
+
+    Respond(200, "{}");
+    auto commented = Exceptions::Update(3, std::string(100000, 'c'));
+    Wait(commented);
+    ASSERT_FALSE(commented.Failed());
+    EXPECT_EQ(Requests().back().params.find("comment")->second,
+              std::string(2000, 'c') + " (cut at 2000 of 100000 bytes)");
 }
 
 TEST_F(ApiTest, CreateSendsTheBuildIdTheBuildWrote) {

@@ -66,6 +66,24 @@ TEST_F(ExceptionReporterTest, AnUnhandledErrorIsFiledWithItsMessageAndPlace) {
     EXPECT_TRUE(log.Contains("reported as number 7"));
 }
 
+TEST_F(ExceptionReporterTest, AHugeErrorIsFiledCutInsteadOfLost) {
+    Enable();
+    Respond(200, "{\"id\": 11}");
+    engine::LogCapture log;
+    const std::string huge(100000, 'e');
+    Raise(std::string(50000, 'w').c_str(), huge.c_str());
+    Settle();
+    EXPECT_EQ(ExceptionReporter::Filed(), 1);
+    EXPECT_EQ(ExceptionReporter::Failed(), 0);
+    ASSERT_EQ(Requests().size(), 1u);
+    const httplib::Params params = Requests()[0].params;
+    EXPECT_EQ(params.find("condition")->second,
+              std::string(800, 'e') + " (cut at 800 of 100000 bytes)");
+    EXPECT_EQ(params.find("trace")->second,
+              std::string(1500, 'w') + " (cut at 1500 of 50000 bytes)");
+    EXPECT_TRUE(log.Contains("reported as number 11"));
+}
+
 TEST_F(ExceptionReporterTest, AReportThatFailsIsLoggedAndNeverReported) {
     Enable();
     struct Case {

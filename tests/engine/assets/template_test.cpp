@@ -167,6 +167,48 @@ children:
     EXPECT_EQ(Scene::TemplateSpace().ObjectCount(), before);
 }
 
+// A placement far out (a finish line at 1e38) would make a level that is never finished.
+TEST_F(TemplateTest, PlacementsFarOutAreRefusedNamingTheFileTheObjectAndTheValue) {
+    struct Case {
+        const char* member;
+        const char* value;
+        const char* found;
+    };
+    const Case cases[] = {
+        {"position", "[0, 0, 1e38]", "[0, 0, 1e+38]"},
+        {"position", "[-1000001, 0, 0]", "[-1000001, 0, 0]"},
+        {"scale", "[1, 2e6, 1]", "[1, 2000000, 1]"},
+        {"rotation", "[0, 1e20, 0]", "[0, 1e+20, 0]"},
+        {"position", "[1000000, -1000000, 0]", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        YAML::Node node;
+        ASSERT_TRUE(Yaml::Parse(
+            fmt::format("name: Far\nchildren:\n  - name: Line\n    {}: {}\n", c.member, c.value),
+            node));
+        ReadOptions options;
+        options.source = "far.yaml";
+        options.strict = true;
+        if (c.found == nullptr) {
+            SceneObject* root = Templates::Build(node, options);
+            ASSERT_NE(root, nullptr);
+            ExpectVec(ChildOf(*root, 0).GetTransform().LocalPosition(), {1e6f, -1e6f, 0.0f});
+            Scene::TemplateSpace().DestroyImmediate(*root);
+            continue;
+        }
+        try {
+            Templates::Build(node, options);
+            ADD_FAILURE() << "expected a DataError";
+        } catch (const DataError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      fmt::format("far.yaml, object 'Far/Line': field '{}': expected numbers from "
+                                  "-1000000 to 1000000, found {}",
+                                  c.member, c.found));
+        }
+    }
+}
+
 // Aliases can make a tree contain itself, or describe far more than the file's size suggests;
 // such templates are refused whole, naming the file, and leave nothing in the template space.
 TEST_F(TemplateTest, SelfContainingOrExplodingAliasesAreRefused) {

@@ -20,11 +20,13 @@ struct Limited {
     float time = 1.0f;
     int32_t count = 2;
     double share = 0.5;
+    glm::vec3 where{1.0f, 2.0f, 3.0f};
 
     void VisitFields(FieldVisitor& v) {
         Field(v, "time", time, {0, 60});
         Field(v, "count", count, {1, 10});
         Field(v, "share", share, {0, 1});
+        Field(v, "where", where, {-100, 100});
     }
 };
 
@@ -43,7 +45,12 @@ TEST_F(YamlTest, NumbersOutsideAFieldsRangeAreRefusedByTheYamlAndJsonReaders) {
          "src: field 'count': expected a whole number from 1 to 10, found 0"},
         {"{share: 1.5}", R"({"share": 1.5})",
          "src: field 'share': expected a number from 0 to 1, found 1.5"},
-        {"{time: 60, count: 10, share: 0}", R"({"time": 60, "count": 10, "share": 0})", ""},
+        {"{where: [0, 1e38, 0]}", R"({"where": [0, 1e38, 0]})",
+         "src: field 'where': expected numbers from -100 to 100, found [0, 1e+38, 0]"},
+        {"{where: [-100.5, 0, 0]}", R"({"where": [-100.5, 0, 0]})",
+         "src: field 'where': expected numbers from -100 to 100, found [-100.5, 0, 0]"},
+        {"{time: 60, count: 10, share: 0, where: [-100, 0, 100]}",
+         R"({"time": 60, "count": 10, "share": 0, "where": [-100, 0, 100]})", ""},
     };
     ReadOptions options;
     options.source = "src";
@@ -68,6 +75,7 @@ TEST_F(YamlTest, NumbersOutsideAFieldsRangeAreRefusedByTheYamlAndJsonReaders) {
             EXPECT_EQ(read->time, 1.0f);
             EXPECT_EQ(read->count, 2);
             EXPECT_EQ(read->share, 0.5);
+            EXPECT_EQ(read->where, glm::vec3(1.0f, 2.0f, 3.0f));
         }
     }
 }

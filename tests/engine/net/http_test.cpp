@@ -29,6 +29,10 @@ protected:
                                  if (request.path == "/slow") {
                                      std::this_thread::sleep_for(std::chrono::milliseconds(300));
                                  }
+                                 if (request.path == "/large") {
+                                     response.set_content(std::string(3u << 20, 'x'), "text/plain");
+                                     return;
+                                 }
                                  response.set_content("answer " + request.path, "text/plain");
                              });
         port = server->Start();
@@ -149,7 +153,56 @@ TEST_F(HttpTest, OnlyAbsoluteHttpsAddressesAreSent) {
                     }).IsNull());
     }
     EXPECT_TRUE(Http::IsValidUrl(Url("/x?a=%20")));
+
+    // An address longer than a server takes is refused here, not by the server's answer.
+    const std::string prefix = Url("/x?q=");
+    const std::string tooLong = prefix + std::string(Http::maxUrlBytes + 1 - prefix.size(), 'a');
+    EXPECT_TRUE(Http::IsValidUrl(tooLong));
+    EXPECT_TRUE(Http::Send("GET", tooLong, options, [](HttpResponse&) {
+                    ADD_FAILURE() << "completed";
+                }).IsNull());
     EXPECT_EQ(served.load(), 0);
+
+    bool completed = false;
+    const std::string longest = tooLong.substr(0, Http::maxUrlBytes);
+    EXPECT_FALSE(Http::Send("GET", longest, options, [&](HttpResponse& r) {
+                     EXPECT_TRUE(r.received) << r.error;
+                     EXPECT_EQ(r.status, 200);
+                     completed = true;
+                 }).IsNull());
+    RunFramesWhile([&] { return !completed; });
+    EXPECT_TRUE(completed);
+}
+
+TEST_F(HttpTest, ABodyIsKeptUpToItsBoundAndItsWholeLengthIsCounted) {
+    struct Case {
+        size_t maxBodyBytes;
+        size_t kept;
+    };
+    const size_t whole = 3u << 20;
+    for (const Case& c : {Case{1000, 1000}, Case{whole, whole}, Case{whole + 1, whole}}) {
+        SCOPED_TRACE(c.maxBodyBytes);
+        options.maxBodyBytes = c.maxBodyBytes;
+        HttpResponse seen;
+        bool completed = false;
+        Http::Send("GET", Url("/large"), options, [&](HttpResponse& r) {
+            seen = r;
+            completed = true;
+        });
+        RunFramesWhile([&] { return !completed; });
+        ASSERT_TRUE(completed);
+        EXPECT_TRUE(seen.received) << seen.error;
+        EXPECT_EQ(seen.body.size(), c.kept);
+        EXPECT_EQ(seen.length, whole);
+        EXPECT_EQ(seen.BodyCut(), c.kept < whole);
+    }
+    // A reused slot starts its count again.
+    options.maxBodyBytes = 4;
+    HttpResponse small;
+    Http::Send("GET", Url("/ab"), options, [&](HttpResponse& r) { small = r; });
+    RunFramesWhile([&] { return !small.received && small.error.empty(); });
+    EXPECT_EQ(small.body, "answ");
+    EXPECT_EQ(small.length, std::string("answer /ab").size());
 }
 
 }  // namespace
