@@ -7,6 +7,9 @@
 // (shadows, opaque, transparent, UI). GL timer queries are not used: llvmpipe does the vertex work
 // and binning on the calling thread, outside what a query around the draws would time.
 //
+// The same moment is drawn with the candy grown to 66 layers as well (made at run time in that
+// frame, at the size on screen it had), interleaved with the authored one: what layers cost.
+//
 //   bench_level [--level N] --benchmark_repetitions=5
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -36,6 +39,8 @@
 #include "engine/render/shadows.h"
 #include "engine/render/texture.h"
 #include "game/entities/candy.h"
+#include "game/entities/current_level.h"
+#include "game/entities/interactables.h"
 #include "game/entities/player.h"
 #include "game/managers/characters_manager.h"
 #include "game_session.h"
@@ -56,6 +61,9 @@ constexpr long kStretch = 90;
 // on a quiet machine. The render benchmarks' bare-GL scene (200 lit objects with fog) is drawn
 // here too, interleaved with the game's frame, to show how fast the machine is at the moment.
 constexpr double kRawGlMs = 12.0;
+// The many-layer candy drawn beside the played one, and how much more it may cost.
+constexpr int kManyLayers = 66;
+constexpr double kManyLayersGoal = 1.15;
 
 enum Part { kClear, kShadows, kOpaque, kTransparent, kUpscale, kUi, kPresent, kParts };
 constexpr const char* kPartNames[kParts] = {"clear_sky", "shadows", "opaque", "transparent",
@@ -245,6 +253,7 @@ struct Bench {
     int busiestItems = 0;
     uint32_t busiestVertices = 0;
     int layers = 0;
+    glm::vec3 candyScale{1.0f};  // the played candy's, to come back to
     long levelFrames = 0;
     std::vector<double> played;  // seconds per played frame of the stretch
     bench::RawScene raw;
@@ -261,7 +270,46 @@ void Draw() {
     }
 }
 
+Quoriel::Application::Entities::CandyPart* Candy() {
+    auto* player = Quoriel::Application::Managers::CharactersManager::GetPlayer();
+    return player != nullptr ? player->GetCandy() : nullptr;
+}
+
+// The candy as played, or grown to `layers` by more layers of the played ones' mean growth, then
+// scaled back to the size it is drawn at as played.
+void SetLayers(int layers) {
+    auto* candy = Candy();
+    if (candy == nullptr || b.layers < 1) {
+        return;
+    }
+    while (candy->GetRollsCount() > b.layers) {
+        candy->ChangeRollSize(-1.0f);  // below its start: the outer layer goes
+    }
+    candy->GetTransform().SetLocalScale(b.candyScale);
+    candy->UpdateRollHeight();
+    if (layers <= b.layers) {
+        return;
+    }
+    auto* gate = Quoriel::Application::Entities::CurrentLevel::GetRandomResourceTrigger();
+    if (gate == nullptr) {
+        return;
+    }
+    const float radius = candy->GetDrawnRadius();
+    const float first = candy->GetRoll(0)->GetRollSize();
+    const float growth = b.layers > 1 ? (candy->GetRollSize() - first) / (b.layers - 1) : 0.1f;
+    while (candy->GetRollsCount() < layers) {
+        candy->CreateNewRoll(*gate);
+        candy->ChangeRollSize(candy->GetRollSize() + growth);
+        candy->UpdateRollHeight();
+    }
+    const float grown = candy->GetDrawnRadius();
+    if (grown > 0.0f) {
+        candy->GetTransform().SetLocalScale(b.candyScale * (radius / grown));
+    }
+}
+
 void WholeFrame(benchmark::State& state) {
+    SetLayers(b.layers);
     b.timer->split = false;
     for (int i = 0; i < 3; ++i) {
         Draw();
@@ -270,6 +318,19 @@ void WholeFrame(benchmark::State& state) {
         Draw();
     }
     state.counters["draws"] = engine::RenderSystem::Instance().LastFrameStats().drawItems;
+}
+
+void WholeFrameManyLayers(benchmark::State& state) {
+    SetLayers(kManyLayers);
+    b.timer->split = false;
+    for (int i = 0; i < 3; ++i) {
+        Draw();
+    }
+    for (auto _ : state) {
+        Draw();
+    }
+    state.counters["draws"] = engine::RenderSystem::Instance().LastFrameStats().drawItems;
+    SetLayers(b.layers);
 }
 
 // The same frame with the world drawn at the screen's own size, as on a GPU: what the software
@@ -282,6 +343,7 @@ void WholeFrameAtFullScale(benchmark::State& state) {
 }
 
 void FrameByPass(benchmark::State& state) {
+    SetLayers(b.layers);
     b.timer->split = true;
     Draw();
     b.timer->ClearTimes();
@@ -386,10 +448,9 @@ bool Prepare(int level) {
             "note: the replay reached frame %ld with %d draw items, the first play had %d\n",
             b.busiestFrame, items, b.busiestItems);
     }
-    if (auto* player = Quoriel::Application::Managers::CharactersManager::GetPlayer()) {
-        if (const auto* candy = player->GetCandy()) {
-            b.layers = candy->GetRollsCount();
-        }
+    if (auto* candy = Candy()) {
+        b.layers = candy->GetRollsCount();
+        b.candyScale = candy->GetTransform().LocalScale();
     }
     return b.game->LevelUnderWay();
 }
@@ -449,14 +510,26 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!screenshot.empty()) {
-        Draw();
-        engine::Texture2D image;
-        engine::RenderSystem::Instance().CaptureScreen(image);
-        if (!image.WritePNG(screenshot)) {
-            std::fprintf(stderr, "bench_level: cannot write %s\n", screenshot.c_str());
-            return 1;
+        // The frame as played, and beside it (FILE with -66 before its extension) the candy grown.
+        const size_t dot = screenshot.rfind('.');
+        const std::string many = dot == std::string::npos
+                                     ? screenshot + "-" + std::to_string(kManyLayers)
+                                     : screenshot.substr(0, dot) + "-" +
+                                           std::to_string(kManyLayers) + screenshot.substr(dot);
+        for (const auto& [layers, file] : {std::pair{b.layers, screenshot}, {kManyLayers, many}}) {
+            SetLayers(layers);
+            Draw();
+            engine::Texture2D image;
+            engine::RenderSystem::Instance().CaptureScreen(image);
+            if (!image.WritePNG(file)) {
+                std::fprintf(stderr, "bench_level: cannot write %s\n", file.c_str());
+                return 1;
+            }
+            std::printf("the busiest frame with %d candy layers is in %s (%d draw items)\n",
+                        Candy() != nullptr ? Candy()->GetRollsCount() : 0, file.c_str(),
+                        engine::RenderSystem::Instance().LastFrameStats().drawItems);
         }
-        std::printf("the busiest frame is in %s\n", screenshot.c_str());
+        SetLayers(b.layers);
     }
     if (items) {
         // What each draw item costs on its own, over a few frames: where the time goes.
@@ -486,6 +559,9 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("BusiestFrame/Whole", WholeFrame)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
+    benchmark::RegisterBenchmark("BusiestFrame/Whole66Layers", WholeFrameManyLayers)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     benchmark::RegisterBenchmark("BusiestFrame/WholeAtFullScale", WholeFrameAtFullScale)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
@@ -500,6 +576,7 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
 
     const auto* whole = reporter.Find("BusiestFrame/Whole");
+    const auto* manyLayers = reporter.Find("BusiestFrame/Whole66Layers");
     const auto* fullScale = reporter.Find("BusiestFrame/WholeAtFullScale");
     const auto* byPass = reporter.Find("BusiestFrame/ByPass");
     const auto* raw = reporter.Find("BareGl200Objects/Frame");
@@ -515,6 +592,13 @@ int main(int argc, char** argv) {
             "busiest frame: %.2f ms (%.0f fps; goal < 16.7 ms); raw GL runner-like scene of the "
             "platform notes (quiet machine): about %.0f ms\n",
             whole->realTime, 1000.0 / whole->realTime, kRawGlMs);
+    }
+    if (whole != nullptr && manyLayers != nullptr) {
+        std::printf(
+            "the same frame with the candy grown to %d layers at the size it is drawn: %.2f ms "
+            "(%d layers %.2f ms); %d / %d layers = %.2f (goal <= %.2f)\n",
+            kManyLayers, manyLayers->realTime, b.layers, whole->realTime, kManyLayers, b.layers,
+            manyLayers->realTime / whole->realTime, kManyLayersGoal);
     }
     if (fullScale != nullptr && raw != nullptr) {
         std::printf(

@@ -13,6 +13,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/renderer.h"
+#include "engine/render/shader.h"
 #include "framework/managers/pools_manager.h"
 #include "game/effects/fluff_shader.h"
 #include "game/entities/current_level.h"
@@ -68,6 +69,7 @@ void CandyRoll::Init(int newIndex, float newStartSize, ResourceTrigger& resource
     rollType = resourceTrigger.impactType;
     resourceData = resourceTrigger.resourceData;
     FindParts();
+    SetDrawn(true, true);
     SetFluffyColors(resourceData.fluffyPrimaryColor, resourceData.fluffySecondaryColor);
     SetRollTexture(resourceData.texture);
     if (!meshes.empty()) {
@@ -141,6 +143,121 @@ float CandyRoll::GetDrawnRadius() const {
     }
     const glm::vec3 half = mesh->GetBounds().extents * renderer->GetTransform().LossyScale();
     return std::max(std::abs(half.x), std::max(std::abs(half.y), std::abs(half.z)));
+}
+
+namespace {
+bool Unturned(const engine::Transform& t) {
+    return std::abs(std::abs(t.LocalRotation().w) - 1.0f) < 1e-6f;
+}
+
+// Whether every slot of `renderer` draws opaque, so that its surface hides what lies behind it.
+bool DrawsOpaque(const engine::Renderer& renderer) {
+    if (renderer.GetDrawKind() != engine::Renderer::DrawKind::Mesh ||
+        renderer.GetShadowCastingMode() == engine::ShadowCastingMode::ShadowsOnly) {
+        return false;
+    }
+    for (int slot = 0; slot < std::max(renderer.MaterialCount(), 1); ++slot) {
+        const engine::Material* material = renderer.MaterialAt(slot);
+        if (material == nullptr ||
+            material->RenderQueue() >= engine::RenderQueue::kTransparentQueueStart) {
+            return false;
+        }
+    }
+    return true;
+}
+}  // namespace
+
+void CandyRoll::Fit(const engine::Mesh& mesh, MeshFit& fit) {
+    if (fit.mesh == &mesh) {
+        return;
+    }
+    fit = {&mesh, 0.0f, 0.0f};
+    const glm::vec3 centre = mesh.GetBounds().center;
+    const glm::vec3 extents = glm::max(mesh.GetBounds().extents, glm::vec3(1e-6f));
+    const auto vertices = mesh.Vertices();
+    for (const glm::vec3& v : vertices) {
+        fit.outside = std::max(fit.outside, glm::length((v - centre) / extents));
+    }
+    // Each face's plane keeps the ball of `inside` times the extents within it: its distance
+    // from the centre against how far that ball reaches towards it.
+    const auto indices = mesh.Indices();
+    float inside = indices.size() >= 3 ? 1.0f : 0.0f;
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+        const auto at = [&](size_t k) {
+            const auto index = static_cast<size_t>(indices[k]);
+            return index < vertices.size() ? vertices[index] : centre;
+        };
+        const glm::vec3 a = at(i);
+        const glm::vec3 normal = glm::cross(at(i + 1) - a, at(i + 2) - a);
+        const float area = glm::length(normal);
+        if (area < 1e-12f) {
+            continue;  // a pole's sliver covers nothing
+        }
+        const glm::vec3 n = normal / area;
+        const float reach = glm::length(extents * n);
+        inside = std::min(inside, std::abs(glm::dot(n, a - centre)) / reach);
+    }
+    fit.inside = inside;
+}
+
+bool CandyRoll::GetShells(Shells& out) const {
+    const engine::Renderer* core = Owner().GetComponent<engine::Renderer>();
+    const engine::Mesh* coreMesh = core != nullptr ? core->GetDrawMesh() : nullptr;
+    const engine::Transform& own = GetTransform();
+    if (coreMesh == nullptr || !Unturned(own)) {
+        return false;
+    }
+    // Depth tests are exact to a hair, not to the face: what touches a face stays drawn.
+    constexpr float kMargin = 0.99f;
+    Fit(*coreMesh, coreFit);
+    const glm::vec3 scale = glm::abs(own.LocalScale());
+    const engine::Bounds& bounds = coreMesh->GetBounds();
+    out.centre = own.LocalPosition() + own.LocalScale() * bounds.center;
+    out.core = bounds.extents * scale * coreFit.outside;
+    out.covered =
+        DrawsOpaque(*core) ? bounds.extents * scale * coreFit.inside * kMargin : glm::vec3(0.0f);
+    out.fluff = out.core;  // none: the core stands for it
+    if (const FluffyRoll* fluff = fluffyRoll.Get()) {
+        const engine::Renderer* renderer = fluff->Owner().GetComponent<engine::Renderer>();
+        const engine::Mesh* mesh = renderer != nullptr ? renderer->GetDrawMesh() : nullptr;
+        const engine::Transform& shell = fluff->GetTransform();
+        if (mesh == nullptr || !Unturned(shell) || shell.Parent() != &own) {
+            return false;
+        }
+        Fit(*mesh, fluffFit);
+        const glm::vec3 at = own.LocalPosition() +
+                             own.LocalScale() * (shell.LocalPosition() +
+                                                 shell.LocalScale() * mesh->GetBounds().center);
+        if (glm::any(glm::greaterThan(glm::abs(at - out.centre), glm::vec3(1e-5f)))) {
+            return false;  // off the core's centre: no ball of the candy's holds it
+        }
+        out.fluff =
+            mesh->GetBounds().extents * scale * glm::abs(shell.LocalScale()) * fluffFit.outside;
+    }
+    return true;
+}
+
+void CandyRoll::SetDrawn(bool core, bool fluff) {
+    if (auto* renderer = Owner().GetComponent<engine::Renderer>()) {
+        renderer->SetEnabled(core);
+    }
+    if (FluffyRoll* shell = fluffyRoll.Get()) {
+        if (auto* renderer = shell->Owner().GetComponent<engine::Renderer>()) {
+            renderer->SetEnabled(fluff);
+        }
+    }
+}
+
+bool CandyRoll::IsCoreDrawn() const {
+    const auto* renderer = Owner().GetComponent<engine::Renderer>();
+    return renderer != nullptr && renderer->Enabled();
+}
+
+bool CandyRoll::IsFluffDrawn() const {
+    const FluffyRoll* shell = fluffyRoll.Get();
+    const auto* renderer =
+        shell != nullptr ? shell->Owner().GetComponent<engine::Renderer>() : nullptr;
+    return renderer != nullptr && renderer->Enabled();
 }
 
 void CandyRoll::Stick(Quoriel::Entities::Node& item) {
@@ -227,6 +344,7 @@ void CandyPart::OnObjectCreated() {
     CharacterPart::OnObjectCreated();
     capsuleCollider = dynamic_cast<engine::CapsuleCollider*>(collider.Get());
     candyRolls.reserve(kReservedRolls);
+    seen.reserve(kReservedRolls);
     // Layers and the toppings that stick become children during play.
     GetTransform().ReserveChildren(kReservedRolls + 32);
 }
@@ -303,6 +421,7 @@ void CandyPart::ChangeRollSize(float newSize) {
     } else {
         last->SetRollSize(newSize);
     }
+    UpdateDrawnRolls();
     if (engine::CapsuleCollider* capsule = capsuleCollider.Get()) {
         const float r = GetRollSize() * colliderScaleFactor + colliderAdditionalSize;
         capsule->SetRadius(r);
@@ -334,6 +453,40 @@ void CandyPart::UpdateRollHeight() {
         if (CandyRoll* roll = weak.Get()) {
             roll->SetRollHeight(height);
         }
+    }
+    UpdateDrawnRolls();
+}
+
+void CandyPart::UpdateDrawnRolls() {
+    seen.resize(candyRolls.size());
+    for (size_t i = 0; i < candyRolls.size(); ++i) {
+        const CandyRoll* roll = candyRolls[i].Get();
+        seen[i].known = roll != nullptr && roll->GetShells(seen[i].shells);
+    }
+    const auto within = [](const glm::vec3& inner, const glm::vec3& outer) {
+        return glm::all(glm::lessThanEqual(inner, outer));
+    };
+    for (size_t i = 0; i < candyRolls.size(); ++i) {
+        CandyRoll* roll = candyRolls[i].Get();
+        if (roll == nullptr) {
+            continue;
+        }
+        bool coreHidden = false;
+        bool fluffHidden = false;
+        if (seen[i].known) {
+            const CandyRoll::Shells& self = seen[i].shells;
+            for (size_t j = i + 1; j < candyRolls.size() && !(coreHidden && fluffHidden); ++j) {
+                const CandyRoll::Shells& outer = seen[j].shells;
+                if (!seen[j].known ||
+                    glm::any(
+                        glm::greaterThan(glm::abs(outer.centre - self.centre), glm::vec3(1e-5f)))) {
+                    continue;
+                }
+                coreHidden = coreHidden || within(self.core, outer.covered);
+                fluffHidden = fluffHidden || within(self.fluff, outer.covered);
+            }
+        }
+        roll->SetDrawn(!coreHidden, !fluffHidden);
     }
 }
 

@@ -65,6 +65,22 @@ public:
     void SetResourceData(const ResourceTrigger::ResourceData& data) { resourceData = data; }
     int GetIndex() const { return index; }
 
+    // The layer's surfaces in the candy's space, as balls around a shared centre: the half-sizes
+    // of what holds its core and its fluff shell, and of what its core (drawn opaque) is sure to
+    // cover, zero when it covers nothing. False when the layer cannot tell (turned against the
+    // candy, no mesh): it is then always drawn and hides nothing.
+    struct Shells {
+        glm::vec3 centre{0.0f};
+        glm::vec3 core{0.0f};
+        glm::vec3 fluff{0.0f};
+        glm::vec3 covered{0.0f};
+    };
+    bool GetShells(Shells& out) const;
+    // Whether the core and the fluff shell draw; a layer taken from the pool draws both.
+    void SetDrawn(bool core, bool fluff);
+    bool IsCoreDrawn() const;
+    bool IsFluffDrawn() const;
+
     int GetPoolStartElementsCount() const override { return startElements; }
     // Makes what a layer's first use would make (its shell's material instance, the property
     // blocks and their values), so that taking a layer from the pool during play allocates
@@ -91,6 +107,17 @@ protected:
     engine::Weak<FluffyRoll> fluffyRoll;
     engine::Weak<MaterialPropertyBlockHelper> mpBlock;
     std::vector<Stuck> stuck;
+
+    // How a mesh sits in its bounds' ball: the part of it that its faces surely cover (convex
+    // shapes) and how far out its vertices reach, kept for the mesh last asked about.
+    struct MeshFit {
+        const engine::Mesh* mesh = nullptr;
+        float inside = 0.0f;
+        float outside = 1.0f;
+    };
+    static void Fit(const engine::Mesh& mesh, MeshFit& fit);
+    mutable MeshFit coreFit;
+    mutable MeshFit fluffFit;
 };
 
 // The candy on the stick: an ordered list of layers, innermost first. Every gate it enters
@@ -115,6 +142,11 @@ public:
     virtual void UpdateRollHeight();
     virtual bool ContainsNegativeRolls() const;
     void OnLateFrame() override;
+    // Draws only the layers that can be seen: a layer's core or fluff shell lying wholly within
+    // the core of a layer outside it is hidden by that core, whatever the camera's place outside
+    // the candy; the rest (the outermost few, and inner ones where an outer one is thin or still
+    // rising) draw. Made whenever a layer is added, grows or goes.
+    void UpdateDrawnRolls();
 
     // The outermost layer; none while the candy has no layer or its outermost one is gone.
     CandyRoll* GetLastRoll() const;
@@ -136,6 +168,11 @@ protected:
     engine::Weak<engine::SceneObject> lastResourceTriggerGO;
     engine::Weak<engine::CapsuleCollider> capsuleCollider;
     std::vector<engine::Weak<CandyRoll>> candyRolls;
+    struct Seen {
+        CandyRoll::Shells shells;
+        bool known = false;
+    };
+    std::vector<Seen> seen;  // per layer, while deciding what draws
     bool isFirstTrigger = true;
 };
 

@@ -1,0 +1,81 @@
+// Which of a candy's layers draw: a layer's core or fluff shell wholly inside the opaque core of a
+// layer outside it is hidden by that core and is not drawn; the rest are.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/entities/candy.h"
+#include "game/entities/interactables.h"
+#include "game/gameplay_fixture.h"
+
+namespace Quoriel::Application::Testing {
+namespace {
+
+class CandyLayersTest : public GameplayTest {};
+
+// Per layer, innermost first: C when its core draws, F when its fluff shell does, - otherwise.
+std::string Drawn(const Entities::CandyPart& candy) {
+    std::string out;
+    for (int i = 0; i < candy.GetRollsCount(); ++i) {
+        const Entities::CandyRoll* roll = candy.GetRoll(i);
+        out += roll->IsCoreDrawn() ? 'C' : '-';
+        out += roll->IsFluffDrawn() ? 'F' : '-';
+        out += ' ';
+    }
+    if (!out.empty()) {
+        out.pop_back();
+    }
+    return out;
+}
+
+TEST_F(CandyLayersTest, OnlyLayersNotHiddenInsideAnOuterCoreDraw) {
+    engine::SceneObject& gateObject = Place("gate.strawberry", 200);
+    Place("gate.lemon", 300);  // lends the start layer its impact
+    AddControl();
+    auto* gateTrigger = gateObject.GetComponentInChildren<Entities::ResourceTrigger>();
+    ASSERT_NE(gateTrigger, nullptr);
+    auto& gate = *gateTrigger;
+    struct Case {
+        const char* what;
+        float startGrowth;           // the start layer's size grown by this
+        std::vector<float> growths;  // a new layer for each, grown by it
+        std::string drawn;
+    };
+    std::vector<float> many(65, 0.05f);
+    std::string allDrawn = "CF";
+    for (size_t i = 0; i < many.size(); ++i) {
+        allDrawn += " CF";
+    }
+    const Case cases[] = {
+        {"a candy of one layer", 0.0f, {}, "CF"},
+        // Grown layers stand a little taller inside (each one's height loses a step outwards):
+        // their ends show past the cores around them.
+        {"three grown layers", 0.0f, {0.3f, 0.3f}, "CF CF CF"},
+        {"thin outer layers over a big one", 1.0f, {0.04f, 0.04f}, "CF CF CF"},
+        {"a layer still rising over grown ones", 0.0f, {0.3f, 0.3f, 0.01f}, "CF CF CF CF"},
+        // A flat new layer left behind when the candy moved on is inside what grew over it.
+        {"a layer that stopped rising under grown ones", 0.0f, {0.3f, 0.01f, 0.3f}, "CF CF -- CF"},
+        {"66 layers", 0.0f, many, allDrawn},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Player& player = Spawn();
+        CandyPart* candy = player.GetCandy();
+        ASSERT_NE(candy, nullptr);
+        ASSERT_EQ(candy->GetRollsCount(), 1);
+        candy->ChangeRollSize(candy->GetRollSize() + c.startGrowth);
+        candy->UpdateRollHeight();
+        for (float growth : c.growths) {
+            candy->CreateNewRoll(gate);
+            candy->ChangeRollSize(candy->GetRollSize() + growth);
+            candy->UpdateRollHeight();
+        }
+        EXPECT_EQ(Drawn(*candy), c.drawn);
+        player.Dispose();
+    }
+}
+
+}  // namespace
+}  // namespace Quoriel::Application::Testing
