@@ -39,14 +39,16 @@ long RunWindow(Session& session, bool& saved) {
             engine::AudioSystem::Instance().StartDevice();
         }
     };
+    engine::InputSource* input = &window;
     if (options.runway.enabled) {
-        window.SetInput(&Runway::Input(&window));
+        input = &Runway::Input(&window);
     } else if (options.autoplay) {
         session.pilot.SetInner(&window);
-        window.SetInput(&session.pilot);
+        input = &session.pilot;
     }
-    // Screenshots are reproducible: every frame lasts the headless frame time.
-    const float frameTime = session.Screenshot() ? 1.0f / 60.0f : 0.0f;
+    window.SetInput(session.InputFor(input));
+    // Screenshots and recorded runs are reproducible: every frame lasts the headless frame time.
+    const float frameTime = session.FixedStep() ? 1.0f / 60.0f : 0.0f;
     return window.Run(options.frames, frameTime, [&](long frame) {
         if (!session.Screenshot() || frame < options.frames) {
             return true;
@@ -64,11 +66,13 @@ long RunWindow(Session& session, bool& saved) {
 
 long RunHeadless(Session& session) {
     engine::HeadlessRunner runner;
+    engine::InputSource* input = nullptr;
     if (session.options.runway.enabled) {
-        runner.SetInput(&Runway::Input(nullptr));
+        input = &Runway::Input(nullptr);
     } else if (session.options.autoplay) {
-        runner.SetInput(&session.pilot);
+        input = &session.pilot;
     }
+    runner.SetInput(session.InputFor(input));
     return runner.Run(session.options.frames);
 }
 
@@ -86,7 +90,7 @@ void ShutDown(Session& session) {
 }
 
 // The closing line; the exit status.
-int Conclude(const Session& session, long frames, bool saved) {
+int Conclude(const Session& session, long frames, bool saved, bool recorded) {
     if (!session.bootError.empty()) {
         std::fprintf(stderr, "flossrun: the game could not start:\n%s\n",
                      session.bootError.c_str());
@@ -94,6 +98,10 @@ int Conclude(const Session& session, long frames, bool saved) {
     }
     if (!session.started) {
         return 1;  // the window or the screenshot could not open, and said why
+    }
+    if (session.player && session.player->Refusal()) {
+        std::fprintf(stderr, "flossrun: %s\n", session.player->Refusal()->c_str());
+        return 2;
     }
     const RunReport& report = session.report;
     std::printf("ran %ld frames", frames);
@@ -114,6 +122,9 @@ int Conclude(const Session& session, long frames, bool saved) {
         std::fprintf(stderr, "flossrun: --frames %ld ended the run after %ld of %ld levels\n",
                      options.frames, options.levels - session.levelsLeft, options.levels);
         return 1;
+    }
+    if (!recorded) {
+        return 1;  // said when it was written
     }
     const int errors = engine::Log::UnhandledCount();
     if (errors > 0) {
@@ -141,8 +152,20 @@ int Play(std::unique_ptr<Session> session) {
     } else if (session->started && session->bootError.empty()) {
         frames = RunHeadless(*session);
     }
+    // A run that never reached the game has nothing to keep, and a file there stays as it is.
+    bool recorded = true;
+    if (session->tape && session->tape->Started()) {
+        std::string error;
+        recorded = Replay::Write(session->options.record, session->tape->Finish(), error);
+        if (recorded) {
+            std::printf("recorded %zu holds in '%s'\n", session->tape->Finish().holds.size(),
+                        session->options.record.c_str());
+        } else {
+            std::fprintf(stderr, "flossrun: %s\n", error.c_str());
+        }
+    }
     ShutDown(*session);
-    return Conclude(*session, frames, saved);
+    return Conclude(*session, frames, saved, recorded);
 }
 
 }  // namespace Quoriel::Application::Boot

@@ -18,6 +18,7 @@
 #include "app/boot/failure_screen.h"
 #include "app/session.h"
 #include "appframe/events.h"
+#include "appframe/exception.h"
 #include "engine/app/application.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -60,7 +61,12 @@ constexpr const char* kUsage =
     "                    obstacles and lose gates, holds for good gates and lets go before bad\n"
     "                    ones; --autoplay=careless never holds, --autoplay=holding always\n"
     "                    holds. One line per level is printed\n"
-    "  --levels N        with --autoplay, stop after N levels (--frames still limits the run)\n";
+    "  --levels N        with --autoplay, stop after N levels (--frames still limits the run)\n"
+    "  --record FILE     write the run's holds to FILE at the end, with the seed, the level it\n"
+    "                    started at and the build; frames then have the fixed headless frame time\n"
+    "  --replay FILE     play a recorded run instead of a finger, with its seed, in a window or\n"
+    "                    headless, each frame the fixed time; it must be of this build and start\n"
+    "                    at the level the data folder is at. One line per level is printed\n";
 
 template <class T>
 bool ParseNumber(std::string_view text, T& out) {
@@ -70,6 +76,17 @@ bool ParseNumber(std::string_view text, T& out) {
 
 std::string Quoted(std::string_view v) {
     return "'" + std::string(v) + "'";
+}
+
+// The recording --replay names, read whole before anything starts.
+std::optional<std::string> ReadReplay(std::string_view path, Options& options) {
+    try {
+        options.replaying = Boot::Replay::Read(std::string(path));
+    } catch (const Quoriel::Exception& e) {
+        return std::string(e.what());
+    }
+    options.replay = std::string(path);
+    return std::nullopt;
 }
 
 // One command-line option: whether it takes a value, and how it is applied. `apply` answers
@@ -204,6 +221,17 @@ const Flag kFlags[] = {
          }
          return std::nullopt;
      }},
+    {"--record", true,
+     [](std::string_view v, Options& o) -> std::
+                                            optional<std::string> {
+                                                if (v.empty()) {
+                                                    return std::string(
+                                                        "--record needs a file name");
+                                                }
+                                                o.record = std::string(v);
+                                                return std::nullopt;
+                                            }},
+    {"--replay", true, &ReadReplay},
 };
 
 // Returns an exit status when the program should stop right away.
@@ -243,6 +271,21 @@ std::optional<int> Parse(int argc, char** argv, Options& options) {
                      "flossrun: --levels needs --autoplay (only the autopilot counts levels)\n");
         return 2;
     }
+    // A replay is the finger: nothing else may press, and the run is the recorded one.
+    const bool replay = !options.replay.empty();
+    const bool record = !options.record.empty();
+    const char* clash = replay && options.autoplay         ? "--replay and --autoplay"
+                        : replay && record                 ? "--replay and --record"
+                        : replay && options.runway.enabled ? "--replay and --scene runway"
+                        : record && options.runway.enabled ? "--record and --scene runway"
+                                                           : nullptr;
+    if (clash != nullptr) {
+        std::fprintf(stderr, "flossrun: %s do not go together\n", clash);
+        return 2;
+    }
+    if (replay) {
+        options.seed = options.replaying.seed;
+    }
     return std::nullopt;
 }
 
@@ -255,7 +298,8 @@ std::optional<int> Settle(Session& session) {
     }
     if (options.frames < 0) {
         // An autopilot asked for a number of levels runs until it has played them.
-        const bool byLevels = options.levels > 0;
+        // So does a replay: it ends with its recording.
+        const bool byLevels = options.levels > 0 || !options.replay.empty();
         options.frames = session.Screenshot() ? 1 : byLevels ? -1 : options.headless ? 600 : -1;
     }
     if (session.Screenshot() && options.frames < 1) {
@@ -335,11 +379,18 @@ void PrintLevel(const Quoriel::Application::Autopilot::LevelRecord& r) {
 // preloader's steps.
 void InstallReporting(Session& session) {
     session.report.Subscribe();
-    if (session.options.autoplay) {
+    const Options& options = session.options;
+    if (options.autoplay || !options.replay.empty()) {
         recording = &session;
-        session.levelsLeft = session.options.levels;
+        session.levelsLeft = options.levels;
         session.recorder.emplace();
         session.recorder->onRecord = &PrintLevel;
+    }
+    if (!options.record.empty()) {
+        session.tape.emplace(options.seed, nullptr);
+    }
+    if (!options.replay.empty()) {
+        session.player.emplace(options.replay, options.replaying);
     }
     // The preloader starts the boot when the scene set-up makes it; print its steps.
     Quoriel::Application::Screens::Preloader::SetStepObserver(

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "app/boot/replay.h"
 #include "app/boot/runway.h"
 #include "engine/app/sdl_window.h"
 #include "engine/core/log.h"
@@ -31,6 +32,9 @@ struct Options {
     Quoriel::Application::Autopilot::Policy policy =
         Quoriel::Application::Autopilot::Policy::Careful;
     long levels = -1;
+    std::string record;  // where the run's holds are written at the end
+    std::string replay;  // the recording played instead of a finger
+    Replay::Recording replaying;
 };
 
 // What the headless run prints at the end: how often Update was raised, and over which frames.
@@ -59,7 +63,9 @@ struct Session {
     Quoriel::Application::Autopilot::Pilot pilot;
     std::optional<Quoriel::Application::Autopilot::Recorder> recorder;
     long levelsLeft = -1;
-    float bootProgress = 0.0f;  // the boot's last reported progress
+    std::optional<Replay::Tape> tape;      // with --record
+    std::optional<Replay::Player> player;  // with --replay
+    float bootProgress = 0.0f;             // the boot's last reported progress
     // What stopped the boot; empty while it goes well. A window shows it until the player
     // quits; a headless run ends at once.
     std::string bootError;
@@ -68,6 +74,22 @@ struct Session {
     bool Screenshot() const { return !options.screenshot.empty(); }
     // A window the player sees (not an offscreen one for a screenshot).
     bool Windowed() const { return !options.headless && hasDisplay; }
+    // Recorded and replayed runs, like screenshots, give every frame the fixed step, so a
+    // replay in a window or headless is the run that was recorded.
+    bool FixedStep() const {
+        return Screenshot() || !options.record.empty() || !options.replay.empty();
+    }
+    // The input the run plays with, given what it would otherwise be (`base`).
+    engine::InputSource* InputFor(engine::InputSource* base) {
+        if (player) {
+            return &*player;
+        }
+        if (tape) {
+            tape->SetInner(base);
+            return &*tape;
+        }
+        return base;
+    }
 };
 
 // Supplied by the platform's loop file.
