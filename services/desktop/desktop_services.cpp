@@ -14,9 +14,12 @@
 #include <emscripten.h>
 
 // The page's vibration, where the browser has one (phones' browsers mostly; desktops' rarely).
+// The bodies are JavaScript: clang-format would split its === into == =.
+// clang-format off
 EM_JS(int, floss_can_vibrate, (), {
-    return typeof navigator != = "undefined" && typeof navigator.vibrate == = "function" ? 1 : 0;
+    return typeof navigator !== "undefined" && typeof navigator.vibrate === "function" ? 1 : 0;
 });
+// clang-format on
 EM_JS(void, floss_vibrate, (int milliseconds), {
     try {
         navigator.vibrate(milliseconds);
