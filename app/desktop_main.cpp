@@ -126,7 +126,11 @@ int Conclude(const Session& session, long frames, bool saved) {
 }  // namespace
 
 bool HasDisplay() {
+#ifdef __ANDROID__
+    return true;  // the activity's surface
+#else
     return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+#endif
 }
 
 void AdjustWindowOptions(engine::WindowOptions& /*options*/) {}

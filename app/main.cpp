@@ -1,7 +1,7 @@
 // flossrun: the game. With a display it opens a window; with --headless (or without a display)
 // it plays a fixed number of frames with a fixed frame time and prints what happened. With
 // --screenshot it draws offscreen when there is no display (or with --headless) and writes the
-// last frame as a PNG.
+// last frame as a PNG. The same steps are the entry of the game as a shared library (entry.h).
 
 #include <algorithm>
 #include <charconv>
@@ -16,6 +16,7 @@
 
 #include "app/boot/boot.h"
 #include "app/boot/failure_screen.h"
+#include "app/entry.h"
 #include "app/session.h"
 #include "appframe/events.h"
 #include "engine/app/application.h"
@@ -411,7 +412,9 @@ void Quoriel::Application::Boot::RunReport::OnUpdate() {
     ++updates;
 }
 
-int main(int argc, char** argv) {
+// The game's entry, under the name SDL's Android activity calls in the game's library
+// (libmain.so); flossrun's main and the desktop stand-in of that library call it too.
+extern "C" FLOSS_ENTRY int SDL_main(int argc, char* argv[]) {
     // The event lines are a running report: a reader of a pipe or a file sees each as it happens.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     Options options;
