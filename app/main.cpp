@@ -61,7 +61,8 @@ constexpr const char* kUsage =
     "                    obstacles and lose gates, holds for good gates and lets go before bad\n"
     "                    ones; --autoplay=careless never holds, --autoplay=holding always\n"
     "                    holds. One line per level is printed\n"
-    "  --levels N        with --autoplay, stop after N levels (--frames still limits the run)\n";
+    "  --levels N        with --autoplay, stop after N levels (--frames still limits the run)\n"
+    "  --gles            draw through an OpenGL ES 3.0 context, as on Android\n";
 
 template <class T>
 bool ParseNumber(std::string_view text, T& out) {
@@ -205,6 +206,12 @@ const Flag kFlags[] = {
          }
          return std::nullopt;
      }},
+    {"--gles", false,
+     [](std::string_view, Options& o) -> std::
+                                          optional<std::string> {
+                                              o.gles = true;
+                                              return std::nullopt;
+                                          }},
 };
 
 // Returns an exit status when the program should stop right away.
@@ -281,6 +288,7 @@ bool OpenWindowOrGoHeadless(Session& session) {
     windowOptions.title = engine::Application::ProductName();
     windowOptions.visible = session.Windowed();
     windowOptions.vsync = !session.Screenshot();
+    windowOptions.gles = options.gles;
     if (options.width > 0) {
         windowOptions.width = options.width;
         windowOptions.height = options.height;

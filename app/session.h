@@ -31,6 +31,7 @@ struct Options {
     Quoriel::Application::Autopilot::Policy policy =
         Quoriel::Application::Autopilot::Policy::Careful;
     long levels = -1;
+    bool gles = false;  // an OpenGL ES 3.0 context, as on Android
 };
 
 // What the headless run prints at the end: how often Update was raised, and over which frames.

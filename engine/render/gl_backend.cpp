@@ -1527,4 +1527,9 @@ std::unique_ptr<RenderBackend> CreateGlBackend(std::string* error) {
     return backend;
 }
 
+std::string GlContextVersion() {
+    const GLubyte* version = glGetString(GL_VERSION);
+    return version != nullptr ? reinterpret_cast<const char*>(version) : "";
+}
+
 }  // namespace engine
