@@ -13,10 +13,10 @@ public class AlertDialog implements DialogInterface {
         public Builder setMessage(CharSequence message) { throw new RuntimeException("Stub!"); }
         public Builder setView(View view) { throw new RuntimeException("Stub!"); }
         public Builder setCancelable(boolean cancelable) { throw new RuntimeException("Stub!"); }
-        public Builder setPositiveButton(CharSequence text, DialogInterface.OnClickListener listener) {
+        public Builder setPositiveButton(CharSequence text, OnClickListener listener) {
             throw new RuntimeException("Stub!");
         }
-        public Builder setNegativeButton(CharSequence text, DialogInterface.OnClickListener listener) {
+        public Builder setNegativeButton(CharSequence text, OnClickListener listener) {
             throw new RuntimeException("Stub!");
         }
         public AlertDialog show() { throw new RuntimeException("Stub!"); }

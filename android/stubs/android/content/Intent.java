@@ -3,6 +3,7 @@
 package android.content;
 
 import android.net.Uri;
+import android.os.Parcelable;
 
 public class Intent {
     public static final String ACTION_VIEW = "android.intent.action.VIEW";
@@ -16,7 +17,7 @@ public class Intent {
     public Intent(String action, Uri uri) { throw new RuntimeException("Stub!"); }
     public Intent setType(String type) { throw new RuntimeException("Stub!"); }
     public Intent putExtra(String name, String value) { throw new RuntimeException("Stub!"); }
-    public Intent putExtra(String name, android.os.Parcelable value) { throw new RuntimeException("Stub!"); }
+    public Intent putExtra(String name, Parcelable value) { throw new RuntimeException("Stub!"); }
     public Intent addFlags(int flags) { throw new RuntimeException("Stub!"); }
     public static Intent createChooser(Intent target, CharSequence title) {
         throw new RuntimeException("Stub!");

@@ -11,14 +11,16 @@ import com.quoriel.flossrun.FlossRunActivity;
  * installed, and the web page otherwise.
  */
 public final class Media {
+    private static final String STORE_PAGE = "https://play.google.com/store/apps/details?id=";
+
     private Media() {}
 
     public static void openReview(String bundle) {
-        open("market://details?id=" + bundle, "https://play.google.com/store/apps/details?id=" + bundle);
+        open("market://details?id=" + bundle, STORE_PAGE + bundle);
     }
 
     public static void openStore(String bundle) {
-        open("market://details?id=" + bundle, "https://play.google.com/store/apps/details?id=" + bundle);
+        open("market://details?id=" + bundle, STORE_PAGE + bundle);
     }
 
     /** Starts the installed application, or shows it in the store. */
@@ -53,7 +55,8 @@ public final class Media {
     }
 
     public static void openYoutube(String id) {
-        open("vnd.youtube://www.youtube.com/channel/" + id, "https://www.youtube.com/channel/" + id);
+        open("vnd.youtube://www.youtube.com/channel/" + id,
+                "https://www.youtube.com/channel/" + id);
     }
 
     public static void openLink(String link) {
