@@ -137,7 +137,11 @@ int Conclude(const Session& session, long frames, bool saved, bool recorded) {
 }  // namespace
 
 bool HasDisplay() {
+#ifdef __ANDROID__
+    return true;  // the activity's surface
+#else
     return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+#endif
 }
 
 void AdjustWindowOptions(engine::WindowOptions& /*options*/) {}

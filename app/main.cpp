@@ -1,7 +1,7 @@
 // flossrun: the game. With a display it opens a window; with --headless (or without a display)
 // it plays a fixed number of frames with a fixed frame time and prints what happened. With
 // --screenshot it draws offscreen when there is no display (or with --headless) and writes the
-// last frame as a PNG.
+// last frame as a PNG. The same steps are the entry of the game as a shared library (entry.h).
 
 #include <algorithm>
 #include <charconv>
@@ -16,6 +16,7 @@
 
 #include "app/boot/boot.h"
 #include "app/boot/failure_screen.h"
+#include "app/entry.h"
 #include "app/session.h"
 #include "appframe/events.h"
 #include "appframe/exception.h"
@@ -66,7 +67,8 @@ constexpr const char* kUsage =
     "                    started at and the build; frames then have the fixed headless frame time\n"
     "  --replay FILE     play a recorded run instead of a finger, with its seed, in a window or\n"
     "                    headless, each frame the fixed time; it must be of this build and start\n"
-    "                    at the level the data folder is at. One line per level is printed\n";
+    "                    at the level the data folder is at. One line per level is printed\n"
+    "  --gles            draw through an OpenGL ES 3.0 context, as on Android\n";
 
 template <class T>
 bool ParseNumber(std::string_view text, T& out) {
@@ -89,30 +91,33 @@ std::optional<std::string> ReadReplay(std::string_view path, Options& options) {
     return std::nullopt;
 }
 
+// What applying an option answers: what was wrong (without the program's name), or nothing.
+using Outcome = std::optional<std::string>;
+
 // One command-line option: whether it takes a value, and how it is applied. `apply` answers
 // what was wrong (without the program's name), or nothing when the option was taken.
 struct Flag {
     std::string_view name;
     bool takesValue;
-    std::optional<std::string> (*apply)(std::string_view value, Options& options);
+    Outcome (*apply)(std::string_view value, Options& options);
 };
 
 // The options besides --help and --version, in the order the usage lists them.
 const Flag kFlags[] = {
     {"--headless", false,
-     [](std::string_view, Options& o) -> std::optional<std::string> {
+     [](std::string_view, Options& o) -> Outcome {
          o.headless = true;
          return std::nullopt;
      }},
     {"--frames", true,
-     [](std::string_view v, Options& o) -> std::optional<std::string> {
+     [](std::string_view v, Options& o) -> Outcome {
          if (!ParseNumber(v, o.frames) || o.frames < 0) {
              return "--frames wants a whole number >= 0, not " + Quoted(v);
          }
          return std::nullopt;
      }},
     {"--screenshot", true,
-     [](std::string_view v, Options& o) -> std::optional<std::string> {
+     [](std::string_view v, Options& o) -> Outcome {
          o.screenshot = std::string(v);
          if (o.screenshot.empty()) {
              return std::string("--screenshot needs a file name");
@@ -120,7 +125,7 @@ const Flag kFlags[] = {
          return std::nullopt;
      }},
     {"--size", true,
-     [](std::string_view v, Options& o) -> std::optional<std::string> {
+     [](std::string_view v, Options& o) -> Outcome {
          const size_t x = v.find('x');
          if (x == std::string_view::npos || !ParseNumber(v.substr(0, x), o.width) ||
              !ParseNumber(v.substr(x + 1), o.height) || o.width < 16 || o.height < 16 ||
@@ -130,14 +135,14 @@ const Flag kFlags[] = {
          return std::nullopt;
      }},
     {"--seed", true,
-     [](std::string_view v, Options& o) -> std::optional<std::string> {
+     [](std::string_view v, Options& o) -> Outcome {
          if (!ParseNumber(v, o.seed)) {
              return "--seed wants a whole number >= 0, not " + Quoted(v);
          }
          return std::nullopt;
      }},
     {"--data-dir", true,
-     [](std::string_view v, Options& o) -> std::optional<std::string> {
+     [](std::string_view v, Options& o) -> Outcome {
          if (v.empty()) {
              return "--data-dir wants a directory, not " + Quoted(v);
          }
@@ -145,7 +150,7 @@ const Flag kFlags[] = {
          return std::nullopt;
      }},
     {"--assets", true,
-     [](std::string_view v, Options& o) -> std::optional<std::string> {
+     [](std::string_view v, Options& o) -> Outcome {
          std::error_code ec;
          if (v.empty() || !std::filesystem::is_directory(v, ec)) {
              return "--assets wants a directory, not " + Quoted(v);
@@ -154,19 +159,19 @@ const Flag kFlags[] = {
          return std::nullopt;
      }},
     {"--log-level", true,
-     [](std::string_view v, Options& o) -> std::optional<std::string> {
+     [](std::string_view v, Options& o) -> Outcome {
          if (!engine::Log::ParseLevel(v, o.logLevel)) {
              return "unknown log level " + Quoted(v);
          }
          return std::nullopt;
      }},
     {"--stand-in-ads", false,
-     [](std::string_view, Options& o) -> std::optional<std::string> {
+     [](std::string_view, Options& o) -> Outcome {
          o.standInAds = true;
          return std::nullopt;
      }},
     {"--scene", true,
-     [](std::string_view v, Options& o) -> std::optional<std::string> {
+     [](std::string_view v, Options& o) -> Outcome {
          if (v != "runway") {
              return "unknown scene " + Quoted(v) + " (there is: runway)";
          }
@@ -174,7 +179,7 @@ const Flag kFlags[] = {
          return std::nullopt;
      }},
     {"--hold", true,
-     [](std::string_view v, Options& o) -> std::optional<std::string> {
+     [](std::string_view v, Options& o) -> Outcome {
          std::pair<long, long> range;
          if (!Boot::Runway::ParseHold(std::string(v), range)) {
              return "--hold wants FIRST-LAST frames, not " + Quoted(v);
@@ -183,7 +188,7 @@ const Flag kFlags[] = {
          return std::nullopt;
      }},
     {"--input", true,
-     [](std::string_view v, Options& o) -> std::optional<std::string> {
+     [](std::string_view v, Options& o) -> Outcome {
          std::string error;
          if (!Boot::Runway::ReadInputScript(std::string(v), o.runway, error)) {
              return error;
@@ -191,47 +196,50 @@ const Flag kFlags[] = {
          return std::nullopt;
      }},
     {"--autoplay", false,
-     [](std::string_view, Options& o) -> std::optional<std::string> {
+     [](std::string_view, Options& o) -> Outcome {
          o.autoplay = true;
          o.policy = Quoriel::Application::Autopilot::Policy::Careful;
          return std::nullopt;
      }},
     {"--autoplay=careful", false,
-     [](std::string_view, Options& o) -> std::optional<std::string> {
+     [](std::string_view, Options& o) -> Outcome {
          o.autoplay = true;
          o.policy = Quoriel::Application::Autopilot::Policy::Careful;
          return std::nullopt;
      }},
     {"--autoplay=careless", false,
-     [](std::string_view, Options& o) -> std::optional<std::string> {
+     [](std::string_view, Options& o) -> Outcome {
          o.autoplay = true;
          o.policy = Quoriel::Application::Autopilot::Policy::Careless;
          return std::nullopt;
      }},
     {"--autoplay=holding", false,
-     [](std::string_view, Options& o) -> std::optional<std::string> {
+     [](std::string_view, Options& o) -> Outcome {
          o.autoplay = true;
          o.policy = Quoriel::Application::Autopilot::Policy::Holding;
          return std::nullopt;
      }},
     {"--levels", true,
-     [](std::string_view v, Options& o) -> std::optional<std::string> {
+     [](std::string_view v, Options& o) -> Outcome {
          if (!ParseNumber(v, o.levels) || o.levels < 1) {
              return "--levels wants a count of 1 or more, not " + Quoted(v);
          }
          return std::nullopt;
      }},
     {"--record", true,
-     [](std::string_view v, Options& o) -> std::
-                                            optional<std::string> {
-                                                if (v.empty()) {
-                                                    return std::string(
-                                                        "--record needs a file name");
-                                                }
-                                                o.record = std::string(v);
-                                                return std::nullopt;
-                                            }},
+     [](std::string_view v, Options& o) -> Outcome {
+         if (v.empty()) {
+             return std::string("--record needs a file name");
+         }
+         o.record = std::string(v);
+         return std::nullopt;
+     }},
     {"--replay", true, &ReadReplay},
+    {"--gles", false,
+     [](std::string_view, Options& o) -> Outcome {
+         o.gles = true;
+         return std::nullopt;
+     }},
 };
 
 // Returns an exit status when the program should stop right away.
@@ -324,6 +332,7 @@ bool OpenWindowOrGoHeadless(Session& session) {
     windowOptions.title = engine::Application::ProductName();
     windowOptions.visible = session.Windowed();
     windowOptions.vsync = !session.Screenshot();
+    windowOptions.gles = options.gles;
     if (options.width > 0) {
         windowOptions.width = options.width;
         windowOptions.height = options.height;
@@ -462,7 +471,9 @@ void Quoriel::Application::Boot::RunReport::OnUpdate() {
     ++updates;
 }
 
-int main(int argc, char** argv) {
+// The game's entry, under the name SDL's Android activity calls in the game's library
+// (libmain.so); flossrun's main and the desktop stand-in of that library call it too.
+extern "C" FLOSS_ENTRY int SDL_main(int argc, char* argv[]) {
     // The event lines are a running report: a reader of a pipe or a file sees each as it happens.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     Options options;

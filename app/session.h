@@ -35,6 +35,7 @@ struct Options {
     std::string record;  // where the run's holds are written at the end
     std::string replay;  // the recording played instead of a finger
     Replay::Recording replaying;
+    bool gles = false;  // an OpenGL ES 3.0 context, as on Android
 };
 
 // What the headless run prints at the end: how often Update was raised, and over which frames.

@@ -168,7 +168,7 @@ JavaClass::~JavaClass() {
 }
 
 JavaClass::Result JavaClass::Call(std::string_view method, std::initializer_list<JavaArgument> args,
-                                  Returns kind) {
+                                  Returns kind, const JavaMethod* declared) {
     JNIEnv* env = Env();
     LocalFrame frame(env, static_cast<jint>(args.size()) + 8);
     if (class_ == nullptr) {
@@ -225,6 +225,11 @@ JavaClass::Result JavaClass::Call(std::string_view method, std::initializer_list
     }
     auto* cls = static_cast<jclass>(class_);
     const std::string name(method);
+    if (declared != nullptr && (declared->className != name_ || declared->signature != signature)) {
+        throw JavaError("The call of " + name_ + "." + name + signature +
+                        " does not match its declaration " + std::string(declared->className) +
+                        "." + name + std::string(declared->signature));
+    }
     jmethodID id = env->GetStaticMethodID(cls, name.c_str(), signature.c_str());
     Check(env, "Cannot find the static method " + name_ + "." + name + signature);
     const std::string where = "The Java call " + name_ + "." + name + " failed";
@@ -268,6 +273,24 @@ int32_t JavaClass::CallStaticInt(std::string_view method,
 std::string JavaClass::CallStaticString(std::string_view method,
                                         std::initializer_list<JavaArgument> args) {
     return std::move(Call(method, args, Returns::String).s);
+}
+
+void JavaClass::CallStatic(const JavaMethod& method, std::initializer_list<JavaArgument> args) {
+    Call(method.name, args, Returns::Void, &method);
+}
+
+bool JavaClass::CallStaticBool(const JavaMethod& method, std::initializer_list<JavaArgument> args) {
+    return Call(method.name, args, Returns::Bool, &method).b;
+}
+
+int32_t JavaClass::CallStaticInt(const JavaMethod& method,
+                                 std::initializer_list<JavaArgument> args) {
+    return Call(method.name, args, Returns::Int, &method).i;
+}
+
+std::string JavaClass::CallStaticString(const JavaMethod& method,
+                                        std::initializer_list<JavaArgument> args) {
+    return std::move(Call(method.name, args, Returns::String, &method).s);
 }
 
 std::u16string Utf8ToUtf16(std::string_view text) {

@@ -20,6 +20,15 @@ public:
 // float, double, String).
 using JavaArgument = std::variant<bool, int32_t, int64_t, float, double, std::string>;
 
+// A static Java method as the caller declares it: the class's dotted name, the method's name and
+// its JNI signature ("(Ljava/lang/String;)V"). A call through it is refused when its arguments
+// and result would make another signature, so a table of declared methods is what is called.
+struct JavaMethod {
+    std::string_view className;
+    std::string_view name;
+    std::string_view signature;
+};
+
 // A Java class by its dotted name ("com.quoriel.alert.Alert") whose static methods are called
 // from the main thread. The class is looked up on first use and kept (a global reference).
 // Strings cross as UTF-16, so any UTF-8 text (emoji, NUL) arrives unchanged.
@@ -38,6 +47,14 @@ public:
     std::string CallStaticString(std::string_view method,
                                  std::initializer_list<JavaArgument> args = {});
 
+    // The same through a declared method; JavaError when it names another class or its
+    // signature is not the one these arguments and this result make.
+    void CallStatic(const JavaMethod& method, std::initializer_list<JavaArgument> args = {});
+    bool CallStaticBool(const JavaMethod& method, std::initializer_list<JavaArgument> args = {});
+    int32_t CallStaticInt(const JavaMethod& method, std::initializer_list<JavaArgument> args = {});
+    std::string CallStaticString(const JavaMethod& method,
+                                 std::initializer_list<JavaArgument> args = {});
+
 private:
     enum class Returns { Void, Bool, Int, String };
     struct Result {
@@ -45,7 +62,8 @@ private:
         int32_t i = 0;
         std::string s;
     };
-    Result Call(std::string_view method, std::initializer_list<JavaArgument> args, Returns kind);
+    Result Call(std::string_view method, std::initializer_list<JavaArgument> args, Returns kind,
+                const JavaMethod* declared = nullptr);
     void* class_ = nullptr;  // jclass, a global reference
     std::string name_;
 };

@@ -16,13 +16,16 @@ struct WindowOptions {
     bool visible = true;
     bool resizable = true;
     bool vsync = true;
+    // An OpenGL ES 3.0 context instead of OpenGL 3.3 core, as Android and the browser have;
+    // there it is always so.
+    bool gles = false;
 };
 
-// The desktop window: an SDL window with a GL 3.3 core context, the GL renderer installed on it,
-// and the input source of the player loop (mouse and touch as the pointer, the space bar, escape
-// and back as keys). Window events become the loop's focus, pause and quit notifications; a
-// resize changes the screen size. With SDL_VIDEODRIVER=offscreen the same code draws without a
-// display (screenshots, tests). SDL itself stays inside the source file.
+// The desktop window: an SDL window with a GL 3.3 core (or GLES 3.0) context, the GL renderer
+// installed on it, and the input source of the player loop (mouse and touch as the pointer, the
+// space bar, escape and back as keys). Window events become the loop's focus, pause and quit
+// notifications; a resize changes the screen size. With SDL_VIDEODRIVER=offscreen the same code
+// draws without a display (screenshots, tests). SDL itself stays inside the source file.
 class SdlWindow final : public InputSource {
 public:
     // Opens the window and installs the GL backend; null (and `error` says why) when either

@@ -1,7 +1,7 @@
 #include "engine/render/gl_backend.h"
 
-#ifdef __EMSCRIPTEN__
-#include <GLES3/gl3.h>  // the browser's WebGL 2, linked directly
+#if defined(__EMSCRIPTEN__) || defined(__ANDROID__)
+#include <GLES3/gl3.h>  // the browser's WebGL 2 or Android's GLES 3, linked directly
 #else
 #include <epoxy/gl.h>
 #endif
@@ -464,12 +464,12 @@ private:
     std::vector<std::string> unknownShaders_;
 };
 
-#ifdef __EMSCRIPTEN__
+#if defined(__EMSCRIPTEN__) || defined(__ANDROID__)
 bool IsDesktopGl() {
     return false;
 }
 int GlVersion() {
-    return 30;  // WebGL 2 is GLES 3.0
+    return 30;  // WebGL 2 is GLES 3.0; on Android the manifest asks for GLES 3.0
 }
 #else
 bool IsDesktopGl() {
@@ -1525,6 +1525,11 @@ std::unique_ptr<RenderBackend> CreateGlBackend(std::string* error) {
         return nullptr;
     }
     return backend;
+}
+
+std::string GlContextVersion() {
+    const GLubyte* version = glGetString(GL_VERSION);
+    return version != nullptr ? reinterpret_cast<const char*>(version) : "";
 }
 
 }  // namespace engine

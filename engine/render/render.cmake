@@ -2,12 +2,13 @@
 find_package(SDL2 CONFIG REQUIRED)
 find_package(SDL2_ttf CONFIG REQUIRED)
 find_package(tinyobjloader CONFIG REQUIRED)
-if(EMSCRIPTEN)
-  # The static library built for the browser has only the -static name.
-  if(NOT TARGET SDL2_ttf::SDL2_ttf)
-    add_library(SDL2_ttf::SDL2_ttf ALIAS SDL2_ttf::SDL2_ttf-static)
-  endif()
-else()
+# The static library built for the browser or Android has only the -static name.
+if(NOT TARGET SDL2_ttf::SDL2_ttf AND TARGET SDL2_ttf::SDL2_ttf-static)
+  add_library(SDL2_ttf::SDL2_ttf ALIAS SDL2_ttf::SDL2_ttf-static)
+endif()
+# The browser's and Android's builds supply GL and stb themselves (app/web/web.cmake,
+# android/android.cmake).
+if(NOT EMSCRIPTEN AND NOT ANDROID)
   pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
   pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 endif()

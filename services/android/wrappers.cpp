@@ -1,5 +1,7 @@
 #include "services/android/wrappers.h"
 
+#include "services/android/plugin_methods.h"
+
 #include "engine/android/java_bridge.h"
 #include "engine/app/application.h"
 #include "engine/core/routine.h"
@@ -15,17 +17,19 @@
 
 namespace Quoriel {
 
+using AndroidPlugin::Call;
+using AndroidPlugin::Method;
 using engine::android::JavaClass;
 
 // Alert -----------------------------------------------------------------------------------------
 
 JavaClass& _Alert::Android::Class() {
-    static JavaClass cls("com.quoriel.alert.Alert");
+    static JavaClass cls(std::string(AndroidPlugin::kAlert));
     return cls;
 }
 
 void _Alert::Android::Show(const std::string& title, const std::string& message) {
-    Class().CallStatic("Show", {title, message});
+    Class().CallStatic(Method(Call::AlertShow), {title, message});
 }
 
 void _Alert::Android_RuntimeInitialize() {
@@ -39,7 +43,7 @@ void _Alert::AddDependenciesMethods() {
 // Internal --------------------------------------------------------------------------------------
 
 JavaClass& _Internal::Android::Class() {
-    static JavaClass cls("com.quoriel.internal.Internal");
+    static JavaClass cls(std::string(AndroidPlugin::kInternal));
     return cls;
 }
 
@@ -49,7 +53,7 @@ std::string _Internal::Android::GetStoreLink() {
 }
 
 std::string _Internal::Android::GetBuild() {
-    return std::to_string(Class().CallStaticInt("getBuildNumber"));
+    return std::to_string(Class().CallStaticInt(Method(Call::InternalGetBuildNumber)));
 }
 
 void _Internal::Android_RuntimeInitialize() {
@@ -64,33 +68,33 @@ void _Internal::AddDependenciesMethods() {
 // Media -----------------------------------------------------------------------------------------
 
 JavaClass& _Media::Android::Class() {
-    static JavaClass cls("com.quoriel.media.Media");
+    static JavaClass cls(std::string(AndroidPlugin::kMedia));
     return cls;
 }
 
 void _Media::Android::OpenReview(const std::string&, const std::string& bundle) {
-    Class().CallStatic("openReview", {bundle});
+    Class().CallStatic(Method(Call::MediaOpenReview), {bundle});
 }
 void _Media::Android::OpenStore(const std::string&, const std::string& bundle) {
-    Class().CallStatic("openStore", {bundle});
+    Class().CallStatic(Method(Call::MediaOpenStore), {bundle});
 }
 void _Media::Android::OpenApplication(const std::string&, const std::string& bundle) {
-    Class().CallStatic("openApplication", {bundle});
+    Class().CallStatic(Method(Call::MediaOpenApplication), {bundle});
 }
 void _Media::Android::OpenTwitter(const std::string& id, const std::string& name) {
-    Class().CallStatic("openTwitter", {id, name});
+    Class().CallStatic(Method(Call::MediaOpenTwitter), {id, name});
 }
 void _Media::Android::OpenFacebook(const std::string& id) {
-    Class().CallStatic("openFacebook", {id});
+    Class().CallStatic(Method(Call::MediaOpenFacebook), {id});
 }
 void _Media::Android::OpenInstagram(const std::string& id) {
-    Class().CallStatic("openInstagram", {id});
+    Class().CallStatic(Method(Call::MediaOpenInstagram), {id});
 }
 void _Media::Android::OpenYoutube(const std::string& id) {
-    Class().CallStatic("openYoutube", {id});
+    Class().CallStatic(Method(Call::MediaOpenYoutube), {id});
 }
 void _Media::Android::OpenLink(const std::string& link) {
-    Class().CallStatic("openLink", {link});
+    Class().CallStatic(Method(Call::MediaOpenLink), {link});
 }
 void _Media::Android::ChangeIcon(const std::string&) {
     throw NotImplementedException();
@@ -119,12 +123,12 @@ void _Media::AddDependenciesMethods() {
 // Music -----------------------------------------------------------------------------------------
 
 JavaClass& _Music::Android::Class() {
-    static JavaClass cls("com.quoriel.music.Music");
+    static JavaClass cls(std::string(AndroidPlugin::kMusic));
     return cls;
 }
 
 bool _Music::Android::IsAvailable() {
-    return Class().CallStaticBool("isAvailable");
+    return Class().CallStaticBool(Method(Call::MusicIsAvailable));
 }
 
 void _Music::Android_RuntimeInitialize() {
@@ -138,7 +142,7 @@ void _Music::AddDependenciesMethods() {
 // Prompt ----------------------------------------------------------------------------------------
 
 JavaClass& _Prompt::Android::Class() {
-    static JavaClass cls("com.quoriel.prompt.Prompt");
+    static JavaClass cls(std::string(AndroidPlugin::kPrompt));
     return cls;
 }
 
@@ -158,7 +162,7 @@ engine::Pending<std::string> _Prompt::Android::Show(const std::string& title,
                                                     const std::string& placeholder) {
     engine::Pending<std::string> result;
     try {
-        Class().CallStatic("Show", {title, message, placeholder});
+        Class().CallStatic(Method(Call::PromptShow), {title, message, placeholder});
     } catch (...) {
         result.Fail(std::current_exception());
         return result;
@@ -178,21 +182,21 @@ void _Prompt::AddDependenciesMethods() {
 // Share -----------------------------------------------------------------------------------------
 
 JavaClass& _Share::Android::Class() {
-    static JavaClass cls("com.quoriel.share.Share");
+    static JavaClass cls(std::string(AndroidPlugin::kShare));
     return cls;
 }
 
 void _Share::Android::ShareText(const std::string& text) {
-    Class().CallStatic("shareText", {text});
+    Class().CallStatic(Method(Call::ShareText), {text});
 }
 
 void _Share::Android::SharePicture(const std::string& picturePath) {
-    Class().CallStatic("sharePicture", {picturePath});
+    Class().CallStatic(Method(Call::SharePicture), {picturePath});
 }
 
 void _Share::Android::SharePictureWithText(const std::string& text,
                                            const std::string& picturePath) {
-    Class().CallStatic("sharePictureWithText",
+    Class().CallStatic(Method(Call::SharePictureWithText),
                        {text, engine::Application::PersistentDataPath() + "/" + picturePath});
 }
 
@@ -209,7 +213,7 @@ void _Share::AddDependenciesMethods() {
 // Vibration -------------------------------------------------------------------------------------
 
 JavaClass& _Vibration::Android::Class() {
-    static JavaClass cls("com.quoriel.vibration.Vibration");
+    static JavaClass cls(std::string(AndroidPlugin::kVibration));
     return cls;
 }
 
@@ -219,11 +223,11 @@ void _Vibration::Android::Vibrate(Vibration::Style style) {
         return;
     }
     latestVibrationTimeStamp = now;
-    Class().CallStatic("vibrate", {static_cast<int32_t>(style)});
+    Class().CallStatic(Method(Call::VibrationVibrate), {static_cast<int32_t>(style)});
 }
 
 bool _Vibration::Android::IsAvailable() {
-    return Class().CallStaticBool("isAvailable");
+    return Class().CallStaticBool(Method(Call::VibrationIsAvailable));
 }
 
 void _Vibration::Android_RuntimeInitialize() {

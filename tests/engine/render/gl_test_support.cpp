@@ -10,6 +10,11 @@
 
 namespace engine::testing {
 
+bool GlesRun() {
+    const char* gles = std::getenv("FLOSS_TEST_GLES");
+    return gles != nullptr && *gles == '1';
+}
+
 SdlWindow* GlRenderTest::window_ = nullptr;
 std::string GlRenderTest::why_;
 
@@ -25,6 +30,7 @@ void GlRenderTest::SetUpTestSuite() {
     options.height = 64;
     options.visible = false;
     options.vsync = false;
+    options.gles = GlesRun();
     window_ = SdlWindow::Open(options, &why_).release();
 }
 
@@ -37,6 +43,10 @@ void GlRenderTest::SetUp() {
     RenderTest::SetUp();
     if (!window_) {
         GTEST_SKIP() << "no GL context: " << why_;
+    }
+    // A GLES run that drew through desktop GL would prove nothing.
+    if (GlesRun()) {
+        ASSERT_EQ(GlContextVersion().rfind("OpenGL ES ", 0), 0u) << GlContextVersion();
     }
     // Other tests swap backends; draw with a GL one on the window's context.
     if (std::string_view(RenderSystem::Backend().Name()) != "OpenGL") {
@@ -62,10 +72,14 @@ std::unique_ptr<Texture2D> GlRenderTest::RenderToImage(Camera& camera, int width
 void ExpectMatchesGolden(const Texture2D& image, const std::string& name) {
     namespace fs = std::filesystem;
     const fs::path golden = fs::path(FLOSS_TEST_FIXTURES) / "render" / "golden" / (name + ".png");
-    fs::create_directories(FLOSS_TEST_OUTPUT);
-    const fs::path drawn = fs::path(FLOSS_TEST_OUTPUT) / (name + ".png");
+    // The GLES run draws the same scenes beside the desktop GL one's.
+    const fs::path output = fs::path(FLOSS_TEST_OUTPUT) / (GlesRun() ? "gles" : "");
+    fs::create_directories(output);
+    const fs::path drawn = output / (name + ".png");
     image.WritePNG(drawn);
-    if (const char* update = std::getenv("FLOSS_UPDATE_GOLDEN"); update && *update == '1') {
+    // The baselines are desktop GL's; a GLES run is only compared with them.
+    if (const char* update = std::getenv("FLOSS_UPDATE_GOLDEN");
+        update && *update == '1' && !GlesRun()) {
         fs::create_directories(golden.parent_path());
         image.WritePNG(golden);
         return;

@@ -12,6 +12,10 @@
 
 namespace engine::testing {
 
+// Whether this run draws through an OpenGL ES 3.0 context (FLOSS_TEST_GLES=1), as on Android;
+// the same baselines hold for it.
+bool GlesRun();
+
 // Scenes drawn by the GL backend in an offscreen window (SDL's offscreen video driver unless
 // another is asked for). Skips, saying why, when no GL context can be made.
 class GlRenderTest : public RenderTest {

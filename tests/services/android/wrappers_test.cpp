@@ -16,6 +16,7 @@
 #include "framework/device/times.h"
 #include "framework/errors.h"
 #include "framework/managers/storage_manager.h"
+#include "services/android/plugin_methods.h"
 #include "services/android/wrappers.h"
 #include "services/facades.h"
 #include "services/prompt.h"
@@ -121,6 +122,31 @@ TEST_F(AndroidWrappersTest, FailuresOnTheJavaSideReachTheCaller) {
     EXPECT_THROW(Media::ChangeIcon("icon"), NotImplementedException);
     EXPECT_THROW(Media::OpenMail(), NotImplementedException);
     EXPECT_EQ(Journal(), "");
+}
+
+// A call must match the method it declares, or the table the build checks against the plug-in
+// would say nothing about what is really called.
+TEST_F(AndroidWrappersTest, ACallUnlikeItsDeclaredMethodIsRefusedBeforeJava) {
+    JavaClass alert("com.quoriel.alert.Alert");
+    const struct {
+        engine::android::JavaMethod declared;
+        const char* why;
+    } cases[] = {
+        {{"com.quoriel.alert.Alert", "Show", "(Ljava/lang/String;)V"}, "one argument declared"},
+        {{"com.quoriel.alert.Alert", "Show", "(Ljava/lang/String;Ljava/lang/String;)Z"},
+         "another result declared"},
+        {{"com.quoriel.media.Media", "Show", "(Ljava/lang/String;Ljava/lang/String;)V"},
+         "another class declared"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_THROW(alert.CallStatic(c.declared, {std::string("Title"), std::string("Message")}),
+                     JavaError)
+            << c.why;
+    }
+    EXPECT_EQ(Journal(), "");
+    alert.CallStatic(AndroidPlugin::Method(AndroidPlugin::Call::AlertShow),
+                     {std::string("Title"), std::string("Message")});
+    EXPECT_EQ(Journal(), "Alert.Show(Title|Message)\n");
 }
 
 TEST_F(AndroidWrappersTest, VibrationsCloserThan20msAreDropped) {

@@ -1,0 +1,7 @@
+// Compile-only stub of the platform's public signatures, written for this project so that the
+// plug-in compiles in the desktop tests; the real class comes with the Android SDK.
+package android.content;
+
+public class ActivityNotFoundException extends RuntimeException {
+    public ActivityNotFoundException() { throw new RuntimeException("Stub!"); }
+}

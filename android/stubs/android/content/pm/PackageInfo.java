@@ -1,0 +1,9 @@
+// Compile-only stub of the platform's public signatures, written for this project so that the
+// plug-in compiles in the desktop tests; the real class comes with the Android SDK.
+package android.content.pm;
+
+public class PackageInfo {
+    public int versionCode;
+
+    public long getLongVersionCode() { throw new RuntimeException("Stub!"); }
+}
