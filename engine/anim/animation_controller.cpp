@@ -29,20 +29,6 @@ uint8_t GroupOf(AnimatedProperty p) {
     }
 }
 
-// The object at `path` from `from`: child names separated by '/', "" for `from` itself.
-SceneObject* AtPath(SceneObject& from, std::string_view path) {
-    Transform* t = &from.GetTransform();
-    while (!path.empty() && t != nullptr) {
-        const size_t slash = path.find('/');
-        const std::string_view name = path.substr(0, slash);
-        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
-        if (!name.empty()) {
-            t = t->Find(name);
-        }
-    }
-    return t != nullptr ? &t->Object() : nullptr;
-}
-
 // The way from angle a to angle b in degrees, the shorter way round: -180..180.
 float AngleDelta(float a, float b) {
     return std::fmod(std::fmod(b - a + 180.0f, 360.0f) + 360.0f, 360.0f) - 180.0f;
@@ -323,7 +309,8 @@ void AnimationController::Bind() {
     trackTargets_.assign(clips_.size(), {});
     for (size_t c = 0; c < clips_.size(); ++c) {
         for (const AnimationTrack& track : clips_[c].tracks) {
-            SceneObject* object = AtPath(Owner(), track.path);
+            Transform* at = Owner().GetTransform().FindPath(track.path);
+            SceneObject* object = at != nullptr ? &at->Object() : nullptr;
             if (object == nullptr) {
                 Log::Warning(
                     "Animation controller on '{}': clip '{}' drives '{}', which is not "

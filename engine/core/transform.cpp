@@ -114,6 +114,19 @@ Transform* Transform::Find(std::string_view childName) const {
     return nullptr;
 }
 
+Transform* Transform::FindPath(std::string_view path) {
+    Transform* t = this;
+    while (!path.empty() && t != nullptr) {
+        const size_t slash = path.find('/');
+        const std::string_view name = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        if (!name.empty()) {
+            t = t->Find(name);
+        }
+    }
+    return t;
+}
+
 bool Transform::IsChildOf(const Transform& ancestor) const {
     for (const Transform* t = this; t != nullptr; t = t->parent_) {
         if (t == &ancestor) {

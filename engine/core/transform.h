@@ -85,7 +85,9 @@ public:
     void ReserveChildren(size_t count) { children_.reserve(count); }
     Transform* Child(size_t index) const { return children_.at(index); }
     Transform* Find(std::string_view childName) const;  // direct children only
-    bool IsChildOf(const Transform& ancestor) const;    // true for itself too
+    // The transform at a path of child names separated by '/' ("" is this one), or null.
+    Transform* FindPath(std::string_view path);
+    bool IsChildOf(const Transform& ancestor) const;  // true for itself too
     Transform& Root();
 
     // Position among its siblings (or among the scene's roots).

@@ -117,6 +117,7 @@ std::span<const Entities::Attributes::SubscribeToMainMethodAttribute> Character:
         FLOSS_PARTIAL_METHOD(Character, Reset, ResetCandy),
         FLOSS_PARTIAL_METHOD(Character, OnDispose, OnDisposeCandy),
         FLOSS_PARTIAL_METHOD(Character, Update, UpdateCandy),
+        FLOSS_PARTIAL_METHOD(Character, LateUpdate, LateUpdateCandy),
         FLOSS_PARTIAL_METHOD(Character, Subscribe, SubscribeEffects),
         FLOSS_PARTIAL_METHOD(Character, Unsubscribe, UnsubscribeEffects),
         FLOSS_PARTIAL_METHOD(Character, OnEnable, OnEnableEffects),
@@ -177,8 +178,16 @@ void Character::UpdateAnimations() {
 void Character::InitCandy() {
     candy = Owner().GetComponentInChildren<CandyPart>(true);
     candyContainer = nullptr;
-    if (CandyPart* part = candy.Get()) {
-        candyContainer = part->GetParent();
+    stickEnd = nullptr;
+    CandyPart* part = candy.Get();
+    if (part == nullptr) {
+        return;
+    }
+    candyContainer = part->GetParent();
+    // Taken at creation, in the template's pose, before any animation has moved the stick.
+    if (engine::Transform* end = GetTransform().FindPath(stickEndPath)) {
+        stickEnd = &end->Object();
+        candyOffsetFromStickEnd = end->InverseTransformPoint(part->GetTransform().Position());
     }
 }
 
@@ -242,6 +251,19 @@ void Character::UpdateCandy() {
     }
     candyRotationSpeed =
         LerpClamped(candyRotationSpeed, 0.0f, GetCurrentSettings().candyRotationNormalizingFactor);
+}
+
+void Character::LateUpdateCandy() {
+    // Off to the girl, the candy stays where it is in its container.
+    if (!isCandyUpdatable) {
+        return;
+    }
+    CandyPart* part = GetCandy();
+    engine::SceneObject* end = stickEnd.Get();
+    if (part != nullptr && end != nullptr) {
+        part->GetTransform().SetPosition(
+            end->GetTransform().TransformPoint(candyOffsetFromStickEnd));
+    }
 }
 
 // Effects ----------------------------------------------------------------------------------------

@@ -79,6 +79,9 @@ public:
     // How far the runner is from its run height towards its roll-run height (0 on the track, 1
     // at the hold height): the pose of the height change follows it, so it reads as a leap.
     static constexpr const char* riseParameter = "Rise";
+    // The top of the stick the candy sits on, from the character's own object; the candy keeps
+    // its authored offset from it while the pose moves the stick.
+    static constexpr const char* stickEndPath = "Model/Body/ArmR/Stick/StickEnd";
 
     class CharacterState : public State {
         FLOSS_OBJECT(CharacterState, State, "Quoriel.Application.Entities.Character.CharacterState")
@@ -160,6 +163,8 @@ public:
     virtual float GetCandyRotationSpeed();
     virtual bool IsCandyUpdatable();
     virtual void UpdateCandy();
+    // After the pose of the frame: the candy where the stick's top holds it.
+    virtual void LateUpdateCandy();
     // Effects.
     virtual void SubscribeEffects() {}
     virtual void UnsubscribeEffects() {}
@@ -269,6 +274,8 @@ protected:
     engine::Weak<engine::AnimationController> animator;
     engine::Weak<CandyPart> candy;
     engine::Weak<Quoriel::Entities::Node> candyContainer;
+    engine::Weak<engine::SceneObject> stickEnd;
+    glm::vec3 candyOffsetFromStickEnd{0.0f};  // in the stick end's space
     float candyRotationSpeed = 0.0f;
     bool isCandyUpdatable = true;
     engine::Weak<VfxContainer> effectsContainer;

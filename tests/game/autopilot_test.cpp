@@ -21,6 +21,9 @@
 #include "engine/physics/sphere_collider.h"
 #include "engine/prefs/preferences.h"
 #include "engine/render/camera.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/screen.h"
 #include "framework/managers/camera_manager.h"
 #include "framework/managers/pools_manager.h"
@@ -346,6 +349,102 @@ TEST_P(WinFraming, TheRunnerTheGirlAndHerCandyStandBelowTheBanner) {
 
 INSTANTIATE_TEST_SUITE_P(FirstAndBusiestLevel, WinFraming, ::testing::Values(1, 5),
                          [](const auto& info) { return "Level" + std::to_string(info.param); });
+
+// The runner stands on the track: the lowest point it draws (its shoes, vertex by vertex) is on
+// the top of the track under it in the menu, while it runs and once it has stopped at the finish,
+// and well above it while it leaps, held at the roll-run height.
+TEST_F(AutopilotTest, TheRunnersFeetAreOnTheTrackUnlessItLeaps) {
+    BootAt(1, Policy::Careful);
+    std::vector<engine::MeshRenderer*> renderers;
+    // The lowest point of what the runner's model draws.
+    const auto lowestPoint = [&renderers](Entities::Player& player) {
+        engine::Transform* model = player.GetTransform().Find("Model");
+        EXPECT_NE(model, nullptr);
+        float lowest = 1e9f;
+        if (model == nullptr) {
+            return lowest;
+        }
+        model->Object().GetComponentsInChildren(renderers, false);
+        for (engine::MeshRenderer* r : renderers) {
+            const auto* filter = r->Owner().GetComponent<engine::MeshFilter>();
+            const engine::Mesh* mesh = filter != nullptr ? filter->SharedMesh() : nullptr;
+            if (mesh == nullptr) {
+                continue;
+            }
+            const glm::mat4 toWorld = r->GetDrawMatrix();
+            for (const glm::vec3& v : mesh->Vertices()) {
+                lowest = std::min(lowest, (toWorld * glm::vec4(v, 1.0f)).y);
+            }
+        }
+        renderers.clear();
+        return lowest;
+    };
+    // The top of the highest track piece under the runner.
+    const auto trackTop = [&renderers](const Entities::Player& player) {
+        const glm::vec3 at = player.GetPosition();
+        float top = -1e9f;
+        Entities::CurrentLevel::GetRoot()->Owner().GetComponentsInChildren(renderers, false);
+        for (engine::MeshRenderer* r : renderers) {
+            const engine::Bounds b = r->GetBounds();
+            if (r->Owner().Name() == "Track" && at.x >= b.Min().x && at.x <= b.Max().x &&
+                at.z >= b.Min().z && at.z <= b.Max().z) {
+                top = std::max(top, b.Max().y);
+            }
+        }
+        renderers.clear();
+        return top;
+    };
+    struct Phase {
+        const char* name;
+        float lowestAbove = 1e9f;  // the feet against the track, the extremes seen
+        float highestAbove = -1e9f;
+        int frames = 0;
+    };
+    Phase menu{"menu"}, running{"running"}, held{"held"}, finished{"finished"};
+    const auto see = [&](Phase& phase, Entities::Player& player) {
+        const float top = trackTop(player);
+        ASSERT_GT(top, -1e8f) << "no track under the runner in the " << phase.name;
+        const float above = lowestPoint(player) - top;
+        phase.lowestAbove = std::min(phase.lowestAbove, above);
+        phase.highestAbove = std::max(phase.highestAbove, above);
+        ++phase.frames;
+    };
+    const int limit = 6000;
+    for (int i = 0; i < limit && !HasFatalFailure(); ++i) {
+        Frame();
+        Entities::Player* player = Managers::CharactersManager::GetPlayer();
+        if (player == nullptr || Entities::CurrentLevel::GetRoot() == nullptr) {
+            continue;
+        }
+        if (Controllers::GlobalStateMachine::IsMenuState()) {
+            see(menu, *player);
+        } else if (player->IsRunState() && player->GetRise() < 0.005f &&
+                   player->GetCurrentSpeedFactor() > 0.9f) {
+            see(running, *player);
+        } else if (player->IsRollState() && player->GetRise() > 0.95f) {
+            see(held, *player);
+        } else if (player->IsFinishedState() && player->GetRise() < 0.005f) {  // landed
+            see(finished, *player);
+            if (finished.frames == 120) {
+                break;
+            }
+        }
+    }
+    // The soles may sink this little into the track, and lift this far off it in the run's stride.
+    constexpr float kSinks = 0.03f;
+    constexpr float kLifts = 0.1f;
+    for (const Phase* phase : {&menu, &running, &finished}) {
+        std::printf("%-8s feet %.3f to %.3f above the track over %d frames\n", phase->name,
+                    phase->lowestAbove, phase->highestAbove, phase->frames);
+        EXPECT_GT(phase->frames, 30) << phase->name;
+        EXPECT_GT(phase->lowestAbove, -kSinks) << phase->name << ": the feet sink into the track";
+        EXPECT_LT(phase->highestAbove, kLifts) << phase->name << ": the feet float above it";
+    }
+    std::printf("held     feet %.3f to %.3f above the track over %d frames\n", held.lowestAbove,
+                held.highestAbove, held.frames);
+    EXPECT_GT(held.frames, 30);
+    EXPECT_GT(held.lowestAbove, 1.0f) << "leaping, the runner is off the track";
+}
 
 // The whole loop on real levels: a win stores the next number at once and shows the win banner
 // only; the tap goes on to the menu of the next level; a loss there shows the lose banner and

@@ -62,7 +62,7 @@ Placement Gate(const char* kind, float z) {
 // The last bad gate of a level, hung higher: the candy grown by then reaches into it held but no
 // longer released.
 Placement LateGate(const char* kind, float z) {
-    return {std::string("gate.") + kind, z, 2.0f};
+    return {std::string("gate.") + kind, z, 2.3f};
 }
 Placement Low(float z) {
     return {"obstacle.low", z, 0.7f};
@@ -80,7 +80,7 @@ Placement LoseHigh(float z) {
 }
 // Where the candy passes held, off the middle of the track by `x`.
 Placement Topping(float z, float x) {
-    return {"topping", z, 5.35f, x};
+    return {"topping", z, 5.7f, x};
 }
 Placement Dirt(float z) {
     return {"dirt", z};

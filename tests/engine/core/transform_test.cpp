@@ -91,6 +91,28 @@ TEST_F(TransformTest, SiblingOrderAndFirstChild) {
     EXPECT_EQ(ActiveScene().Roots().front(), &other.GetTransform());
 }
 
+// Paths walk child names one level at a time; a name missing at any level gives null, not a
+// same-named object elsewhere in the tree.
+TEST_F(TransformTest, FindPathWalksChildNamesLevelByLevel) {
+    Transform& root = ActiveScene().CreateObject("root").GetTransform();
+    Transform& body = ActiveScene().CreateObject("Body", &root).GetTransform();
+    Transform& arm = ActiveScene().CreateObject("Arm", &body).GetTransform();
+    Transform& end = ActiveScene().CreateObject("End", &arm).GetTransform();
+    ActiveScene().CreateObject("End", &root);  // same name, another level
+    struct Case {
+        const char* path;
+        Transform* expected;
+    };
+    const Case cases[] = {
+        {"", &root},           {"Body", &body},      {"Body/Arm/End", &end},
+        {"Body//Arm/", &arm},  {"Arm/End", nullptr}, {"Body/Arm/End/More", nullptr},
+        {"Body/End", nullptr},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(root.FindPath(c.path), c.expected) << '"' << c.path << '"';
+    }
+}
+
 TEST_F(TransformTest, ReparentingUnderAnInactiveObjectDeactivates) {
     SceneObject& off = ActiveScene().CreateObject("off");
     off.SetActive(false);

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "engine/assets/template_asset.h"
 #include "engine/assets/yaml.h"
 #include "engine/particles/particle_system.h"
 #include "engine/physics/box_collider.h"
@@ -203,6 +204,59 @@ TEST_F(CharacterTest, TheCandysContainerLeavesWithItsPlacementAndComesBackZeroed
     EXPECT_EQ(container->GetParent(), &player);
     EXPECT_EQ(container->GetLocalPosition(), glm::vec3(0.0f));
     EXPECT_TRUE(player.IsCandyUpdatable());
+}
+
+// The candy sits where the template puts it against the stick's top, whatever the pose does to
+// the stick: in the menu, running, leaping while held and back; once it has left for the girl
+// it stays where it is in its container.
+TEST_F(CharacterTest, TheCandyKeepsToTheStickTopThroughEveryPose) {
+    auto* asset = engine::Resources::Load<engine::TemplateAsset>("Prefabs/Characters/player");
+    ASSERT_NE(asset, nullptr);
+    engine::Transform& authored = asset->Root()->GetTransform();
+    engine::Transform* authoredEnd = authored.FindPath(Character::stickEndPath);
+    engine::Transform* authoredCandy = authored.FindPath("CandyContainer/Candy");
+    ASSERT_NE(authoredEnd, nullptr);
+    ASSERT_NE(authoredCandy, nullptr);
+    const glm::vec3 offset = authoredEnd->InverseTransformPoint(authoredCandy->Position());
+
+    Place("gate.strawberry", 200);
+    Place("gate.mint", 300);
+    Player& player = Spawn();
+    engine::Transform* end = player.GetTransform().FindPath(Character::stickEndPath);
+    ASSERT_NE(end, nullptr);
+    engine::Transform& candy = player.GetCandy()->GetTransform();
+    engine::Transform& container = player.GetCandyContainer()->GetTransform();
+    float worst = 0.0f;
+    glm::vec3 lowest{1e9f}, highest{-1e9f};  // the stick's top in the container
+    const auto follow = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            Frames(1);
+            worst = std::max(worst, glm::distance(candy.Position(), end->TransformPoint(offset)));
+            const glm::vec3 top = container.InverseTransformPoint(end->Position());
+            lowest = glm::min(lowest, top);
+            highest = glm::max(highest, top);
+        }
+    };
+    follow(20);
+    StartGame();
+    follow(60);
+    Entities::Control::isPointerDown = true;
+    follow(60);
+    EXPECT_GT(player.GetRise(), 0.9f) << "leaping";
+    Entities::Control::isPointerDown = false;
+    follow(60);
+    EXPECT_LT(worst, 1e-3f);
+    EXPECT_GT(glm::distance(lowest, highest), 0.2f) << "the pose moved the stick";
+
+    Quoriel::Entities::Node* gone = player.UnParentCandy();
+    ASSERT_NE(gone, nullptr);
+    const glm::vec3 inContainer = candy.LocalPosition();
+    Entities::Control::isPointerDown = true;
+    Frames(30);
+    EXPECT_EQ(candy.LocalPosition(), inContainer);
+    player.MoveCandyBackToParent();
+    Frames(1);
+    EXPECT_LT(glm::distance(candy.Position(), end->TransformPoint(offset)), 1e-3f);
 }
 
 TEST_F(CharacterTest, DirtStopsPuffingAndToppingsScatterAsFarApartAsAsked) {

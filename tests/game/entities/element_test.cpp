@@ -206,7 +206,7 @@ TEST_F(ElementTest, ThePlayersPhaseListsAreTheCharactersWithItsOwnEffectsHook) {
          {"UpdateAnimations", "UpdateCandy", "UpdateGround", "UpdateSpeed", "UpdateStates"}},
         {SubscribeSettings::FixedUpdate, {"FixedUpdateMovements"}},
         {SubscribeSettings::Start, {}},
-        {SubscribeSettings::LateUpdate, {}},
+        {SubscribeSettings::LateUpdate, {"LateUpdateCandy"}},
     };
     for (const auto& [phase, names] : expected) {
         EXPECT_EQ(Names(controller, phase), names) << static_cast<int>(phase);
