@@ -265,6 +265,17 @@ void Resources::LoadRequest::KeepAsset(std::unique_ptr<Asset> asset) {
 }
 
 fs::path Resources::DefaultRoot() {
+    // An installed game reads the assets installed beside it, not those of the machine it was
+    // built on.
+    std::error_code ec;
+    const fs::path executable = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const fs::path installed =
+            (executable.parent_path() / ".." / "share" / "flossrun" / "assets").lexically_normal();
+        if (fs::is_directory(installed, ec)) {
+            return installed;
+        }
+    }
     return FLOSS_ASSETS_DIR;
 }
 

@@ -27,7 +27,8 @@ class TemplateAsset;
 // Main thread only. Problems are logged and answered with nullptr.
 class Resources {
 public:
-    // The game's resource root, fixed at build time.
+    // The game's resource root: ../share/flossrun/assets from the executable where it is
+    // installed, else the folder it was built with.
     static std::filesystem::path DefaultRoot();
     // Reads from `location` (a folder, or a zip archive with the files under its "assets/") and
     // unloads everything loaded from the old source. A folder that is not there is said and holds
