@@ -9,7 +9,7 @@ WEB_PORT ?= 8080
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all setup configure build run test test-clang bench sanitize fuzz format clean web web-build test-web
+.PHONY: all setup configure build run test package install test-clang bench sanitize fuzz format clean web web-build test-web
 
 all: build
 
@@ -30,6 +30,14 @@ run: build
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The desktop package: a .deb in $(BUILD) (dpkg -i it), or an install under PREFIX.
+PREFIX ?= /usr/local
+package: build
+	@cd $(BUILD) && cpack -G DEB
+
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
 
 # The same tests built with clang 14 (over the same libstdc++).
 test-clang:

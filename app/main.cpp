@@ -51,8 +51,8 @@ constexpr const char* kUsage =
     "  --size WxH        the window's (or the screenshot's) size in pixels (default: 540x960)\n"
     "  --seed S          seed of the random source (default: 1)\n"
     "  --data-dir DIR    where the game keeps its files (default: $XDG_DATA_HOME/<package>)\n"
-    "  --assets DIR      play from this asset folder, e.g. a copy of the game's\n"
-    "                    (default: the folder the game was built with)\n"
+    "  --assets DIR      play from this asset folder, e.g. a copy of the game's, or from a\n"
+    "                    .zip with the files under its assets/ (default: the game's own)\n"
     "  --log-level L     trace, debug, info, warning, error or off (default: info)\n"
     "  --stand-in-ads    show interstitial and rewarded ads of the stand-in publisher SDK\n"
     "  --scene runway    play the test track (mouse, touch or space bar to hold)\n"
@@ -151,9 +151,13 @@ const Flag kFlags[] = {
      }},
     {"--assets", true,
      [](std::string_view v, Options& o) -> Outcome {
+         // An archive is opened, and any fault in it named, by the boot.
          std::error_code ec;
-         if (v.empty() || !std::filesystem::is_directory(v, ec)) {
-             return "--assets wants a directory, not " + Quoted(v);
+         const std::filesystem::path path(v);
+         const bool archive =
+             path.extension() == ".zip" && std::filesystem::is_regular_file(path, ec);
+         if (v.empty() || (!archive && !std::filesystem::is_directory(path, ec))) {
+             return "--assets wants a directory or a .zip archive, not " + Quoted(v);
          }
          o.assets = std::string(v);
          return std::nullopt;

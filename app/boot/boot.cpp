@@ -80,8 +80,11 @@ bool Boot(const BootOptions& options) {
                       engine::Application::Version(), dataDir);
     // A data directory that cannot be written is said once here; the game plays on regardless.
     engine::Preferences::CheckWritable();
-    if (!options.assets.empty()) {
-        engine::Resources::SetRoot(options.assets);
+    if (!options.assets.empty() && !engine::Resources::SetRoot(options.assets)) {
+        if (options.onFailure) {
+            options.onFailure(errors.Report());
+        }
+        return false;
     }
     engine::Log::Info("assets from {}", engine::Resources::Root().string());
     // The templates and settings parse on worker threads while the window and the GL driver

@@ -14,6 +14,10 @@
 
 #include "engine/core/log.h"
 
+#ifdef __ANDROID__
+#include "engine/app/sdl_pref_path.h"
+#endif
+
 #ifndef FLOSS_PACKAGE_NAME
 #define FLOSS_PACKAGE_NAME "com.quoriel.flossrun"
 #endif
@@ -82,6 +86,35 @@ std::string PrivateTemporaryFolder() {
     return fresh;
 }
 
+// Where this platform keeps an application's files; the one place that decides. Android: the
+// app's own storage, as SDL's preference path gives it. The browser: the folder the page keeps in
+// IndexedDB (mounted before main, and passed as --data-dir too). The desktop: XDG's data home.
+std::string PlatformDataPath() {
+    namespace fs = std::filesystem;
+#if defined(__ANDROID__)
+    std::string error;
+    std::string path = SdlPrefPath(Application::ProductName(), Application::PackageName(), error);
+    if (!path.empty()) {
+        return path;
+    }
+    Log::Error("The app's storage folder is not known ({}): progress goes to a private folder",
+               error);
+    return PrivateTemporaryFolder();
+#elif defined(__EMSCRIPTEN__)
+    return "/data";
+#else
+    fs::path base;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+        base = xdg;
+    } else if (const char* home = std::getenv("HOME"); home && *home) {
+        base = fs::path(home) / ".local" / "share";
+    } else {
+        return PrivateTemporaryFolder();
+    }
+    return (base / Application::PackageName()).string();
+#endif
+}
+
 }  // namespace
 
 const std::string& Application::PackageName() {
@@ -102,17 +135,7 @@ const std::string& Application::Version() {
 const std::string& Application::PersistentDataPath() {
     std::string& path = DataPath();
     if (path.empty()) {
-        namespace fs = std::filesystem;
-        fs::path base;
-        if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
-            base = xdg;
-        } else if (const char* home = std::getenv("HOME"); home && *home) {
-            base = fs::path(home) / ".local" / "share";
-        } else {
-            SetPersistentDataPath(PrivateTemporaryFolder());
-            return path;
-        }
-        SetPersistentDataPath((base / PackageName()).string());
+        SetPersistentDataPath(PlatformDataPath());
     }
     return path;
 }

@@ -18,8 +18,10 @@ public:
     static const std::string& ProductName();
     static const std::string& Version();
 
-    // Where the game keeps its files: $XDG_DATA_HOME/<package> (or ~/.local/share/<package>)
-    // unless set explicitly (the --data-dir option, tests). Created on first use. With neither
+    // Where the game keeps its files, as the platform keeps them, unless set explicitly (the
+    // --data-dir option, tests): on Android the app's storage (SDL's preference path), in the
+    // browser the folder kept in IndexedDB, on the desktop $XDG_DATA_HOME/<package> (or
+    // ~/.local/share/<package>). Created on first use. With neither
     // variable set, a folder of this user's own in the temporary directory ("<package>-<uid>",
     // mode 0700); one there that is not private and ours is refused for a fresh private one.
     static const std::string& PersistentDataPath();

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -30,7 +29,7 @@ struct LoaderEntry {
 };
 
 struct Store {
-    fs::path root;
+    std::unique_ptr<AssetSource> source;
     std::vector<LoaderEntry> loaders;  // in the order that decides between files sharing a path
     std::map<std::string, std::unique_ptr<Asset>, std::less<>> assets;
     std::set<std::string, std::less<>> loading;
@@ -88,8 +87,7 @@ bool Normalise(std::string_view in, std::string& out, std::string& error) {
 
 Asset* LoadText(Resources::LoadRequest& request) {
     std::string text;
-    if (!YamlPrefetch::ReadText(request.File(), text)) {
-        Log::Error("{}: the file cannot be read", request.SourceFile());
+    if (!request.Read(text)) {
         return nullptr;
     }
     return &request.Keep(std::make_unique<TextAsset>(std::move(text)));
@@ -143,11 +141,11 @@ Asset* LoadTemplate(Resources::LoadRequest& request, const YAML::Node& node) {
 
 Asset* LoadYaml(Resources::LoadRequest& request) {
     YamlPrefetch::Parsed got;
-    if (!YamlPrefetch::Take(request.File(), got)) {
-        got = YamlPrefetch::ReadAndParse(request.File());
+    if (!YamlPrefetch::Take(request.SourceFile(), got)) {
+        got = YamlPrefetch::ReadAndParse(request.SourceFile());
     }
     if (!got.read) {
-        Log::Error("{}: the file cannot be read", request.SourceFile());
+        Log::Error("{}: {}", request.SourceFile(), got.error);
         return nullptr;
     }
     std::string& text = got.text;
@@ -169,7 +167,17 @@ Asset* LoadYaml(Resources::LoadRequest& request) {
     return &request.Keep(std::make_unique<TextAsset>(std::move(text)));
 }
 
-Store::Store() : root(Resources::DefaultRoot()) {
+Store::Store() {
+#ifdef __ANDROID__
+    std::string error;
+    source = OpenPackageAssets(error);
+    if (!source) {
+        Log::Error("The game's assets cannot be read: {}", error);
+    }
+#endif
+    if (!source) {
+        source = std::make_unique<FolderSource>(Resources::DefaultRoot());
+    }
     loaders.push_back({"yaml", &Asset::StaticType(), LoadYaml});
     loaders.push_back({"yml", &Asset::StaticType(), LoadYaml});
     loaders.push_back({"json", &TextAsset::StaticType(), LoadText});
@@ -197,9 +205,8 @@ Asset* LoadFile(const std::string& path, std::string& error) {
         return nullptr;
     }
     std::vector<const LoaderEntry*> found;
-    std::error_code ec;
     for (const LoaderEntry& e : s.loaders) {
-        if (fs::is_regular_file(s.root / (path + "." + e.extension), ec)) {
+        if (s.source->IsFile(path + "." + e.extension)) {
             found.push_back(&e);
         }
     }
@@ -207,7 +214,7 @@ Asset* LoadFile(const std::string& path, std::string& error) {
         error = fmt::format("resource '{}' not found", path);
         if (const size_t dot = path.rfind('.');
             dot != std::string::npos && FindLoader(s, std::string_view(path).substr(dot + 1)) &&
-            fs::is_regular_file(s.root / path, ec)) {
+            s.source->IsFile(path)) {
             error += " (a resource path has no extension)";
         }
         return nullptr;
@@ -222,7 +229,7 @@ Asset* LoadFile(const std::string& path, std::string& error) {
                      loader.extension);
     }
     const std::string file = path + "." + loader.extension;
-    Resources::LoadRequest request(path, s.root / file, file);
+    Resources::LoadRequest request(path, file);
     Asset* asset = nullptr;
     s.loading.insert(path);
     try {
@@ -241,6 +248,15 @@ Asset* LoadFile(const std::string& path, std::string& error) {
 
 }  // namespace
 
+bool Resources::LoadRequest::Read(std::string& bytes) const {
+    std::string error;
+    if (!GetStore().source->Read(sourceFile_, bytes, error)) {
+        Log::Error("{}: {}", sourceFile_, error);
+        return false;
+    }
+    return true;
+}
+
 void Resources::LoadRequest::KeepAsset(std::unique_ptr<Asset> asset) {
     assert(kept_ == nullptr && "a loader keeps one asset");
     asset->SetSource(path_, sourceFile_);
@@ -249,21 +265,50 @@ void Resources::LoadRequest::KeepAsset(std::unique_ptr<Asset> asset) {
 }
 
 fs::path Resources::DefaultRoot() {
+    // An installed game reads the assets installed beside it, not those of the machine it was
+    // built on.
+    std::error_code ec;
+    const fs::path executable = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const fs::path installed =
+            (executable.parent_path() / ".." / "share" / "flossrun" / "assets").lexically_normal();
+        if (fs::is_directory(installed, ec)) {
+            return installed;
+        }
+    }
     return FLOSS_ASSETS_DIR;
 }
 
-void Resources::SetRoot(const fs::path& dir) {
-    Clear();
+bool Resources::SetRoot(const fs::path& location) {
     std::error_code ec;
-    fs::path absolute = fs::absolute(dir, ec);
-    GetStore().root = ec ? dir : absolute.lexically_normal();
-    if (!fs::is_directory(GetStore().root, ec)) {
-        Log::Warning("The resource root {} is not a folder", GetStore().root.string());
+    const fs::path absolute = fs::absolute(location, ec);
+    const fs::path root = ec ? location : absolute.lexically_normal();
+    std::string error;
+    std::unique_ptr<AssetSource> source = AssetSource::Open(root, error);
+    const bool opened = source != nullptr;
+    if (!opened) {
+        Log::Error("{}", Capitalised(error));
+        source = std::make_unique<FolderSource>(root);  // finds nothing
     }
+    SetSource(std::move(source));
+    if (opened && !Source().IsFolder("")) {
+        Log::Warning("The resource root {} is not a folder", root.string());
+    }
+    return opened;
+}
+
+void Resources::SetSource(std::unique_ptr<AssetSource> source) {
+    assert(source != nullptr);
+    Clear();  // also stops the prefetch, which reads through the old source
+    GetStore().source = std::move(source);
 }
 
 const fs::path& Resources::Root() {
-    return GetStore().root;
+    return GetStore().source->Location();
+}
+
+const AssetSource& Resources::Source() {
+    return *GetStore().source;
 }
 
 Asset* Resources::TryLoad(std::string_view path, const Type& type, std::string& error) {
@@ -305,7 +350,7 @@ namespace {
 // Whether the template file `file` may have a `componentType` on its root: read from the file's
 // document without building it. Anything the template loader would complain about counts as a
 // yes, so that the complaint is still made when it loads.
-bool RootMayHave(const fs::path& file, const Type& componentType) {
+bool RootMayHave(const std::string& file, const Type& componentType) {
     const YamlPrefetch::Parsed& got = YamlPrefetch::Peek(file);
     if (!got.read || !got.parsed) {
         return true;
@@ -350,8 +395,8 @@ bool RootMayHave(const fs::path& file, const Type& componentType) {
 std::vector<TemplateAsset*> Resources::LoadTemplatesWithRoot(std::string_view folder,
                                                              const Type& componentType) {
     const std::vector<Asset*> loaded =
-        LoadAll(folder, TemplateAsset::StaticType(), [&](const fs::path& file) {
-            const fs::path extension = file.extension();
+        LoadAll(folder, TemplateAsset::StaticType(), [&](const std::string& file) {
+            const fs::path extension = fs::path(file).extension();
             // Another kind of file: its loader decides.
             return (extension != ".yaml" && extension != ".yml") ||
                    RootMayHave(file, componentType);
@@ -377,7 +422,7 @@ namespace {
 // where files of several kinds share a path, the one whose loader comes first. False (and said
 // unless `quiet`) when the folder is refused or missing.
 bool ListFolder(std::string_view folder, const std::function<bool(const LoaderEntry&)>& keep,
-                bool quiet, std::map<std::string, fs::path>& out) {
+                bool quiet, std::map<std::string, std::string>& out) {
     std::string normal;
     std::string error;
     if (!Normalise(folder, normal, error)) {
@@ -385,23 +430,15 @@ bool ListFolder(std::string_view folder, const std::function<bool(const LoaderEn
         return false;
     }
     Store& s = GetStore();
-    const fs::path dir = normal.empty() ? s.root : s.root / normal;
-    std::error_code ec;
-    if (!fs::is_directory(dir, ec)) {
+    if (!s.source->IsFolder(normal)) {
         if (!quiet) {
             Log::Warning("Resource folder '{}' not found", normal);
         }
         return false;
     }
     std::map<std::string, const LoaderEntry*> by;
-    for (auto it = fs::recursive_directory_iterator(
-             dir, fs::directory_options::skip_permission_denied, ec);
-         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        if (!it->is_regular_file(ec)) {
-            continue;
-        }
-        const fs::path& file = it->path();
-        std::string extension = file.extension().string();
+    for (std::string& file : s.source->List(normal)) {
+        std::string extension = fs::path(file).extension().string();
         if (extension.size() < 2) {
             continue;
         }
@@ -410,16 +447,12 @@ bool ListFolder(std::string_view folder, const std::function<bool(const LoaderEn
         if (loader == nullptr || !keep(*loader)) {
             continue;
         }
-        std::string relative = file.lexically_relative(s.root).generic_string();
-        relative.resize(relative.size() - extension.size() - 1);
+        std::string relative = file.substr(0, file.size() - extension.size() - 1);
         auto [at, added] = by.emplace(relative, loader);
         if (added || loader < at->second) {  // the loaders' order decides, as LoadFile does
             at->second = loader;
-            out[relative] = file;
+            out[std::move(relative)] = std::move(file);
         }
-    }
-    if (ec) {
-        Log::Error("Cannot list resource folder '{}': {}", normal, ec.message());
     }
     return true;
 }
@@ -427,9 +460,9 @@ bool ListFolder(std::string_view folder, const std::function<bool(const LoaderEn
 }  // namespace
 
 std::vector<Asset*> Resources::LoadAll(std::string_view folder, const Type& type,
-                                       const std::function<bool(const fs::path&)>& wanted) {
+                                       const std::function<bool(const std::string&)>& wanted) {
     std::vector<Asset*> out;
-    std::map<std::string, fs::path> files;
+    std::map<std::string, std::string> files;
     if (!ListFolder(
             folder, [&](const LoaderEntry& e) { return CanProduce(*e.produces, type); }, false,
             files)) {
@@ -453,20 +486,18 @@ std::vector<Asset*> Resources::LoadAll(std::string_view folder, const Type& type
 
 std::vector<Asset*> Resources::LoadEach(std::string_view folder, const Type& type) {
     std::vector<Asset*> out;
-    std::map<std::string, fs::path> files;
+    std::map<std::string, std::string> files;
     if (!ListFolder(
             folder, [&](const LoaderEntry& e) { return CanProduce(*e.produces, type); }, false,
             files)) {
         return out;
     }
-    const Store& s = GetStore();
     for (const auto& [path, file] : files) {
         std::string error;
         Asset* asset = TryLoad(path, type, error);
-        const std::string name = file.lexically_relative(s.root).generic_string();
         if (asset == nullptr) {
             Log::Error(
-                "{}: {}", name,
+                "{}: {}", file,
                 error.empty() ? fmt::format("cannot be loaded as a {}", type.FullName()) : error);
         }
         out.push_back(asset);
@@ -492,9 +523,9 @@ void Resources::Unload(std::string_view path) {
 }
 
 void Resources::Prefetch(const std::vector<std::string>& folders) {
-    std::vector<fs::path> files;
+    std::vector<std::string> files;
     for (const std::string& folder : folders) {
-        std::map<std::string, fs::path> listed;
+        std::map<std::string, std::string> listed;
         ListFolder(
             folder,
             [](const LoaderEntry& e) { return e.extension == "yaml" || e.extension == "yml"; },

@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "engine/assets/asset.h"
+#include "engine/assets/asset_source.h"
 
 namespace engine {
 
 class TemplateAsset;
 
-// The resource store: loads assets from files under the resource root by resource path (the path
+// The resource store: loads assets from files under the resource root (a folder or an archive,
+// read through its AssetSource) by resource path (the path
 // under the root without the extension) and owns them. Each path loads once; later loads return
 // the same asset until it is unloaded.
 //
@@ -25,11 +27,20 @@ class TemplateAsset;
 // Main thread only. Problems are logged and answered with nullptr.
 class Resources {
 public:
-    // The game's resource root, fixed at build time.
+    // The game's resource root: ../share/flossrun/assets from the executable where it is
+    // installed, else the folder it was built with.
     static std::filesystem::path DefaultRoot();
-    // Sets the root and unloads everything loaded from the old one.
-    static void SetRoot(const std::filesystem::path& dir);
+    // Reads from `location` (a folder, or a zip archive with the files under its "assets/") and
+    // unloads everything loaded from the old source. A folder that is not there is said and holds
+    // nothing; an archive that cannot be opened is said, naming it and its fault, and gives false
+    // (nothing is found until another root is set).
+    static bool SetRoot(const std::filesystem::path& location);
+    // The same with a source of the caller's (the Android package's assets).
+    static void SetSource(std::unique_ptr<AssetSource> source);
+    // What the files are read from: the folder or archive of the source.
     static const std::filesystem::path& Root();
+    // Every asset file is read through this.
+    static const AssetSource& Source();
 
     // The asset at `path`, or nullptr (logged) when there is none or it is not a T.
     template <class T>
@@ -88,13 +99,16 @@ public:
     // What a loader receives.
     class LoadRequest {
     public:
-        LoadRequest(std::string path, std::filesystem::path file, std::string sourceFile)
-            : path_(std::move(path)), file_(std::move(file)), sourceFile_(std::move(sourceFile)) {}
+        LoadRequest(std::string path, std::string sourceFile)
+            : path_(std::move(path)), sourceFile_(std::move(sourceFile)) {}
 
         const std::string& Path() const { return path_; }
-        const std::filesystem::path& File() const { return file_; }
-        // The file relative to the root, with its extension: the name for messages.
+        // The file relative to the root, with its extension: its name in the source and in
+        // messages.
         const std::string& SourceFile() const { return sourceFile_; }
+        // The whole file, read through the source; false (said, naming the file) when it cannot
+        // be read.
+        bool Read(std::string& bytes) const;
 
         // Hands a new asset to the store. Do it before filling the asset in, so that references
         // back to it met while filling it in (cycles) find it; then return it from the loader.
@@ -111,7 +125,6 @@ public:
         void KeepAsset(std::unique_ptr<Asset> asset);
 
         std::string path_;
-        std::filesystem::path file_;
         std::string sourceFile_;
         Asset* kept_ = nullptr;
     };
@@ -126,9 +139,8 @@ public:
 private:
     // LoadAll, building only the files not yet loaded for which `wanted` (given the file, when
     // given) is true.
-    static std::vector<Asset*> LoadAll(
-        std::string_view folder, const Type& type,
-        const std::function<bool(const std::filesystem::path&)>& wanted);
+    static std::vector<Asset*> LoadAll(std::string_view folder, const Type& type,
+                                       const std::function<bool(const std::string&)>& wanted);
 };
 
 }  // namespace engine

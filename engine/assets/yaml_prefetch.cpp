@@ -1,15 +1,13 @@
 #include "engine/assets/yaml_prefetch.h"
 
 #include <condition_variable>
-#include <fstream>
 #include <map>
 #include <mutex>
-#include <sstream>
 #include <thread>
 
-namespace engine::YamlPrefetch {
+#include "engine/assets/resources.h"
 
-namespace fs = std::filesystem;
+namespace engine::YamlPrefetch {
 
 namespace {
 
@@ -70,20 +68,13 @@ Workers& GetWorkers() {
 
 }  // namespace
 
-bool ReadText(const fs::path& file, std::string& text) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        return false;
-    }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    text = std::move(buffer).str();
-    return !in.bad();
+bool ReadText(const std::string& file, std::string& text, std::string& error) {
+    return Resources::Source().Read(file, text, error);
 }
 
-Parsed ReadAndParse(const fs::path& file) {
+Parsed ReadAndParse(const std::string& file) {
     Parsed out;
-    if (!ReadText(file, out.text)) {
+    if (!ReadText(file, out.text, out.error)) {
         return out;
     }
     out.read = true;
@@ -97,7 +88,7 @@ Parsed ReadAndParse(const fs::path& file) {
     return out;
 }
 
-void Start(std::vector<fs::path> files, unsigned threads) {
+void Start(std::vector<std::string> files, unsigned threads) {
 #ifdef __EMSCRIPTEN__
     // The browser build has no threads to spare: files are parsed as they are loaded.
     (void)files;
@@ -106,8 +97,8 @@ void Start(std::vector<fs::path> files, unsigned threads) {
     Workers& w = GetWorkers();
     std::lock_guard lock(w.mutex);
     bool added = false;
-    for (fs::path& file : files) {
-        std::string key = file.string();
+    for (std::string& file : files) {
+        std::string key = std::move(file);
         if (w.entries.emplace(key, Entry{}).second) {
             w.queue.push_back(std::move(key));
             added = true;
@@ -123,10 +114,10 @@ void Start(std::vector<fs::path> files, unsigned threads) {
 #endif
 }
 
-bool Take(const fs::path& file, Parsed& out) {
+bool Take(const std::string& file, Parsed& out) {
     Workers& w = GetWorkers();
     std::unique_lock lock(w.mutex);
-    auto it = w.entries.find(file.string());
+    auto it = w.entries.find(file);
     if (it == w.entries.end()) {
         return false;
     }
@@ -140,9 +131,9 @@ bool Take(const fs::path& file, Parsed& out) {
     return true;
 }
 
-const Parsed& Peek(const fs::path& file) {
+const Parsed& Peek(const std::string& file) {
     Workers& w = GetWorkers();
-    const std::string key = file.string();
+    const std::string& key = file;
     std::unique_lock lock(w.mutex);
     auto it = w.entries.find(key);
     if (it == w.entries.end() || it->second.state == Entry::State::Waiting) {

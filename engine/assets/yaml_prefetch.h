@@ -2,7 +2,6 @@
 
 #include <yaml-cpp/yaml.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,26 +18,29 @@ struct Parsed {
     bool parsed = false;  // and is valid YAML: `document` holds it
     std::string text;
     YAML::Node document;
-    std::string error;  // the parser's message when not parsed
+    std::string error;  // why not read, or the parser's message when not parsed
     int errorLine = 0;  // 1-based
 };
 
-// The whole file as it is on disk; false when it cannot be read.
-bool ReadText(const std::filesystem::path& file, std::string& text);
+// Files are named as the resource store's source names them ("Settings/settings.yaml") and read
+// through it.
+
+// The whole file; false with `error` when it cannot be read.
+bool ReadText(const std::string& file, std::string& text, std::string& error);
 // Reads and parses `file` now: the work of one worker, also done by the main thread itself when
 // it gets to a file first.
-Parsed ReadAndParse(const std::filesystem::path& file);
+Parsed ReadAndParse(const std::string& file);
 
 // Starts up to `threads` workers on `files`, in their order. Earlier prefetches still running go
 // on; a file already given is not given twice.
-void Start(std::vector<std::filesystem::path> files, unsigned threads);
+void Start(std::vector<std::string> files, unsigned threads);
 // True with the result when `file` was given to Start and not yet taken: waits for a worker that
 // is parsing it. A file no worker has begun yet is left to the caller (false), which is faster
 // than waiting in line.
-bool Take(const std::filesystem::path& file, Parsed& out);
+bool Take(const std::string& file, Parsed& out);
 // The result for `file` without taking it: parsed now when no worker has it, waited for when one
 // is parsing it. Kept for a later Take (the reference lasts until then, or until Stop).
-const Parsed& Peek(const std::filesystem::path& file);
+const Parsed& Peek(const std::string& file);
 // Waits for the workers and drops what was not taken.
 void Stop();
 // Files given and not yet taken (for tests).

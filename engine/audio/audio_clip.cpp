@@ -32,19 +32,19 @@ std::unique_ptr<AudioClip> AudioClip::Made(ClipData data, int frequency, size_t 
     return clip;
 }
 
-std::unique_ptr<AudioClip> AudioClip::LoadWav(const std::filesystem::path& file, int outputRate,
+std::unique_ptr<AudioClip> AudioClip::LoadWav(const std::string& bytes, int outputRate,
                                               std::string& error) {
     DecodedClip decoded;
-    if (!DecodeWav(file, outputRate, decoded, error)) {
+    if (!DecodeWav(bytes, outputRate, decoded, error)) {
         return nullptr;
     }
     return Made(std::move(decoded.data), decoded.sourceRate, decoded.sourceFrames);
 }
 
-std::unique_ptr<AudioClip> AudioClip::LoadOgg(const std::filesystem::path& file, int outputRate,
+std::unique_ptr<AudioClip> AudioClip::LoadOgg(const std::string& bytes, int outputRate,
                                               std::string& error) {
     DecodedClip decoded;
-    if (!DecodeOgg(file, outputRate, decoded, error)) {
+    if (!DecodeOgg(bytes, outputRate, decoded, error)) {
         return nullptr;
     }
     return Made(std::move(decoded.data), decoded.sourceRate, decoded.sourceFrames);

@@ -33,12 +33,12 @@ public:
     static std::unique_ptr<AudioClip> FromSamples(std::vector<float> samples, int channels,
                                                   int rate);
 
-    // Reads a WAV file and converts it to floats at `outputRate` (more than two channels are
-    // mixed down to two). nullptr with `error` set when the file cannot be read.
-    static std::unique_ptr<AudioClip> LoadWav(const std::filesystem::path& file, int outputRate,
+    // Decodes a WAV file's bytes and converts them to floats at `outputRate` (more than two
+    // channels are mixed down to two). nullptr with `error` set when they cannot be read.
+    static std::unique_ptr<AudioClip> LoadWav(const std::string& bytes, int outputRate,
                                               std::string& error);
     // The same for an OGG Vorbis file (music loops).
-    static std::unique_ptr<AudioClip> LoadOgg(const std::filesystem::path& file, int outputRate,
+    static std::unique_ptr<AudioClip> LoadOgg(const std::string& bytes, int outputRate,
                                               std::string& error);
 
     int Channels() const { return channels_; }

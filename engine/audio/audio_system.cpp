@@ -161,8 +161,7 @@ void RegisterAudioTypes() {
     TypeRegistry::Register<AudioMixerGroup>();
     TypeRegistry::Register<AudioSource>();
     TypeRegistry::Register<AudioListener>();
-    using ClipLoader =
-        std::unique_ptr<AudioClip> (*)(const std::filesystem::path&, int, std::string&);
+    using ClipLoader = std::unique_ptr<AudioClip> (*)(const std::string&, int, std::string&);
     struct Format {
         const char* extension;
         const char* name;
@@ -173,9 +172,13 @@ void RegisterAudioTypes() {
     for (const Format& format : formats) {
         Resources::RegisterLoader(
             format.extension, AudioClip::StaticType(), [&format](Resources::LoadRequest& request) {
+                std::string bytes;
+                if (!request.Read(bytes)) {
+                    return static_cast<Asset*>(nullptr);
+                }
                 std::string error;
                 std::unique_ptr<AudioClip> clip =
-                    format.load(request.File(), AudioSystem::Instance().OutputRate(), error);
+                    format.load(bytes, AudioSystem::Instance().OutputRate(), error);
                 if (!clip) {
                     Log::Error("{}: not a readable {} file: {}", request.SourceFile(), format.name,
                                error);

@@ -14,15 +14,13 @@ struct DecodedClip {
     size_t sourceFrames = 0;
 };
 
-// Reads a WAV file through SDL and converts it for the mixer. False with `error` set when the
-// file is missing, not a WAV file, or in a format SDL cannot convert.
-bool DecodeWav(const std::filesystem::path& file, int outputRate, DecodedClip& out,
-               std::string& error);
+// Reads a WAV file's bytes through SDL and converts them for the mixer. False with `error` set
+// when they are not a WAV file, or in a format SDL cannot convert.
+bool DecodeWav(const std::string& bytes, int outputRate, DecodedClip& out, std::string& error);
 
-// Reads an OGG Vorbis file (stb_vorbis) and converts it for the mixer. False with `error` set
-// when the file is missing, not an Ogg Vorbis stream, damaged before its first sound, or empty.
-bool DecodeOgg(const std::filesystem::path& file, int outputRate, DecodedClip& out,
-               std::string& error);
+// Reads an OGG Vorbis file's bytes (stb_vorbis) and converts them for the mixer. False with
+// `error` set when they are not an Ogg Vorbis stream, damaged before its first sound, or empty.
+bool DecodeOgg(const std::string& bytes, int outputRate, DecodedClip& out, std::string& error);
 
 // Converts interleaved float samples at `rate` to the mixer's form at `outputRate` (more than
 // two channels are mixed down to two). Used by both decoders; SDL does the resampling.

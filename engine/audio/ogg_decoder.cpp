@@ -1,6 +1,4 @@
 // OGG Vorbis reading through stb_vorbis; the conversion for the mixer is the WAV decoder's.
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "engine/audio/clip_decoder.h"
@@ -47,22 +45,15 @@ struct Closer {
 
 }  // namespace
 
-bool DecodeOgg(const std::filesystem::path& file, int outputRate, DecodedClip& out,
-               std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot be opened";
-        return false;
-    }
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
-                                           std::istreambuf_iterator<char>());
+bool DecodeOgg(const std::string& bytes, int outputRate, DecodedClip& out, std::string& error) {
     if (bytes.empty()) {
         error = "empty file";
         return false;
     }
     int code = 0;
     Closer vorbis;
-    vorbis.v = stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &code, nullptr);
+    vorbis.v = stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                      static_cast<int>(bytes.size()), &code, nullptr);
     if (vorbis.v == nullptr) {
         error = Reason(code);
         return false;

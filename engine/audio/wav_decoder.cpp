@@ -78,12 +78,13 @@ bool ConvertClip(const float* samples, size_t frames, int channels, int rate, in
     return true;
 }
 
-bool DecodeWav(const std::filesystem::path& file, int outputRate, DecodedClip& out,
-               std::string& error) {
+bool DecodeWav(const std::string& bytes, int outputRate, DecodedClip& out, std::string& error) {
     SDL_AudioSpec wavFormat{};
     WavBuffer wav;
     Uint32 length = 0;
-    if (SDL_LoadWAV(file.string().c_str(), &wavFormat, &wav.bytes, &length) == nullptr) {
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (stream == nullptr ||
+        SDL_LoadWAV_RW(stream, 1, &wavFormat, &wav.bytes, &length) == nullptr) {
         error = SDL_GetError();
         return false;
     }

@@ -3,7 +3,6 @@
 // in the order the faces first use them; material files are not read.
 #include <tiny_obj_loader.h>
 
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <tuple>
@@ -17,13 +16,10 @@ namespace engine {
 namespace {
 
 Asset* LoadObj(Resources::LoadRequest& request) {
-    std::ifstream in(request.File(), std::ios::binary);
-    if (!in) {
-        Log::Error("{}: the file cannot be read", request.SourceFile());
+    std::string file;
+    if (!request.Read(file)) {
         return nullptr;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
 
     // Material files are not read, but each material named by "usemtl" is declared (through one
     // material library read from memory, in place of the file's own) so that its faces keep their
@@ -31,7 +27,7 @@ Asset* LoadObj(Resources::LoadRequest& request) {
     std::string obj = "mtllib declared\n";
     std::string declared;
     {
-        std::istringstream lines(text.str());
+        std::istringstream lines(file);
         std::string line;
         while (std::getline(lines, line)) {
             std::istringstream words(line);

@@ -21,6 +21,9 @@ struct Fonts {
     // Under the resource root: the game ships its font, on every platform.
     std::string defaultPath = "Fonts/floss_sans.ttf";
     std::map<std::pair<std::string, int>, TTF_Font*> open;
+    // The bytes of fonts read through the resource store, by resolved path: a font opened from
+    // memory reads them for as long as it is open.
+    std::map<std::string, std::string> files;
     std::set<std::string> reported;
     bool initialised = false;
 };
@@ -34,6 +37,33 @@ Fonts& GetFonts() {
 std::string ResolveFont(const std::string& path) {
     const std::filesystem::path given(path);
     return given.is_absolute() ? path : (Resources::Root() / given).string();
+}
+
+// A font under the resource root is read through its source (a folder, an archive or the
+// Android package alike); an absolute path is opened from disk. Null with `error` set when
+// there is no such file, `missing` telling that apart.
+TTF_Font* OpenFontFile(const std::string& name, const std::string& resolved, int size,
+                       bool& missing, std::string& error) {
+    Fonts& f = GetFonts();
+    if (std::filesystem::path(name).is_absolute()) {
+        std::error_code ec;
+        missing = !std::filesystem::is_regular_file(resolved, ec);
+        return missing ? nullptr : TTF_OpenFont(resolved.c_str(), size);
+    }
+    auto file = f.files.find(resolved);
+    if (file == f.files.end()) {
+        const std::string relative =
+            std::filesystem::path(name).lexically_normal().generic_string();
+        std::string bytes;
+        missing = !Resources::Source().IsFile(relative);
+        if (missing || !Resources::Source().Read(relative, bytes, error)) {
+            return nullptr;
+        }
+        file = f.files.emplace(resolved, std::move(bytes)).first;
+    }
+    SDL_RWops* stream =
+        SDL_RWFromConstMem(file->second.data(), static_cast<int>(file->second.size()));
+    return stream != nullptr ? TTF_OpenFontRW(stream, 1, size) : nullptr;
 }
 
 TTF_Font* OpenFont(const std::string& name, int size) {
@@ -50,13 +80,14 @@ TTF_Font* OpenFont(const std::string& name, int size) {
     if (auto it = f.open.find(key); it != f.open.end()) {
         return it->second;
     }
-    std::error_code ec;
-    const bool present = std::filesystem::is_regular_file(path, ec);
-    TTF_Font* font = present ? TTF_OpenFont(path.c_str(), size) : nullptr;
+    bool missing = false;
+    std::string error;
+    TTF_Font* font = OpenFontFile(name, path, size, missing, error);
     if (font == nullptr) {
         if (f.reported.insert(path).second) {
-            if (present) {
-                Log::Error("Text: cannot open the font {}: {}", path, TTF_GetError());
+            if (!missing) {
+                Log::Error("Text: cannot open the font {}: {}", path,
+                           error.empty() ? std::string(TTF_GetError()) : error);
             } else {
                 Log::Error("Text: the font file {} is missing: texts are not drawn", path);
             }

@@ -220,15 +220,13 @@ void Texture2D::OnLoaded() {
 namespace {
 
 Asset* LoadPng(Resources::LoadRequest& request) {
-    std::ifstream in(request.File(), std::ios::binary);
-    if (!in) {
-        Log::Error("{}: the file cannot be read", request.SourceFile());
+    std::string file;
+    if (!request.Read(file)) {
         return nullptr;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
     std::string error;
-    std::unique_ptr<Texture2D> texture = Texture2D::FromPNG(bytes, &error);
+    std::unique_ptr<Texture2D> texture = Texture2D::FromPNG(
+        std::span(reinterpret_cast<const uint8_t*>(file.data()), file.size()), &error);
     if (!texture) {
         Log::Error("{}: not a readable image ({})", request.SourceFile(), error);
         return nullptr;

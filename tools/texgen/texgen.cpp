@@ -313,6 +313,36 @@ float Capsule(float x, float y, float ax, float ay, float bx, float by, float ra
 
 // A hand pointing up with its index finger, white with a dark outline so that it reads over
 // any scene: the hint of where to press.
+// The application's icon: a pink candy floss on its stick, on a sky-blue tile with rounded
+// corners (transparent outside them), so it reads at 48 pixels as at 256.
+Color AppIcon(float u, float v) {
+    const float cu = std::fabs(u - 0.5f);
+    const float cv = std::fabs(v - 0.5f);
+    const float corner = 0.18f;
+    const float qx = std::fmax(cu - (0.5f - corner), 0.0f);
+    const float qy = std::fmax(cv - (0.5f - corner), 0.0f);
+    const float outside = std::sqrt(qx * qx + qy * qy) - corner;  // > 0 beyond the tile
+    Color c = Mix({0.55f, 0.84f, 1.0f, 1}, {0.33f, 0.62f, 0.96f, 1}, v);
+    c.a = 1.0f - SmoothStep(-0.006f, 0.006f, outside);
+    // The stick, from the middle of the cloud down.
+    if (std::fabs(u - 0.5f) < 0.028f && v > 0.45f && v < 0.9f) {
+        c = {0.96f, 0.88f, 0.72f, c.a};
+    }
+    // The cloud: three overlapping lobes with a fluffed edge, lighter towards the top left.
+    const float lobes[3][3] = {{0.40f, 0.40f, 0.19f}, {0.60f, 0.38f, 0.20f}, {0.50f, 0.27f, 0.20f}};
+    float inside = -1.0f;
+    for (const auto& l : lobes) {
+        const float dx = u - l[0];
+        const float dy = v - l[1];
+        inside = std::fmax(inside, l[2] - std::sqrt(dx * dx + dy * dy));
+    }
+    inside += (Fbm(u, v, 8, 3, 91) - 0.5f) * 0.04f;
+    const float cloud = SmoothStep(-0.006f, 0.006f, inside);
+    const Color pink =
+        Mix({1.0f, 0.78f, 0.88f, 1}, {0.95f, 0.45f, 0.68f, 1}, Clamp01((u + v - 0.45f) * 1.4f));
+    return Mix(c, {pink.r, pink.g, pink.b, c.a}, cloud);
+}
+
 Color PointingHand(float u, float v) {
     const float finger = Capsule(u, v, 0.45f, 0.14f, 0.45f, 0.60f, 0.1f);
     const float palm = Capsule(u, v, 0.50f, 0.70f, 0.60f, 0.70f, 0.17f);
@@ -418,6 +448,7 @@ std::vector<Recipe> Recipes() {
         {"Textures/Obstacles/lose.stripes.png", 64, 64,
          Stripes({0.9f, 0.1f, 0.12f, 1}, {0.09f, 0.07f, 0.08f, 1})},
         {"Textures/UI/hand.png", 128, 128, PointingHand},
+        {"Textures/UI/icon.png", 256, 256, AppIcon},
         {"Textures/Toppings/sprinkles.png", 128, 128,
          [](float u, float v) {
              // Short dashes of five colours on transparent, one per cell of an 8 x 8 grid.

@@ -194,6 +194,26 @@ TEST(ApplicationTest, DataDirectoryFollowsXdgDataHome) {
     std::filesystem::remove_all(dir);
 }
 
+// XDG's rule on the desktop: an empty XDG_DATA_HOME counts as unset, and HOME's data folder
+// stands in for it.
+TEST(ApplicationTest, DataDirectoryFallsBackToHomesDataFolder) {
+    namespace fs = std::filesystem;
+    const fs::path home =
+        fs::temp_directory_path() / ("floss-app-home-" + std::to_string(::getpid()));
+    const std::string saved = std::getenv("HOME") ? std::getenv("HOME") : "";
+    ::setenv("HOME", home.c_str(), 1);
+    for (const char* xdg : {static_cast<const char*>(""), static_cast<const char*>(nullptr)}) {
+        SCOPED_TRACE(xdg == nullptr ? "unset" : "empty");
+        xdg == nullptr ? ::unsetenv("XDG_DATA_HOME") : ::setenv("XDG_DATA_HOME", xdg, 1);
+        Application::SetPersistentDataPath("");
+        EXPECT_EQ(Application::PersistentDataPath(),
+                  (home / ".local" / "share" / Application::PackageName()).string());
+    }
+    ::setenv("HOME", saved.c_str(), 1);
+    Application::SetPersistentDataPath("");
+    fs::remove_all(home);
+}
+
 // Without HOME and XDG_DATA_HOME the data goes to the temporary directory, which every user
 // may write: only to a private folder of this user's own.
 TEST(ApplicationTest, WithoutAHomeTheDataGoesToAPrivateFolderOfOurOwn) {
