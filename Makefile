@@ -9,7 +9,7 @@ WEB_PORT ?= 8080
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all setup configure build run test package install test-clang bench sanitize fuzz format clean web web-build test-web
+.PHONY: all setup configure build run test package install level-maps test-clang bench sanitize fuzz format clean web web-build test-web
 
 all: build
 
@@ -38,6 +38,12 @@ package: build
 
 install: build
 	@cmake --install $(BUILD) --prefix $(PREFIX)
+
+# Each level seen from above with the autopilot's path, in $(BUILD)/level-maps, and all of them
+# side by side in docs/level-maps.png (the README's picture; the test level_maps.up-to-date
+# fails while it differs).
+level-maps: build
+	@$(BUILD)/tools/level_maps --out $(BUILD)/level-maps --sheet docs/level-maps.png
 
 # The same tests built with clang 14 (over the same libstdc++).
 test-clang:
