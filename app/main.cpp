@@ -66,7 +66,10 @@ constexpr const char* kUsage =
     "                    started at and the build; frames then have the fixed headless frame time\n"
     "  --replay FILE     play a recorded run instead of a finger, with its seed, in a window or\n"
     "                    headless, each frame the fixed time; it must be of this build and start\n"
-    "                    at the level the data folder is at. One line per level is printed\n";
+    "                    at the level the data folder is at. One line per level is printed\n"
+    "  --watch-assets    read a settings or scheme file again when it changes (checked once a\n"
+    "                    second) and apply it while the game runs; a broken edit is said and\n"
+    "                    the last good values kept\n";
 
 template <class T>
 bool ParseNumber(std::string_view text, T& out) {
@@ -87,6 +90,17 @@ std::optional<std::string> ReadReplay(std::string_view path, Options& options) {
     }
     options.replay = std::string(path);
     return std::nullopt;
+}
+
+// Live editing watches the asset files; the browser's assets are packed and never change.
+std::optional<std::string> WatchAssets(std::string_view, Options& options) {
+#ifdef __EMSCRIPTEN__
+    (void)options;
+    return std::string("--watch-assets: the browser build has no asset files that change");
+#else
+    options.watchAssets = true;
+    return std::nullopt;
+#endif
 }
 
 // One command-line option: whether it takes a value, and how it is applied. `apply` answers
@@ -232,6 +246,7 @@ const Flag kFlags[] = {
                                                 return std::nullopt;
                                             }},
     {"--replay", true, &ReadReplay},
+    {"--watch-assets", false, &WatchAssets},
 };
 
 // Returns an exit status when the program should stop right away.
@@ -392,6 +407,10 @@ void InstallReporting(Session& session) {
     if (!options.replay.empty()) {
         session.player.emplace(options.replay, options.replaying);
     }
+    if (options.watchAssets) {
+        session.watch.emplace();
+        Quoriel::Events::Update += {&*session.watch, &Boot::AssetWatch::OnUpdate};
+    }
     // The preloader starts the boot when the scene set-up makes it; print its steps.
     Quoriel::Application::Screens::Preloader::SetStepObserver(
         [&session](float progress, const std::string& name) {
@@ -460,6 +479,10 @@ void Quoriel::Application::Boot::RunReport::OnUpdate() {
     }
     lastUpdateFrame = frame;
     ++updates;
+}
+
+void Quoriel::Application::Boot::AssetWatch::OnUpdate() {
+    watcher.Advance(engine::Time::UnscaledDeltaTime());
 }
 
 int main(int argc, char** argv) {

@@ -11,6 +11,7 @@
 #include "app/boot/replay.h"
 #include "app/boot/runway.h"
 #include "engine/app/sdl_window.h"
+#include "engine/assets/asset_watcher.h"
 #include "engine/core/log.h"
 #include "game/autopilot/autopilot.h"
 
@@ -35,6 +36,14 @@ struct Options {
     std::string record;  // where the run's holds are written at the end
     std::string replay;  // the recording played instead of a finger
     Replay::Recording replaying;
+    bool watchAssets = false;  // read settings and schemes again when their files change
+};
+
+// With --watch-assets: polls the loaded assets' files once a second of real time, every frame's
+// Update, so a paused game takes edits too.
+struct AssetWatch {
+    engine::AssetWatcher watcher;
+    void OnUpdate();
 };
 
 // What the headless run prints at the end: how often Update was raised, and over which frames.
@@ -65,6 +74,7 @@ struct Session {
     long levelsLeft = -1;
     std::optional<Replay::Tape> tape;      // with --record
     std::optional<Replay::Player> player;  // with --replay
+    std::optional<AssetWatch> watch;       // with --watch-assets
     float bootProgress = 0.0f;             // the boot's last reported progress
     // What stopped the boot; empty while it goes well. A window shows it until the player
     // quits; a headless run ends at once.
