@@ -68,7 +68,10 @@ constexpr const char* kUsage =
     "  --replay FILE     play a recorded run instead of a finger, with its seed, in a window or\n"
     "                    headless, each frame the fixed time; it must be of this build and start\n"
     "                    at the level the data folder is at. One line per level is printed\n"
-    "  --gles            draw through an OpenGL ES 3.0 context, as on Android\n";
+    "  --gles            draw through an OpenGL ES 3.0 context, as on Android\n"
+    "  --watch-assets    read a settings or scheme file again when it changes (checked once a\n"
+    "                    second) and apply it while the game runs; a broken edit is said and\n"
+    "                    the last good values kept\n";
 
 template <class T>
 bool ParseNumber(std::string_view text, T& out) {
@@ -93,6 +96,17 @@ std::optional<std::string> ReadReplay(std::string_view path, Options& options) {
 
 // What applying an option answers: what was wrong (without the program's name), or nothing.
 using Outcome = std::optional<std::string>;
+
+// Live editing watches the asset files; the browser's assets are packed and never change.
+Outcome WatchAssets(std::string_view, Options& options) {
+#ifdef __EMSCRIPTEN__
+    (void)options;
+    return std::string("--watch-assets: the browser build has no asset files that change");
+#else
+    options.watchAssets = true;
+    return std::nullopt;
+#endif
+}
 
 // One command-line option: whether it takes a value, and how it is applied. `apply` answers
 // what was wrong (without the program's name), or nothing when the option was taken.
@@ -244,6 +258,7 @@ const Flag kFlags[] = {
          o.gles = true;
          return std::nullopt;
      }},
+    {"--watch-assets", false, &WatchAssets},
 };
 
 // Returns an exit status when the program should stop right away.
@@ -405,6 +420,11 @@ void InstallReporting(Session& session) {
     if (!options.replay.empty()) {
         session.player.emplace(options.replay, options.replaying);
     }
+    if (options.watchAssets) {
+        session.watch.emplace();
+        session.watch->update =
+            Quoriel::Events::Update.Connect({&*session.watch, &Boot::AssetWatch::OnUpdate});
+    }
     // The preloader starts the boot when the scene set-up makes it; print its steps.
     Quoriel::Application::Screens::Preloader::SetStepObserver(
         [&session](float progress, const std::string& name) {
@@ -473,6 +493,10 @@ void Quoriel::Application::Boot::RunReport::OnUpdate() {
     }
     lastUpdateFrame = frame;
     ++updates;
+}
+
+void Quoriel::Application::Boot::AssetWatch::OnUpdate() {
+    watcher.Advance(engine::Time::UnscaledDeltaTime());
 }
 
 // The game's entry, under the name SDL's Android activity calls in the game's library

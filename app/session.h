@@ -10,7 +10,9 @@
 
 #include "app/boot/replay.h"
 #include "app/boot/runway.h"
+#include "appframe/connection.h"
 #include "engine/app/sdl_window.h"
+#include "engine/assets/asset_watcher.h"
 #include "engine/core/log.h"
 #include "game/autopilot/autopilot.h"
 
@@ -35,7 +37,16 @@ struct Options {
     std::string record;  // where the run's holds are written at the end
     std::string replay;  // the recording played instead of a finger
     Replay::Recording replaying;
-    bool gles = false;  // an OpenGL ES 3.0 context, as on Android
+    bool gles = false;         // an OpenGL ES 3.0 context, as on Android
+    bool watchAssets = false;  // read settings and schemes again when their files change
+};
+
+// With --watch-assets: polls the loaded assets' files once a second of real time, every frame's
+// Update, so a paused game takes edits too.
+struct AssetWatch {
+    engine::AssetWatcher watcher;
+    Quoriel::Connection update;  // ends with the watch
+    void OnUpdate();
 };
 
 // What the headless run prints at the end: how often Update was raised, and over which frames.
@@ -66,6 +77,7 @@ struct Session {
     long levelsLeft = -1;
     std::optional<Replay::Tape> tape;      // with --record
     std::optional<Replay::Player> player;  // with --replay
+    std::optional<AssetWatch> watch;       // with --watch-assets
     float bootProgress = 0.0f;             // the boot's last reported progress
     // What stopped the boot; empty while it goes well. A window shows it until the player
     // quits; a headless run ends at once.

@@ -58,8 +58,11 @@ class DataAsset : public Asset {
 public:
     DataAsset() = default;
 
-    // Runs once the store has read the fields, every time the asset is loaded.
+    // Runs once the store has read the fields, every time the asset is loaded or reloaded.
     virtual void OnLoaded() {}
+    // Its values were edited while the application runs (its file changed and was read again);
+    // the asset tells whoever applies them.
+    virtual void OnEdited() {}
 };
 
 }  // namespace engine

@@ -511,6 +511,58 @@ bool Resources::IsLoaded(std::string_view path) {
     return Normalise(path, normal, error) && GetStore().assets.count(normal) != 0;
 }
 
+std::vector<Asset*> Resources::Loaded() {
+    std::vector<Asset*> out;
+    for (auto& [path, asset] : GetStore().assets) {
+        out.push_back(asset.get());
+    }
+    return out;
+}
+
+bool Resources::Reload(DataAsset& asset, std::string& error) {
+    error.clear();
+    const std::string& source = asset.SourceFile();
+    if (source.empty()) {
+        error = "the asset was not loaded from a file";
+        return false;
+    }
+    const YamlPrefetch::Parsed got = YamlPrefetch::ReadAndParse(source);
+    if (!got.read) {
+        error = fmt::format("{}: the file cannot be read", source);
+        return false;
+    }
+    if (!got.parsed) {
+        error = fmt::format("{}: not valid YAML ({}, line {})", source, got.error, got.errorLine);
+        return false;
+    }
+    const YAML::Node& document = got.document;
+    const std::string& typeName = asset.GetType().FullName();
+    // A missing member is an invalid node, which throws when asked its kind: test it first.
+    const YAML::Node typeNode = document.IsMap() ? document["type"] : YAML::Node();
+    if (!typeNode || !typeNode.IsScalar() || typeNode.Scalar() != typeName || !document["fields"]) {
+        error = fmt::format("{}: no longer a {} (it needs type: {} and fields:)", source, typeName,
+                            typeName);
+        return false;
+    }
+    // Read into a fresh one first, strictly: the live asset changes only when all of it is good,
+    // and then takes every field, so a field taken out of the file goes back to its default.
+    std::unique_ptr<DataAsset> fresh(static_cast<DataAsset*>(asset.GetType().Create()));
+    ReadOptions options;
+    options.source = source;
+    options.strict = true;
+    try {
+        Yaml::Read(document["fields"], *fresh, options);
+    } catch (const std::exception& e) {
+        error = e.what();
+        return false;
+    }
+    ReadOptions copy;
+    copy.source = source;
+    Yaml::Read(Yaml::Write(*fresh), asset, copy);
+    asset.OnLoaded();
+    return true;
+}
+
 void Resources::Unload(std::string_view path) {
     std::string normal;
     std::string error;

@@ -91,6 +91,14 @@ public:
     static void Prefetch(const std::vector<std::string>& folders);
 
     static bool IsLoaded(std::string_view path);
+    // Every asset loaded now, sorted by path.
+    static std::vector<Asset*> Loaded();
+    // Reads a loaded data asset's file again into the same asset, so that holders of it see the
+    // new values. The whole file is checked first: a file that cannot be read or parsed, names
+    // another type, or has a value of the wrong kind or out of its range changes nothing, and
+    // `error` names the file and what was wrong. Fields the file no longer lists take their
+    // defaults.
+    static bool Reload(DataAsset& asset, std::string& error);
     // Destroys a loaded asset (a template's objects with it). Pointers to it dangle afterwards,
     // so this is for tests and tools.
     static void Unload(std::string_view path);

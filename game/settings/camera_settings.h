@@ -48,6 +48,10 @@ public:
     glm::vec3 candySizeOffset{0.0f};
     float candySizeMax = 1.0f;
 
+    // The values were edited while the game runs: once the application has started, the camera
+    // takes its placement again.
+    void OnEdited() override;
+
     void VisitFields(engine::FieldVisitor& v) override {
         Super::VisitFields(v);
         engine::Field(v, "playerFollowLerp", playerFollowLerp, {0, 1});

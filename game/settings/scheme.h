@@ -50,6 +50,7 @@ public:
     // The values were edited while the game runs: once the application has started, the scheme
     // becomes current and the whole environment is applied again.
     void OnValidate();
+    void OnEdited() override { OnValidate(); }
 
     void VisitFields(engine::FieldVisitor& v) override;
 };

@@ -1,9 +1,15 @@
 // Colour schemes applied to the renderer's global state at every reset, the fog centre that
 // follows the camera, and the undo of every change to shared assets when the application ends.
 
+#include <unistd.h>
+
+#include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "engine/assets/asset_watcher.h"
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
@@ -172,6 +178,86 @@ TEST_F(EnvironmentTest, ALiveEditOnceStartedMakesTheSchemeCurrentAndAppliesIt) {
     EXPECT_EQ(SchemesManager::GetCurrentScheme(), &dusk);
     EXPECT_EQ(camera->BackgroundColor(), dusk.fogColor);
     EXPECT_EQ(engine::RenderSettings::Skybox(), &Material("sky.one"));
+}
+
+// The fixture's assets copied to a folder of the test's own, so that it can edit them on disk.
+class LiveEditTest : public EnvironmentTest {
+protected:
+    LiveEditTest() {
+        char name[] = "/tmp/floss-live-edit-XXXXXX";
+        if (mkdtemp(name) != nullptr) {
+            root = name;
+            std::filesystem::copy(std::filesystem::path(FLOSS_TEST_FIXTURES) / "game", root,
+                                  std::filesystem::copy_options::recursive);
+        }
+    }
+    ~LiveEditTest() override { std::filesystem::remove_all(root); }
+    std::filesystem::path AssetsRoot() const override { return root; }
+
+    void SetUp() override {
+        ASSERT_FALSE(root.empty());
+        EnvironmentTest::SetUp();
+        Directors::Director::Initialize(nullptr);
+        Events::ApplicationStarted.Call();
+        ResetTo(2);  // the level of "sky.one"
+        ASSERT_EQ(SchemesManager::GetCurrentScheme(), LoadScheme("sky.one"));
+        watcher.Poll();
+    }
+    // Writes the scheme's file with this fog colour line, its time moved on so that two edits
+    // within the clock's resolution still differ.
+    void WriteSkyOne(const std::string& fogLine) {
+        const std::filesystem::path file = root / "Schemes/sky.one.yaml";
+        std::ofstream(file) << "type: Quoriel.Application.Settings.Scheme\nfields:\n  " << fogLine
+                            << "\n  skybox: Materials/sky.one\n";
+        std::filesystem::last_write_time(file, clock += std::chrono::seconds(1));
+    }
+    // Steps the watcher a few times, as the running game polls it.
+    void Polls(int count = 3) {
+        for (int i = 0; i < count; ++i) {
+            watcher.Poll();
+        }
+    }
+
+    std::filesystem::path root;
+    std::filesystem::file_time_type clock = std::filesystem::file_time_type::clock::now();
+    engine::AssetWatcher watcher;
+};
+
+TEST_F(LiveEditTest, AFogColourChangedOnDiskIsAppliedToTheRunningGame) {
+    WriteSkyOne("fogColor: [0.9, 0.1, 0.2, 1]");
+    Polls();
+    const Color edited(0.9f, 0.1f, 0.2f, 1);
+    EXPECT_EQ(LoadScheme("sky.one")->fogColor, edited);
+    EXPECT_EQ(camera->BackgroundColor(), edited);
+    EXPECT_EQ(Shader::GetGlobalVector("_GlobalLinearFogColor"), glm::vec4(0.9f, 0.1f, 0.2f, 1));
+    EXPECT_EQ(engine::RenderSettings::Skybox(), &Material("sky.one"));
+}
+
+TEST_F(LiveEditTest, ABrokenEditIsSaidByFileAndFieldAndTheLastGoodFogStays) {
+    const Color before = camera->BackgroundColor();
+    struct Case {
+        const char* what;
+        const char* line;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"not YAML", "fogColor: [0.9, 0.1", "not valid YAML"},
+        {"out of range", "skyboxExposure: 9", "field 'skyboxExposure'"},
+        {"wrong kind", "fogColor: dark", "field 'fogColor'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::LogCapture log;
+        WriteSkyOne(c.line);
+        Polls();
+        EXPECT_TRUE(log.Contains("Schemes/sky.one.yaml"));
+        EXPECT_TRUE(log.Contains(c.said));
+        EXPECT_EQ(LoadScheme("sky.one")->fogColor, before);
+        EXPECT_EQ(camera->BackgroundColor(), before);
+    }
+    WriteSkyOne("fogColor: [0, 0, 0, 1]");
+    Polls();
+    EXPECT_EQ(camera->BackgroundColor(), Color(0, 0, 0, 1)) << "a mended file is taken";
 }
 
 TEST(EffectManagerTest, FogFlagsEnableTheirKeywordsAndDisableNothing) {

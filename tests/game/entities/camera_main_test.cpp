@@ -1,6 +1,7 @@
 // The camera rig: its placement per phase and how it trails the runner.
 #include <gtest/gtest.h>
 
+#include "appframe/director.h"
 #include "engine/core/transform.h"
 #include "framework/managers/prefabs_manager.h"
 #include "framework/managers/settings_manager.h"
@@ -73,6 +74,20 @@ TEST_F(CameraMainTest, AfterTheFinishLineTheOffsetIsGoneAndTheVerdictPicksThePla
     // Without a won level the finish state shows the lost placement.
     rig->GlobalStateFinishEnter();
     EXPECT_EQ(rig->GetState(), CameraMain::StateKind::Lose);
+}
+
+// Edited camera settings put the camera in its placement again, but only once the game runs.
+TEST_F(CameraMainTest, EditedSettingsReplaceTheCameraOnceTheApplicationHasStarted) {
+    rig->OnPostReset();
+    const glm::vec3 before = settings->menu.position;
+    settings->menu.position = before + glm::vec3(0, 2, -3);
+    settings->OnEdited();
+    EXPECT_EQ(Inner(), before) << "not before the start";
+    Directors::Director::Initialize(nullptr);  // the director keeps the started flag
+    Quoriel::Events::ApplicationStarted.Call();
+    settings->OnEdited();
+    EXPECT_EQ(Inner(), settings->menu.position);
+    settings->menu.position = before;
 }
 
 }  // namespace
