@@ -130,7 +130,13 @@ void Shop::OnObjectCreated() {
     }
     balance_ = Named<Quoriel::Entities::Text>(Owner(), "balance");
     OnClick<Shop>(*this, "close", &Shop::OnClosePressed);
-    currencyChanged_ = Events::CurrencyChanged.Connect({this, &Shop::Refresh});
+    currencyChanged_ = Events::CurrencyChanged.Connect({this, &Shop::OnCurrencyChanged});
+}
+
+void Shop::OnCurrencyChanged() {
+    if (IsCreated()) {  // a hidden shop costs a win nothing
+        Refresh();
+    }
 }
 
 void Shop::OnStartShowing() {

@@ -90,6 +90,7 @@ private:
         engine::Tween shake;
         bool shownShort = false;
     };
+    void OnCurrencyChanged();
     Swatch& SwatchOf(SkinKind kind, size_t index) {
         return swatches_[static_cast<int>(kind)][index];
     }
