@@ -33,7 +33,8 @@ extern template class Quoriel::Event<const Quoriel::Application::Settings::Schem
     X(SettingsChanged)                                                        \
     X(SchemeSettingsChanged, const ::Quoriel::Application::Settings::Scheme*) \
     X(CandyLayerAdded, int)                                                   \
-    X(ToppingStuck)
+    X(ToppingStuck)                                                           \
+    X(SkinChanged)
 
 namespace Quoriel::Application {
 

@@ -7,6 +7,7 @@
 #include "game/effects/game_sounds.h"
 #include "game/effects/material_property_block_helper.h"
 #include "game/effects/material_property_holder.h"
+#include "game/effects/runner_skin.h"
 #include "game/effects/water_foam_creator.h"
 #include "game/entities/gameplay_types.h"
 #include "game/flow/first_level_hint.h"
@@ -16,12 +17,14 @@
 #include "game/flow/rewards.h"
 #include "game/flow/screens.h"
 #include "game/flow/settings_panel.h"
+#include "game/flow/shop.h"
 #include "game/settings/application_settings.h"
 #include "game/settings/global_shaders_settings.h"
 #include "game/settings/graphics_settings.h"
 #include "game/settings/level_data.h"
 #include "game/settings/rewards_settings.h"
 #include "game/settings/scheme.h"
+#include "game/settings/skins_settings.h"
 
 namespace Quoriel::Application {
 
@@ -57,6 +60,10 @@ void RegisterGameTypes() {
     TypeRegistry::Register<Popups::Settings>();
     TypeRegistry::Register<Panels::Settings>();
     TypeRegistry::Register<Panels::SettingsButton>();
+    TypeRegistry::Register<Popups::Shop>();
+    TypeRegistry::Register<Panels::Shop>();
+    TypeRegistry::Register<Panels::ShopButton>();
+    TypeRegistry::Register<Effects::RunnerSkin>();
     TypeRegistry::Register<Popups::Pause>();
     TypeRegistry::Register<Controllers::Pause>();
     TypeRegistry::Register<Panels::Pause>();
@@ -69,6 +76,7 @@ void RegisterGameTypes() {
     TypeRegistry::Register<Panels::FinishVeil>();
     TypeRegistry::Register<Panels::FirstLevelHint>();
     TypeRegistry::Register<Settings::Rewards>();
+    TypeRegistry::Register<Settings::Skins>();
     Entities::RegisterGameplayTypes();
     Quoriel::Effects::FluffShader::Register();
 }

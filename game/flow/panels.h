@@ -32,6 +32,19 @@ void OnClick(P& panel, std::string_view name, void (P::*action)()) {
     }
 }
 
+// The first component T on or below `root`, inactive ones included, whose object is named `name`.
+template <class T>
+T* Named(engine::SceneObject& root, std::string_view name) {
+    std::vector<T*> found;
+    root.GetComponentsInChildren(found, true);
+    for (T* component : found) {
+        if (component->Owner().Name() == name) {
+            return component;
+        }
+    }
+    return nullptr;
+}
+
 // The game's panel base: fades its group alpha in over the show phase and out over the hide
 // phase when its object has a canvas group. While it hides, the group lets the pointer through
 // to what is under it: a press then is meant for what comes next, not for a panel on its way

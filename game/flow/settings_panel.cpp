@@ -28,18 +28,6 @@ const Feature& FeatureOf(Settings::Row row) {
     return features[static_cast<int>(row)];
 }
 
-template <class T>
-T* Named(engine::SceneObject& root, std::string_view name) {
-    std::vector<T*> found;
-    root.GetComponentsInChildren(found, true);
-    for (T* component : found) {
-        if (component->Owner().Name() == name) {
-            return component;
-        }
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 void Settings::VisitFields(engine::FieldVisitor& v) {

@@ -7,6 +7,7 @@
 #include "game/flow/pause_panel.h"
 #include "game/flow/screens.h"
 #include "game/flow/settings_panel.h"
+#include "game/flow/shop.h"
 
 namespace Quoriel::Application::Controllers {
 
@@ -70,6 +71,7 @@ const UIStateRegistry& UIStateMachine::GetStateRegistry() const {
         r.AddPopup<Popups::Popup>();
         r.AddPopup<Popups::Pause>();
         r.AddPopup<Popups::Settings>();
+        r.AddPopup<Popups::Shop>();
         r.AddState<UIStateMachine::Finish>();
         r.AddState<Pause>();
         return r;

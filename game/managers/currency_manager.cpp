@@ -22,6 +22,10 @@ void CurrencyManager::OnApplicationLoaded() {
 }
 
 void CurrencyManager::OnLevelFinished(int /*level*/) {
+    Save();
+}
+
+void CurrencyManager::Save() {
     StorageManager::SetInt(currencyStorageKey, value);
     StorageManager::Save();
 }

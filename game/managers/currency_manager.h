@@ -8,7 +8,7 @@
 namespace Quoriel::Application::Managers {
 
 // The stored soft-currency balance. It is loaded when the application has loaded and saved at
-// every level end.
+// every level end, and by a spender (the shop) at once, so a restart cannot undo a purchase.
 class CurrencyManager {
 public:
     static constexpr std::string_view currencyStorageKey = "values.currency";
@@ -20,6 +20,8 @@ public:
     static void Add(int32_t amount);
     static void Remove(int32_t amount);
     static void AddDuringLevel(int32_t amount) { valueDuringLevel += amount; }
+    // Stores the balance under "values.currency" and flushes the preferences.
+    static void Save();
 
     static void ResetForTests();
 

@@ -115,11 +115,11 @@ TEST_F(RegistryTest, EveryMemberIsRegisteredUnderItsOwnName) {
     const auto framework = Events::Members();
     const auto game = Application::Events::Members();
     ASSERT_EQ(framework.size(), 75u);
-    ASSERT_EQ(game.size(), 18u);
+    ASSERT_EQ(game.size(), 19u);
     EXPECT_EQ(framework.front().name, "AdEnabled");
     EXPECT_EQ(framework.back().name, "VibrationStateChanged");
     EXPECT_EQ(game.front().name, "PointerDown");
-    EXPECT_EQ(game.back().name, "ToppingStuck");
+    EXPECT_EQ(game.back().name, "SkinChanged");
 
     EXPECT_EQ(Events::events.size(), framework.size() + game.size());
     for (const auto members : {framework, game}) {

@@ -14,6 +14,8 @@
 #include "framework/device/device.h"
 #include "game/flow/pause_panel.h"
 #include "game/flow/settings_panel.h"
+#include "game/flow/shop.h"
+#include "game/managers/currency_manager.h"
 #include "game_fixture.h"
 #include "gl_test_support.h"
 
@@ -89,6 +91,22 @@ TEST_F(OptionPanelsGlTest, SettingsOverTheMenuAndPauseOverALevel) {
     Run(0.5f);
     ExpectLooksAsBefore("pause");
     Panels::ResumeLevel();
+}
+
+// Owned, chosen, affordable and refused swatches side by side.
+TEST_F(OptionPanelsGlTest, ShopOverTheMenu) {
+    Boot();
+    Run(1.0f);
+    Managers::CurrencyManager::Add(100);
+    Panels::OpenShop();
+    Run(0.5f);
+    auto* shop = Find<Panels::Shop>();
+    ASSERT_NE(shop, nullptr);
+    ASSERT_EQ(shop->Press(Panels::SkinKind::Outfit, 1), Panels::SkinShop::Result::Bought);
+    ASSERT_EQ(shop->Press(Panels::SkinKind::Outfit, 0), Panels::SkinShop::Result::Owned);
+    ASSERT_EQ(shop->Press(Panels::SkinKind::Stick, 3), Panels::SkinShop::Result::Short);
+    Run(0.5f);  // the refused price has shaken back to its place
+    ExpectLooksAsBefore("shop");
 }
 
 }  // namespace
