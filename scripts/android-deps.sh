@@ -219,9 +219,16 @@ for abi in "${abis[@]}"; do
   cp "$ndk/toolchains/llvm/prebuilt/linux-x86_64/sysroot/usr/lib/$triple/libc++_shared.so" "$libs/$abi/"
 done
 
+# The package's assets: the tree's, with the index the game lists them by (an APK's assets
+# can be read but not listed).
+staged=$prefix/assets
+rm -rf "$staged" && cp -r "$repo/assets" "$staged" && rm -f "$staged/Settings/build.yaml"
+cmake "-DASSETS=$staged" "-DOUT=$staged/assets.index" -P "$repo/scripts/asset_index.cmake"
+
 if ((apk)); then
   echo "android-deps: the debug APK" >&2
-  (cd "$repo/android" && gradle --no-daemon assembleDebug "-PflossJniLibs=$libs") >&2
+  (cd "$repo/android" && gradle --no-daemon assembleDebug "-PflossJniLibs=$libs" \
+    "-PflossAssets=$staged") >&2
   echo "android-deps: $repo/android/app/build/outputs/apk/debug/app-debug.apk" >&2
 fi
 echo "$libs"

@@ -15,6 +15,8 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten/console.h>
 #include <spdlog/sinks/base_sink.h>
+#elif defined(__ANDROID__)
+#include <spdlog/sinks/android_sink.h>
 #endif
 
 namespace engine {
@@ -62,6 +64,11 @@ protected:
     void flush_() override {}
 };
 using ScreenSink = ConsoleSink;
+#elif defined(__ANDROID__)
+// On a phone the lines go to logcat, under the game's tag.
+struct ScreenSink : spdlog::sinks::android_sink_mt {
+    ScreenSink() : spdlog::sinks::android_sink_mt("flossrun") {}
+};
 #else
 using ScreenSink = spdlog::sinks::stderr_sink_mt;
 #endif
