@@ -173,7 +173,8 @@ TEST_F(BootedGame, LevelSwitchesOfASecondRoundAllocateNothing) {
     EXPECT_GE(switches, round);
     // What a switch still allocates, an upper bound that only comes down: copying the next
     // level's template (its objects, components and fields).
-    constexpr long kStillAllocated = 15939;
+    std::printf("%ld allocations over %ld switches\n", allocations, switches);
+    constexpr long kStillAllocated = 15919;
     EXPECT_LE(allocations, kStillAllocated) << "over " << switches << " switches";
 }
 
