@@ -1,6 +1,8 @@
 #include "engine/core/field_copy.h"
 
+#include <algorithm>
 #include <cassert>
+#include <memory>
 
 namespace engine {
 
@@ -58,8 +60,8 @@ public:
     void Reference(std::string_view, ObjectId& id, const Type&) override {
         Take(id);
         if (remap_ != nullptr) {
-            if (auto it = remap_->find(ReferenceKey(id)); it != remap_->end()) {
-                id = it->second;
+            if (const ObjectId* to = remap_->Find(id)) {
+                id = *to;
             }
         }
     }
@@ -80,6 +82,27 @@ private:
 
 }  // namespace
 
+void ReferenceMap::Add(ObjectId from, ObjectId to) {
+    entries_.emplace_back(ReferenceKey(from), to);
+    sorted_ = false;
+}
+
+void ReferenceMap::Seal() {
+    if (!sorted_) {
+        std::sort(entries_.begin(), entries_.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        sorted_ = true;
+    }
+}
+
+const ObjectId* ReferenceMap::Find(ObjectId from) const {
+    assert(sorted_);
+    const uint64_t key = ReferenceKey(from);
+    const auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
+                                     [](const auto& entry, uint64_t k) { return entry.first < k; });
+    return it != entries_.end() && it->first == key ? &it->second : nullptr;
+}
+
 void FieldSnapshot::Capture(Object& source) {
     values_.clear();
     CaptureVisitor v(values_);
@@ -93,7 +116,17 @@ void FieldSnapshot::Apply(Object& target, const ReferenceMap* remap) const {
 
 void CopyFields(Object& source, Object& target, const ReferenceMap* remap) {
     assert(&source.GetType() == &target.GetType());
-    FieldSnapshot snapshot;
+    // One snapshot per nesting depth, should a field's visit copy again.
+    thread_local std::vector<std::unique_ptr<FieldSnapshot>> snapshots;
+    thread_local size_t depth = 0;
+    if (snapshots.size() <= depth) {
+        snapshots.push_back(std::make_unique<FieldSnapshot>());
+    }
+    FieldSnapshot& snapshot = *snapshots[depth];
+    struct Nested {
+        Nested() { ++depth; }
+        ~Nested() { --depth; }
+    } nested;
     snapshot.Capture(source);
     snapshot.Apply(target, remap);
 }

@@ -1,5 +1,6 @@
 #include "engine/core/instantiate.h"
 
+#include <memory>
 #include <vector>
 
 #include "engine/core/field_copy.h"
@@ -14,21 +15,53 @@ struct CopyResult {
     Component* matching = nullptr;
 };
 
-CopyResult Copy(const SceneObject& source, const Component* sourceComponent, Transform* parent,
-                const glm::vec3* position, const glm::quat* rotation) {
-    Scene& target = parent ? parent->Object().GetScene() : Scene::Active();
-    ReferenceMap remap;
-    std::vector<std::pair<Component*, Component*>> pairs;
-    CopyResult result;
-
-    // Build the tree with the root switched off so that no hook runs before fields are in place.
+// What one copy works with. Each thread keeps one per nesting depth (the hooks a copy runs may
+// copy again) with the lists' room, so copying a template again allocates no lists.
+struct CopyScratch {
     struct Pending {
         const SceneObject* from;
         Transform* parent;
     };
-    std::vector<Pending> stack{{&source, parent}};
+    ReferenceMap remap;
+    std::vector<std::pair<Component*, Component*>> pairs;
+    std::vector<Pending> stack;
+};
+
+class ScratchLease {
+public:
+    ScratchLease() {
+        if (scratch_.size() <= depth_) {
+            scratch_.push_back(std::make_unique<CopyScratch>());
+        }
+        held_ = scratch_[depth_++].get();
+        held_->remap.Clear();
+        held_->pairs.clear();
+        held_->stack.clear();
+    }
+    ~ScratchLease() { --depth_; }
+    ScratchLease(const ScratchLease&) = delete;
+    ScratchLease& operator=(const ScratchLease&) = delete;
+    CopyScratch& Get() const { return *held_; }
+
+private:
+    static thread_local inline std::vector<std::unique_ptr<CopyScratch>> scratch_;
+    static thread_local inline size_t depth_ = 0;
+    CopyScratch* held_ = nullptr;
+};
+
+CopyResult Copy(const SceneObject& source, const Component* sourceComponent, Transform* parent,
+                const glm::vec3* position, const glm::quat* rotation) {
+    Scene& target = parent ? parent->Object().GetScene() : Scene::Active();
+    const ScratchLease lease;
+    ReferenceMap& remap = lease.Get().remap;
+    auto& pairs = lease.Get().pairs;
+    auto& stack = lease.Get().stack;
+    CopyResult result;
+
+    // Build the tree with the root switched off so that no hook runs before fields are in place.
+    stack.push_back({&source, parent});
     while (!stack.empty()) {
-        Pending p = stack.back();
+        const CopyScratch::Pending p = stack.back();
         stack.pop_back();
         const SceneObject& from = *p.from;
         SceneObject& to = target.CreateObject(from.Name(), nullptr);
@@ -45,7 +78,7 @@ CopyResult Copy(const SceneObject& source, const Component* sourceComponent, Tra
         tt.SetLocalPosition(ft.LocalPosition());
         tt.SetLocalRotation(ft.LocalRotation());
         tt.SetLocalScale(ft.LocalScale());
-        remap[ReferenceKey(from.Id())] = to.Id();
+        remap.Add(from.Id(), to.Id());
         for (size_t i = 0; i < from.ComponentCount(); ++i) {
             Component* c = from.ComponentAt(i);
             if (c == nullptr) {
@@ -58,7 +91,7 @@ CopyResult Copy(const SceneObject& source, const Component* sourceComponent, Tra
                 continue;
             }
             made->SetEnabled(c->Enabled());
-            remap[ReferenceKey(c->Id())] = made->Id();
+            remap.Add(c->Id(), made->Id());
             pairs.emplace_back(c, made);
             if (c == sourceComponent) {
                 result.matching = made;
@@ -70,6 +103,7 @@ CopyResult Copy(const SceneObject& source, const Component* sourceComponent, Tra
             stack.push_back({&(*it)->Object(), &tt});
         }
     }
+    remap.Seal();
     for (auto& [from, to] : pairs) {
         CopyFields(*from, *to, &remap);
     }
