@@ -1,8 +1,9 @@
 #include "engine/core/field_copy.h"
 
+#include "engine/core/scratch.h"
+
 #include <algorithm>
 #include <cassert>
-#include <memory>
 
 namespace engine {
 
@@ -116,19 +117,9 @@ void FieldSnapshot::Apply(Object& target, const ReferenceMap* remap) const {
 
 void CopyFields(Object& source, Object& target, const ReferenceMap* remap) {
     assert(&source.GetType() == &target.GetType());
-    // One snapshot per nesting depth, should a field's visit copy again.
-    thread_local std::vector<std::unique_ptr<FieldSnapshot>> snapshots;
-    thread_local size_t depth = 0;
-    if (snapshots.size() <= depth) {
-        snapshots.push_back(std::make_unique<FieldSnapshot>());
-    }
-    FieldSnapshot& snapshot = *snapshots[depth];
-    struct Nested {
-        Nested() { ++depth; }
-        ~Nested() { --depth; }
-    } nested;
-    snapshot.Capture(source);
-    snapshot.Apply(target, remap);
+    const Scratch<FieldSnapshot> snapshot;
+    snapshot->Capture(source);
+    snapshot->Apply(target, remap);
 }
 
 }  // namespace engine

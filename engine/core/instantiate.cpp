@@ -1,10 +1,10 @@
 #include "engine/core/instantiate.h"
 
-#include <memory>
 #include <vector>
 
 #include "engine/core/field_copy.h"
 #include "engine/core/log.h"
+#include "engine/core/scratch.h"
 
 namespace engine {
 
@@ -15,8 +15,7 @@ struct CopyResult {
     Component* matching = nullptr;
 };
 
-// What one copy works with. Each thread keeps one per nesting depth (the hooks a copy runs may
-// copy again) with the lists' room, so copying a template again allocates no lists.
+// What one copy works with, kept with the lists' room (the hooks a copy runs may copy again).
 struct CopyScratch {
     struct Pending {
         const SceneObject* from;
@@ -27,35 +26,16 @@ struct CopyScratch {
     std::vector<Pending> stack;
 };
 
-class ScratchLease {
-public:
-    ScratchLease() {
-        if (scratch_.size() <= depth_) {
-            scratch_.push_back(std::make_unique<CopyScratch>());
-        }
-        held_ = scratch_[depth_++].get();
-        held_->remap.Clear();
-        held_->pairs.clear();
-        held_->stack.clear();
-    }
-    ~ScratchLease() { --depth_; }
-    ScratchLease(const ScratchLease&) = delete;
-    ScratchLease& operator=(const ScratchLease&) = delete;
-    CopyScratch& Get() const { return *held_; }
-
-private:
-    static thread_local inline std::vector<std::unique_ptr<CopyScratch>> scratch_;
-    static thread_local inline size_t depth_ = 0;
-    CopyScratch* held_ = nullptr;
-};
-
 CopyResult Copy(const SceneObject& source, const Component* sourceComponent, Transform* parent,
                 const glm::vec3* position, const glm::quat* rotation) {
     Scene& target = parent ? parent->Object().GetScene() : Scene::Active();
-    const ScratchLease lease;
-    ReferenceMap& remap = lease.Get().remap;
-    auto& pairs = lease.Get().pairs;
-    auto& stack = lease.Get().stack;
+    const Scratch<CopyScratch> scratch;
+    ReferenceMap& remap = scratch->remap;
+    auto& pairs = scratch->pairs;
+    auto& stack = scratch->stack;
+    remap.Clear();
+    pairs.clear();
+    stack.clear();
     CopyResult result;
 
     // Build the tree with the root switched off so that no hook runs before fields are in place.

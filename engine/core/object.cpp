@@ -1,9 +1,9 @@
 #include "engine/core/object.h"
 
-#include <algorithm>
-#include <array>
 #include <cassert>
 #include <vector>
+
+#include "engine/core/pooled_memory.h"
 
 namespace engine {
 
@@ -27,57 +27,14 @@ ObjectTable& Table() {
     return table;
 }
 
-// Free blocks by size class, 16 bytes apart up to 4 KB; larger objects go to the heap. Under
-// the address sanitizer every object takes fresh memory, so a use after destruction is caught.
-constexpr std::size_t kGranule = 16;
-constexpr std::size_t kLargest = 4096;
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPooled = false;
-#else
-constexpr bool kPooled = true;
-#endif
-
-struct FreeBlock {
-    FreeBlock* next;
-};
-
-std::array<FreeBlock*, kLargest / kGranule + 1>& FreeLists() {
-    static std::array<FreeBlock*, kLargest / kGranule + 1> lists{};
-    return lists;
-}
-
-std::size_t SizeClass(std::size_t size) {
-    return (std::max<std::size_t>(size, 1) + kGranule - 1) / kGranule;
-}
-
 }  // namespace
 
-// Made and destroyed on the main thread like the table, so the lists need no lock either.
 void* Object::operator new(std::size_t size) {
-    if (!kPooled || size > kLargest) {
-        return ::operator new(size);
-    }
-    const std::size_t cls = SizeClass(size);
-    FreeBlock*& head = FreeLists()[cls];
-    if (FreeBlock* block = head) {
-        head = block->next;
-        return block;
-    }
-    return ::operator new(cls* kGranule);
+    return PooledAllocate(size);
 }
 
 void Object::operator delete(void* memory, std::size_t size) noexcept {
-    if (memory == nullptr) {
-        return;
-    }
-    if (!kPooled || size > kLargest) {
-        ::operator delete(memory);
-        return;
-    }
-    auto* block = static_cast<FreeBlock*>(memory);
-    FreeBlock*& head = FreeLists()[SizeClass(size)];
-    block->next = head;
-    head = block;
+    PooledFree(memory, size);
 }
 
 const Type& Object::StaticType() {

@@ -30,8 +30,9 @@ public:
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
-    // Objects take their memory from free lists by size: what a destroyed object leaves serves
-    // the next one of its size, so a tree copied again (the next level) takes no fresh memory.
+    // Objects take their memory from the pooled blocks (pooled_memory.h): what a destroyed object
+    // leaves serves the next one of its size, so a tree copied again (the next level) takes no
+    // fresh memory.
     static void* operator new(std::size_t size);
     static void operator delete(void* memory, std::size_t size) noexcept;
     static void* operator new(std::size_t size, std::align_val_t alignment) {
