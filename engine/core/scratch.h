@@ -32,9 +32,11 @@ private:
         std::vector<std::unique_ptr<T>> items;
         std::size_t depth = 0;
     };
+    // Never destroyed: a call made while the program ends (a scene torn down by a static's
+    // destructor, after the thread's own storage) still finds it.
     static Stack& State() {
-        thread_local Stack stack;
-        return stack;
+        thread_local Stack* stack = new Stack;
+        return *stack;
     }
     T* held_ = nullptr;
 };

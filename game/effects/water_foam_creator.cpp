@@ -12,6 +12,7 @@
 #include "engine/app/application.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/scratch.h"
 #include "engine/core/transform.h"
 #include "engine/render/debug_lines.h"
 #include "engine/render/mesh.h"
@@ -106,7 +107,17 @@ void WaterFoamCreator::Generate() {
         fail("the mesh of '" + reference->Name() + "' has " + std::to_string(normals.size()) +
              " normals for " + std::to_string(vertices.size()) + " vertices");
     }
-    std::vector<Point> points;
+    // The working lists keep their room from one generation to the next: a level's foams, made
+    // again with the level, allocate none.
+    struct Lists {
+        std::vector<Point> points;
+        std::vector<glm::vec3> vertices, normals;
+        std::vector<engine::Color> colors;
+        std::vector<int32_t> triangles;
+    };
+    const engine::Scratch<Lists> lists;
+    std::vector<Point>& points = lists->points;
+    points.clear();
     for (size_t t = 0; t + 2 < indices.size(); t += 3) {
         for (int e = 0; e < 3; ++e) {
             const int32_t from = indices[t + static_cast<size_t>(e)];
@@ -232,10 +243,14 @@ void WaterFoamCreator::Generate() {
     const size_t n = points.size();
     if (n >= 1) {
         const size_t count = 2 * n + 1;  // the last vertex stays at the origin, unused
-        std::vector<glm::vec3> outVertices(count, glm::vec3(0.0f));
-        std::vector<glm::vec3> outNormals(count, glm::vec3(0.0f));
-        std::vector<engine::Color> outColors(count, engine::Color(0, 0, 0, 0));
-        std::vector<int32_t> triangles(3 * count, 0);
+        std::vector<glm::vec3>& outVertices = lists->vertices;
+        std::vector<glm::vec3>& outNormals = lists->normals;
+        std::vector<engine::Color>& outColors = lists->colors;
+        std::vector<int32_t>& triangles = lists->triangles;
+        outVertices.assign(count, glm::vec3(0.0f));
+        outNormals.assign(count, glm::vec3(0.0f));
+        outColors.assign(count, engine::Color(0, 0, 0, 0));
+        triangles.assign(3 * count, 0);
         for (size_t i = 0; i < n; ++i) {
             const Point& p = points[i];
             outVertices[2 * i] =
