@@ -174,7 +174,7 @@ TEST_F(BootedGame, LevelSwitchesOfASecondRoundAllocateNothing) {
     // What a switch still allocates, an upper bound that only comes down: copying the next
     // level's template (its objects, components and fields).
     std::printf("%ld allocations over %ld switches\n", allocations, switches);
-    constexpr long kStillAllocated = 355;
+    constexpr long kStillAllocated = 330;
     EXPECT_LE(allocations, kStillAllocated) << "over " << switches << " switches";
 }
 
