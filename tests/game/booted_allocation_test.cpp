@@ -171,8 +171,12 @@ TEST_F(BootedGame, LevelSwitchesOfASecondRoundAllocateNothing) {
     }
     ASSERT_EQ(finished, until) << "the levels ended";
     EXPECT_GE(switches, round);
-    // What a switch still allocates, an upper bound that only comes down: copying the next
-    // level's template (its objects, components and fields).
+    // What a switch still allocates, an upper bound that only comes down (66 a switch): lists
+    // inside components made afresh by their constructors and field copies (a foam's timing
+    // ring, animation tracks and conditions, particle gradients and bursts), the game's own
+    // lookups into fresh lists (GetComponentsInChildren of generation entities and resource
+    // triggers, the candy's start roll), the element controllers' method tables and the queue of
+    // the old level's deferred destruction.
     std::printf("%ld allocations over %ld switches\n", allocations, switches);
     constexpr long kStillAllocated = 330;
     EXPECT_LE(allocations, kStillAllocated) << "over " << switches << " switches";
