@@ -721,7 +721,7 @@ namespace {
 // in place for the few a tweener usually has, on the heap past that.
 class SequencesSnapshot {
 public:
-    explicit SequencesSnapshot(const std::vector<engine::Sequence>& sequences) {
+    explicit SequencesSnapshot(const engine::PooledVector<engine::Sequence>& sequences) {
         if (sequences.size() > kInPlace) {
             spilled.assign(sequences.rbegin(), sequences.rend());
         } else {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/inline_function.h"
+#include "engine/core/pooled_memory.h"
 #include "engine/tween/tweens.h"
 #include "entities/base.h"
 
@@ -196,7 +197,7 @@ public:
     void StopTween(std::string_view name, bool complete = false);
     // The newest playing sequence with that name; none if there is none.
     engine::Sequence GetTween(std::string_view name) const;
-    std::vector<engine::Sequence>& GetTweens() { return sequences; }
+    engine::PooledVector<engine::Sequence>& GetTweens() { return sequences; }
     void SetTween(engine::Tween t) { tween = t; }
     engine::Tween GetTween() const { return tween; }
     void SetTweenSpeed(std::string_view name, float speed);
@@ -211,7 +212,8 @@ protected:
     engine::Sequence CloseSequence();
 
     static constexpr size_t kReservedSequences = 4;
-    std::vector<engine::Sequence> sequences;
+    engine::PooledVector<engine::Sequence>
+        sequences;  // pooled: a level made again takes the last one's
     engine::Tween tween;
     engine::Sequence sequence;
 };

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/instantiate.h"
+#include "engine/core/scratch.h"
 
 namespace Quoriel {
 
@@ -116,9 +117,13 @@ std::vector<Node*> Pool::Live(const std::vector<engine::Weak<Node>>& list) {
 }
 
 void Pool::Clear() {
-    const std::vector<Node*> active = GetActiveElements();
-    for (Node* element : active) {
-        element->Dispose(true);
+    // Disposing changes the list, so it walks a copy, kept with its room for the next reset.
+    const engine::Scratch<std::vector<engine::Weak<Node>>, Pool> active;
+    active->assign(activeElements.begin(), activeElements.end());
+    for (const engine::Weak<Node>& weak : *active) {
+        if (Node* element = weak.Get()) {
+            element->Dispose(true);
+        }
     }
     activeElements.clear();
     count = 0;

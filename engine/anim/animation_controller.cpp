@@ -381,7 +381,7 @@ void AnimationController::Pose() {
         }
         float weight = FloatOr(s->weightParameter, 1.0f);
         weight = weight > 0 ? (weight < 1 ? weight : 1.0f) : 0.0f;  // NaN reads as 0
-        const std::vector<int>& bound = trackTargets_[static_cast<size_t>(clipIndex)];
+        const PooledVector<int>& bound = trackTargets_[static_cast<size_t>(clipIndex)];
         for (size_t k = 0; k < clip.tracks.size() && k < bound.size(); ++k) {
             if (bound[k] < 0) {
                 continue;

@@ -7,6 +7,7 @@
 
 #include "engine/anim/animation_records.h"
 #include "engine/core/component.h"
+#include "engine/core/pooled_memory.h"
 
 namespace engine {
 
@@ -119,9 +120,10 @@ private:
     bool automatic_ = true;
     bool keepStateOnDisable_ = false;
 
-    std::vector<Value> values_;
-    std::vector<Target> targets_;
-    std::vector<std::vector<int>> trackTargets_;  // per clip, per track: index into targets_
+    // Pooled, as the objects are: a level's controllers made again take the last ones' room.
+    PooledVector<Value> values_;
+    PooledVector<Target> targets_;
+    PooledVector<PooledVector<int>> trackTargets_;  // per clip, per track: index into targets_
     int current_ = -1;
     float stateTime_ = 0;
     float blendTime_ = 0;      // seconds since the current state was entered, while blending

@@ -5,7 +5,7 @@
 namespace engine {
 
 Curve::Curve(std::vector<Keyframe> keys, Interpolation interpolation)
-    : keys_(std::move(keys)), interpolation_(interpolation) {
+    : keys_(keys.begin(), keys.end()), interpolation_(interpolation) {
     Sort();
 }
 
@@ -15,7 +15,7 @@ Curve Curve::Line(float t0, float v0, float t1, float v1) {
 }
 
 void Curve::SetKeys(std::vector<Keyframe> keys) {
-    keys_ = std::move(keys);
+    keys_.assign(keys.begin(), keys.end());
     Sort();
 }
 
@@ -25,8 +25,16 @@ void Curve::AddKey(float time, float value) {
 }
 
 void Curve::Sort() {
-    std::stable_sort(keys_.begin(), keys_.end(),
-                     [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+    // Keys come nearly always in order and few: an insertion sort, stable as the keys need and,
+    // unlike std::stable_sort's buffer, without an allocation for each curve copied.
+    for (size_t i = 1; i < keys_.size(); ++i) {
+        const Keyframe key = keys_[i];
+        size_t j = i;
+        for (; j > 0 && key.time < keys_[j - 1].time; --j) {
+            keys_[j] = keys_[j - 1];
+        }
+        keys_[j] = key;
+    }
 }
 
 float Curve::Evaluate(float time) const {

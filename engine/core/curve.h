@@ -1,9 +1,11 @@
 #pragma once
 
+#include <span>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/fields.h"
+#include "engine/core/pooled_memory.h"
 
 namespace engine {
 
@@ -40,7 +42,7 @@ public:
 
     float Evaluate(float time) const;
 
-    const std::vector<Keyframe>& Keys() const { return keys_; }
+    std::span<const Keyframe> Keys() const { return keys_; }
     // Replaces the keys; they are sorted by time.
     void SetKeys(std::vector<Keyframe> keys);
     void AddKey(float time, float value);
@@ -56,7 +58,7 @@ public:
 private:
     void Sort();
 
-    std::vector<Keyframe> keys_;
+    PooledVector<Keyframe> keys_;  // pooled: a level's curves made again take the last ones'
     Interpolation interpolation_ = Interpolation::Smooth;
 };
 

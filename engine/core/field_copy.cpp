@@ -1,5 +1,8 @@
 #include "engine/core/field_copy.h"
 
+#include "engine/core/scratch.h"
+
+#include <algorithm>
 #include <cassert>
 
 namespace engine {
@@ -58,8 +61,8 @@ public:
     void Reference(std::string_view, ObjectId& id, const Type&) override {
         Take(id);
         if (remap_ != nullptr) {
-            if (auto it = remap_->find(ReferenceKey(id)); it != remap_->end()) {
-                id = it->second;
+            if (const ObjectId* to = remap_->Find(id)) {
+                id = *to;
             }
         }
     }
@@ -80,6 +83,27 @@ private:
 
 }  // namespace
 
+void ReferenceMap::Add(ObjectId from, ObjectId to) {
+    entries_.emplace_back(ReferenceKey(from), to);
+    sorted_ = false;
+}
+
+void ReferenceMap::Seal() {
+    if (!sorted_) {
+        std::sort(entries_.begin(), entries_.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        sorted_ = true;
+    }
+}
+
+const ObjectId* ReferenceMap::Find(ObjectId from) const {
+    assert(sorted_);
+    const uint64_t key = ReferenceKey(from);
+    const auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
+                                     [](const auto& entry, uint64_t k) { return entry.first < k; });
+    return it != entries_.end() && it->first == key ? &it->second : nullptr;
+}
+
 void FieldSnapshot::Capture(Object& source) {
     values_.clear();
     CaptureVisitor v(values_);
@@ -93,9 +117,9 @@ void FieldSnapshot::Apply(Object& target, const ReferenceMap* remap) const {
 
 void CopyFields(Object& source, Object& target, const ReferenceMap* remap) {
     assert(&source.GetType() == &target.GetType());
-    FieldSnapshot snapshot;
-    snapshot.Capture(source);
-    snapshot.Apply(target, remap);
+    const Scratch<FieldSnapshot> snapshot;
+    snapshot->Capture(source);
+    snapshot->Apply(target, remap);
 }
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <unordered_map>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -8,8 +8,23 @@
 
 namespace engine {
 
-// Maps references inside a copied tree to their counterparts in the copy.
-using ReferenceMap = std::unordered_map<uint64_t, ObjectId>;
+// Maps references inside a copied tree to their counterparts in the copy. Filled while the copy
+// is built, then sealed (sorted) once and looked up; cleared, it keeps its room for the next copy.
+class ReferenceMap {
+public:
+    void Clear() {
+        entries_.clear();
+        sorted_ = true;
+    }
+    void Add(ObjectId from, ObjectId to);
+    void Seal();
+    // The counterpart of `from`, null when it is not part of the copied tree.
+    const ObjectId* Find(ObjectId from) const;
+
+private:
+    std::vector<std::pair<uint64_t, ObjectId>> entries_;
+    bool sorted_ = true;
+};
 inline uint64_t ReferenceKey(ObjectId id) {
     return (static_cast<uint64_t>(id.slot) << 32) | id.generation;
 }
@@ -30,7 +45,8 @@ private:
     std::vector<Value> values_;
 };
 
-// Copies every stored field of `source` onto `target` (the same type).
+// Copies every stored field of `source` onto `target` (the same type), through a snapshot each
+// thread keeps with its room, so copying a template's many objects does not grow a list for each.
 void CopyFields(Object& source, Object& target, const ReferenceMap* remap = nullptr);
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include "engine/core/field_copy.h"
 #include "engine/core/log.h"
+#include "engine/core/scratch.h"
 
 namespace engine {
 
@@ -14,21 +15,33 @@ struct CopyResult {
     Component* matching = nullptr;
 };
 
-CopyResult Copy(const SceneObject& source, const Component* sourceComponent, Transform* parent,
-                const glm::vec3* position, const glm::quat* rotation) {
-    Scene& target = parent ? parent->Object().GetScene() : Scene::Active();
-    ReferenceMap remap;
-    std::vector<std::pair<Component*, Component*>> pairs;
-    CopyResult result;
-
-    // Build the tree with the root switched off so that no hook runs before fields are in place.
+// What one copy works with, kept with the lists' room (the hooks a copy runs may copy again).
+struct CopyScratch {
     struct Pending {
         const SceneObject* from;
         Transform* parent;
     };
-    std::vector<Pending> stack{{&source, parent}};
+    ReferenceMap remap;
+    std::vector<std::pair<Component*, Component*>> pairs;
+    std::vector<Pending> stack;
+};
+
+CopyResult Copy(const SceneObject& source, const Component* sourceComponent, Transform* parent,
+                const glm::vec3* position, const glm::quat* rotation) {
+    Scene& target = parent ? parent->Object().GetScene() : Scene::Active();
+    const Scratch<CopyScratch> scratch;
+    ReferenceMap& remap = scratch->remap;
+    auto& pairs = scratch->pairs;
+    auto& stack = scratch->stack;
+    remap.Clear();
+    pairs.clear();
+    stack.clear();
+    CopyResult result;
+
+    // Build the tree with the root switched off so that no hook runs before fields are in place.
+    stack.push_back({&source, parent});
     while (!stack.empty()) {
-        Pending p = stack.back();
+        const CopyScratch::Pending p = stack.back();
         stack.pop_back();
         const SceneObject& from = *p.from;
         SceneObject& to = target.CreateObject(from.Name(), nullptr);
@@ -45,7 +58,7 @@ CopyResult Copy(const SceneObject& source, const Component* sourceComponent, Tra
         tt.SetLocalPosition(ft.LocalPosition());
         tt.SetLocalRotation(ft.LocalRotation());
         tt.SetLocalScale(ft.LocalScale());
-        remap[ReferenceKey(from.Id())] = to.Id();
+        remap.Add(from.Id(), to.Id());
         for (size_t i = 0; i < from.ComponentCount(); ++i) {
             Component* c = from.ComponentAt(i);
             if (c == nullptr) {
@@ -58,7 +71,7 @@ CopyResult Copy(const SceneObject& source, const Component* sourceComponent, Tra
                 continue;
             }
             made->SetEnabled(c->Enabled());
-            remap[ReferenceKey(c->Id())] = made->Id();
+            remap.Add(c->Id(), made->Id());
             pairs.emplace_back(c, made);
             if (c == sourceComponent) {
                 result.matching = made;
@@ -70,6 +83,7 @@ CopyResult Copy(const SceneObject& source, const Component* sourceComponent, Tra
             stack.push_back({&(*it)->Object(), &tt});
         }
     }
+    remap.Seal();
     for (auto& [from, to] : pairs) {
         CopyFields(*from, *to, &remap);
     }

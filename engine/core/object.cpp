@@ -3,6 +3,8 @@
 #include <cassert>
 #include <vector>
 
+#include "engine/core/pooled_memory.h"
+
 namespace engine {
 
 namespace {
@@ -26,6 +28,14 @@ ObjectTable& Table() {
 }
 
 }  // namespace
+
+void* Object::operator new(std::size_t size) {
+    return PooledAllocate(size);
+}
+
+void Object::operator delete(void* memory, std::size_t size) noexcept {
+    PooledFree(memory, size);
+}
 
 const Type& Object::StaticType() {
     static const Type type = Type::Make<Object, void>("Object", "Engine.Object");

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <type_traits>
 
 #include "engine/core/type.h"
@@ -27,6 +29,19 @@ public:
     virtual ~Object();
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
+
+    // Objects take their memory from the pooled blocks (pooled_memory.h): what a destroyed object
+    // leaves serves the next one of its size, so a tree copied again (the next level) takes no
+    // fresh memory.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* memory, std::size_t size) noexcept;
+    static void* operator new(std::size_t size, std::align_val_t alignment) {
+        return ::operator new(size, alignment);
+    }
+    static void operator delete(void* memory, std::size_t size,
+                                std::align_val_t alignment) noexcept {
+        ::operator delete(memory, size, alignment);
+    }
 
     static const Type& StaticType();
     virtual const Type& GetType() const { return StaticType(); }

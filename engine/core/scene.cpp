@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "engine/core/guard.h"
+#include "engine/core/scratch.h"
 
 namespace engine {
 
@@ -98,15 +99,23 @@ void Scene::Destroy(Component& component) {
 }
 
 void Scene::DestroySubtree(SceneObject& root) {
-    // Pre-order list of the subtree, taken before any hook can change it.
-    std::vector<SceneObject*> order;
+    // Pre-order list of the subtree, taken before any hook can change it. The lists keep their
+    // room; a hook destroying another object takes lists of its own.
+    struct Lists {
+        std::vector<SceneObject*> order;
+        std::vector<ObjectId> ids;
+    };
+    const Scratch<Lists> lists;
+    std::vector<SceneObject*>& order = lists->order;
+    std::vector<ObjectId>& ids = lists->ids;
+    order.clear();
+    ids.clear();
     order.push_back(&root);
     for (size_t i = 0; i < order.size(); ++i) {
         for (Transform* child : order[i]->transform_.Children()) {
             order.push_back(&child->Object());
         }
     }
-    std::vector<ObjectId> ids;
     ids.reserve(order.size());
     for (SceneObject* o : order) {
         o->pendingDestroy_ = true;

@@ -81,7 +81,7 @@ private:
     int buildIndex_;
     bool live_;
     std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order; null once destroyed
-    std::vector<Transform*> roots_;
+    PooledVector<Transform*> roots_;
     std::vector<ObjectId> startQueue_;
     std::vector<ObjectId> destroyQueue_;
     bool needsCompaction_ = false;

@@ -102,7 +102,7 @@ private:
     // search; renumbered when the list is compacted.
     size_t sceneSlot_ = 0;
     Transform transform_;
-    std::vector<std::unique_ptr<Component>> components_;
+    PooledVector<std::unique_ptr<Component>> components_;  // pooled, as the objects are
     // Every per-frame hook some component here has had: lets the scene pass objects by whose
     // components have nothing to do that frame. Never narrowed (a stale bit costs a look only).
     uint32_t frameHooks_ = 0;

@@ -74,7 +74,7 @@ glm::vec3 Transform::InverseTransformVector(const glm::vec3& world) const {
     return SafeDivide(glm::inverse(localRotation_) * v, localScale_);
 }
 
-std::vector<Transform*>& Transform::SiblingList() const {
+PooledVector<Transform*>& Transform::SiblingList() const {
     return parent_ ? parent_->children_ : owner_->GetScene().roots_;
 }
 

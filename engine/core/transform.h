@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/pooled_memory.h"
+
 namespace engine {
 
 class SceneObject;
@@ -102,12 +104,12 @@ public:
 private:
     friend class SceneObject;
     friend class Scene;
-    std::vector<Transform*>& SiblingList() const;
+    PooledVector<Transform*>& SiblingList() const;
     void Touch() { stamp_ = ++clock_; }
 
     SceneObject* owner_;
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
+    PooledVector<Transform*> children_;  // pooled: a destroyed tree's lists serve the next
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};

@@ -283,7 +283,9 @@ void BulletWorld::ReleaseAll() {
     }
     colliders_.clear();
     bodies_.clear();
+    spareBodies_.clear();
     bodyByObject_.clear();
+    spareBodyNodes_.clear();
     pendingColliders_.clear();
     pendingBodies_.clear();
     retiredShapes_.clear();
@@ -350,15 +352,23 @@ void BulletWorld::SetLayersCollide(int a, int b, bool collide) {
 // Records
 
 void BulletWorld::CreateBodyRecord(Rigidbody& rigidbody) {
-    auto record = std::make_unique<BodyRecord>();
+    // A body that comes back (the next level's, a pooled object's) takes a record a removed one
+    // left, with its lists' room: registering it allocates nothing.
+    std::unique_ptr<BodyRecord> record;
+    if (spareBodies_.empty()) {
+        record = std::make_unique<BodyRecord>();
+        // Room for the few colliders a body usually carries, so they join it during play without
+        // growing its lists.
+        record->solids.reserve(kReservedColliders);
+        record->children.reserve(kReservedColliders);
+        record->triggers.reserve(kReservedColliders);
+    } else {
+        record = std::move(spareBodies_.back());
+        spareBodies_.pop_back();
+    }
     BodyRecord& b = *record;
     b.rigidbody = &rigidbody;
     b.serial = nextSerial_++;
-    // Room for the few colliders a body usually carries, so they join it during play without
-    // growing its lists.
-    b.solids.reserve(kReservedColliders);
-    b.children.reserve(kReservedColliders);
-    b.triggers.reserve(kReservedColliders);
     btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &emptyShape_);
     b.body = std::make_unique<btRigidBody>(info);
     b.body->setUserIndex(static_cast<int>(ObjectRole::Body));
@@ -366,7 +376,7 @@ void BulletWorld::CreateBodyRecord(Rigidbody& rigidbody) {
     // Gravity is set per body: some bodies ignore it.
     b.body->setFlags(b.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
     rigidbody.record_ = &b;
-    bodyByObject_.try_emplace(&rigidbody.Owner(), &b);
+    MapBody(rigidbody.Owner(), b);
     ++bodiesEpoch_;
     bodies_.push_back(std::move(record));
 }
@@ -385,6 +395,21 @@ void BulletWorld::CreateColliderRecord(Collider& collider) {
     record->serial = nextSerial_++;
     collider.record_ = record.get();
     colliders_.push_back(std::move(record));
+}
+
+void BulletWorld::MapBody(const SceneObject& object, BodyRecord& body) {
+    if (bodyByObject_.contains(&object)) {
+        return;  // the first enabled body of an object holds its colliders
+    }
+    if (spareBodyNodes_.empty()) {
+        bodyByObject_.emplace(&object, &body);
+        return;
+    }
+    BodyMap::node_type node = std::move(spareBodyNodes_.back());
+    spareBodyNodes_.pop_back();
+    node.key() = &object;
+    node.mapped() = &body;
+    bodyByObject_.insert(std::move(node));
 }
 
 BodyRecord* BulletWorld::FindBody(const Transform& from) const {
@@ -422,19 +447,33 @@ void BulletWorld::RemoveBody(Rigidbody& rigidbody) {
     }
     auto mapped = bodyByObject_.find(&rigidbody.Owner());
     if (mapped != bodyByObject_.end() && mapped->second == b) {
-        bodyByObject_.erase(mapped);
+        spareBodyNodes_.push_back(bodyByObject_.extract(mapped));
         // Another enabled body on the same object takes over.
         for (auto& other : bodies_) {
             if (other.get() != b && &other->rigidbody->Owner() == &rigidbody.Owner()) {
-                bodyByObject_.emplace(&rigidbody.Owner(), other.get());
+                MapBody(rigidbody.Owner(), *other);
                 break;
             }
         }
     }
     rigidbody.record_ = nullptr;
     ++bodiesEpoch_;
-    bodies_.erase(
-        std::find_if(bodies_.begin(), bodies_.end(), [&](const auto& p) { return p.get() == b; }));
+    const auto it =
+        std::find_if(bodies_.begin(), bodies_.end(), [&](const auto& p) { return p.get() == b; });
+    std::unique_ptr<BodyRecord> spare = std::move(*it);
+    bodies_.erase(it);
+    // Lets go of its Bullet objects as a destroyed record would, keeping its lists' room.
+    std::vector<ColliderRecord*> solids = std::move(spare->solids);
+    std::vector<ColliderRecord*> children = std::move(spare->children);
+    std::vector<ColliderRecord*> triggers = std::move(spare->triggers);
+    *spare = BodyRecord{};
+    solids.clear();
+    children.clear();
+    triggers.clear();
+    spare->solids = std::move(solids);
+    spare->children = std::move(children);
+    spare->triggers = std::move(triggers);
+    spareBodies_.push_back(std::move(spare));
 }
 
 void BulletWorld::RemoveCollider(Collider& collider, bool deliverExits) {

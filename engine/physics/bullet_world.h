@@ -252,6 +252,7 @@ private:
     void CreateColliderRecord(Collider& collider);
     void CreateBodyRecord(Rigidbody& body);
     BodyRecord* FindBody(const Transform& from) const;
+    void MapBody(const SceneObject& object, BodyRecord& body);
     void SyncBody(BodyRecord& body);
     void SyncCollider(ColliderRecord& record);
     void Link(ColliderRecord& record);
@@ -307,8 +308,11 @@ private:
     std::vector<std::unique_ptr<ColliderRecord>> colliders_;       // by serial
     std::vector<std::unique_ptr<ColliderRecord>> spareColliders_;  // removed, for the next ones
     static constexpr size_t kReservedColliders = 4;
-    std::vector<std::unique_ptr<BodyRecord>> bodies_;  // by serial
-    std::unordered_map<const SceneObject*, BodyRecord*> bodyByObject_;
+    std::vector<std::unique_ptr<BodyRecord>> bodies_;       // by serial
+    std::vector<std::unique_ptr<BodyRecord>> spareBodies_;  // removed, lists kept, for the next
+    using BodyMap = std::unordered_map<const SceneObject*, BodyRecord*>;
+    BodyMap bodyByObject_;
+    std::vector<BodyMap::node_type> spareBodyNodes_;  // entries of removed bodies, for the next
     std::vector<Weak<Collider>> pendingColliders_;
     std::vector<Weak<Rigidbody>> pendingBodies_;
     std::vector<std::unique_ptr<btCollisionShape>> retiredShapes_;

@@ -16,15 +16,18 @@ void AssetField(FieldVisitor& v, std::string_view name, Weak<T>& ref) {
     ref = asset;
 }
 
+// Visits each reference in place, as a list of asset pointers would be visited, without making
+// that list.
 template <class T>
 void AssetListField(FieldVisitor& v, std::string_view name, std::vector<Weak<T>>& refs) {
-    std::vector<T*> assets;
-    assets.reserve(refs.size());
-    for (const Weak<T>& r : refs) {
-        assets.push_back(r.Get());
+    size_t count = refs.size();
+    if (v.BeginList(name, count)) {
+        refs.resize(count);
+        for (Weak<T>& ref : refs) {
+            AssetField(v, "", ref);
+        }
+        v.EndList();
     }
-    Field(v, name, assets);
-    refs.assign(assets.begin(), assets.end());
 }
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 #include "engine/assets/asset.h"
 #include "engine/core/bounds.h"
 #include "engine/core/color.h"
+#include "engine/core/pooled_memory.h"
 #include "engine/render/gpu_handle.h"
 
 namespace engine {
@@ -123,12 +124,14 @@ public:
 private:
     void Changed() { ++version_; }
 
-    std::vector<glm::vec3> vertices_;
-    std::vector<glm::vec3> normals_;
-    std::vector<Color> colors_;
-    std::vector<glm::vec2> uv_;
-    std::vector<int32_t> indices_;
-    std::vector<SubMesh> subMeshes_{SubMesh{}};
+    // Pooled, as the objects are: a mesh made again (a level's generated foam) takes the blocks
+    // the last one left.
+    PooledVector<glm::vec3> vertices_;
+    PooledVector<glm::vec3> normals_;
+    PooledVector<Color> colors_;
+    PooledVector<glm::vec2> uv_;
+    PooledVector<int32_t> indices_;
+    PooledVector<SubMesh> subMeshes_{SubMesh{}};
     Bounds bounds_;
     MeshShape shape_;
     uint32_t version_ = 1;

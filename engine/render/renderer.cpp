@@ -183,8 +183,9 @@ glm::mat4 Renderer::GetDrawMatrix() const {
 
 void Renderer::VisitFields(FieldVisitor& v) {
     Super::VisitFields(v);
-    std::vector<Weak<Material>> shared;
-    shared.reserve(slots_.size());
+    // Kept per thread with its room: copying a template's renderers makes no list for each.
+    thread_local std::vector<Weak<Material>> shared;
+    shared.clear();
     for (const Slot& s : slots_) {
         shared.push_back(s.shared);
     }

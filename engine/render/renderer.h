@@ -7,6 +7,7 @@
 
 #include "engine/core/bounds.h"
 #include "engine/core/component.h"
+#include "engine/core/pooled_memory.h"
 #include "engine/render/dynamic_geometry.h"
 #include "engine/render/material.h"
 #include "engine/render/material_property_block.h"
@@ -102,7 +103,7 @@ private:
     void Resize(size_t count);
     void RefreshViews() const;
 
-    std::vector<Slot> slots_;
+    PooledVector<Slot> slots_;  // pooled: a level made again takes what the last one left
     MaterialPropertyBlock rendererBlock_;
     bool hasRendererBlock_ = false;
     ShadowCastingMode shadowCasting_ = ShadowCastingMode::On;

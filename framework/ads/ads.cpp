@@ -39,7 +39,7 @@ bool Interstitial::Show(std::string_view tag, Action action) {
     if (Ad::IsOff()) {
         return false;
     }
-    if (show.Call(std::string(tag), action).value_or(false)) {
+    if (show.Call(tag, action).value_or(false)) {
         return true;
     }
     if (action) {
@@ -50,12 +50,12 @@ bool Interstitial::Show(std::string_view tag, Action action) {
 
 void Interstitial::Fetch(std::string_view tag) {
     if (!Ad::IsOff()) {
-        fetch.Call(std::string(tag));
+        fetch.Call(tag);
     }
 }
 
 bool Interstitial::IsAvailable(std::string_view tag) {
-    return isAvailable.Call(std::string(tag)).value_or(false);
+    return isAvailable.Call(tag).value_or(false);
 }
 
 void Incentivized::Show(std::string_view tag, Action action) {

@@ -44,9 +44,10 @@ class Interstitial {
 public:
     using Action = std::function<void()>;
     // Shows the ad; true when shown, in which case the adapter calls `onClosed` when it closes.
-    static inline Hook<bool(const std::string& tag, Action onClosed)> show{};
-    static inline Hook<bool(const std::string& tag)> isAvailable{};
-    static inline Hook<void(const std::string& tag)> fetch{};
+    // The tag as given: asking between levels makes no string.
+    static inline Hook<bool(std::string_view tag, Action onClosed)> show{};
+    static inline Hook<bool(std::string_view tag)> isAvailable{};
+    static inline Hook<void(std::string_view tag)> fetch{};
 
     // Ads off: false, `action` not called. Otherwise true when the adapter shows the ad, else
     // `action` is called at once and the answer is false.

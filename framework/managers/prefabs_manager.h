@@ -6,6 +6,7 @@
 
 #include "appframe/exception.h"
 #include "engine/core/generator.h"
+#include "engine/core/scratch.h"
 #include "entities/node.h"
 
 namespace Quoriel::Managers {
@@ -88,8 +89,10 @@ T& PrefabsManager::Instantiate(std::string_view path) {
 
 template <class T>
 void PrefabsManager::ClearPrefabs() {
-    const std::vector<engine::Weak<Entities::Node>> copies = instances;
-    for (const auto& weak : copies) {
+    // Destroying changes the list, so it walks a copy, kept with its room for the next reset.
+    const engine::Scratch<std::vector<engine::Weak<Entities::Node>>, PrefabsManager> copies;
+    copies->assign(instances.begin(), instances.end());
+    for (const auto& weak : *copies) {
         if (auto* node = weak.Get(); node != nullptr && dynamic_cast<T*>(node) != nullptr) {
             DestroyElement(*node);
         }

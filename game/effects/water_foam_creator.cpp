@@ -12,12 +12,22 @@
 #include "engine/app/application.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/scratch.h"
 #include "engine/core/transform.h"
 #include "engine/render/debug_lines.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_filter.h"
 
 namespace Quoriel::Application {
+
+// The working lists keep their room from one generation to the next: a level's foams, made again
+// with the level, allocate none.
+struct WaterFoamCreator::Lists {
+    std::vector<Point> points;
+    std::vector<glm::vec3> vertices, normals;
+    std::vector<engine::Color> colors;
+    std::vector<int32_t> triangles;
+};
 
 namespace {
 
@@ -86,14 +96,16 @@ void WaterFoamCreator::Generate() {
     if (result == nullptr) {
         Fail("resultMesh is not set");
     }
-    std::vector<Point> points = Crossings(*reference);  // 2.
-    TrimInnerPoints(points);                            // 3.
-    FlattenNormals(points);                             // 4.
-    MergeNearPoints(points);                            // 5.
-    SortPoints(points);                                 // 6.
-    AddCornerFansForward(points);                       // 7.
-    AddCornerFansBackward(points);                      // 8.
-    WriteStrip(points, *result);                        // 9.
+    const engine::Scratch<Lists> lists;
+    std::vector<Point>& points = lists->points;
+    Crossings(*reference, points);        // 2.
+    TrimInnerPoints(points);              // 3.
+    FlattenNormals(points);               // 4.
+    MergeNearPoints(points);              // 5.
+    SortPoints(points);                   // 6.
+    AddCornerFansForward(points);         // 7.
+    AddCornerFansBackward(points);        // 8.
+    WriteStrip(points, *result, *lists);  // 9.
     // 10. What it cost.
     const std::chrono::duration<float, std::milli> elapsed =
         std::chrono::steady_clock::now() - started;
@@ -106,8 +118,9 @@ void WaterFoamCreator::Fail(const std::string& why) const {
 }
 
 // 2. Where the triangles' edges cross the plane.
-std::vector<WaterFoamCreator::Point> WaterFoamCreator::Crossings(
-    const engine::MeshFilter& reference) const {
+void WaterFoamCreator::Crossings(const engine::MeshFilter& reference,
+                                 std::vector<Point>& points) const {
+    points.clear();
     const engine::Mesh* source = reference.SharedMesh();
     if (source == nullptr) {
         Fail("the referenceMesh '" + reference.Name() + "' has no mesh");
@@ -121,7 +134,6 @@ std::vector<WaterFoamCreator::Point> WaterFoamCreator::Crossings(
         Fail("the mesh of '" + reference.Name() + "' has " + std::to_string(normals.size()) +
              " normals for " + std::to_string(vertices.size()) + " vertices");
     }
-    std::vector<Point> points;
     for (size_t t = 0; t + 2 < indices.size(); t += 3) {
         for (int e = 0; e < 3; ++e) {
             const int32_t from = indices[t + static_cast<size_t>(e)];
@@ -147,7 +159,6 @@ std::vector<WaterFoamCreator::Point> WaterFoamCreator::Crossings(
             }
         }
     }
-    return points;
 }
 
 // 3. Points facing the origin. Not normalised: the measure grows with the distance.
@@ -255,8 +266,8 @@ void WaterFoamCreator::AddCornerFansBackward(std::vector<Point>& points) const {
 
 // 9. The strip, in the result's own space. Its mesh is its own (made on the first generation, a
 // copy if it showed a shared asset), so no asset is ever overwritten.
-void WaterFoamCreator::WriteStrip(const std::vector<Point>& points,
-                                  engine::MeshFilter& result) const {
+void WaterFoamCreator::WriteStrip(const std::vector<Point>& points, engine::MeshFilter& result,
+                                  Lists& lists) const {
     const engine::Transform& resultTransform = result.GetTransform();
     engine::Mesh& out = result.GetMesh();
     out.Clear();
@@ -265,10 +276,14 @@ void WaterFoamCreator::WriteStrip(const std::vector<Point>& points,
         return;
     }
     const size_t count = 2 * n + 1;  // the last vertex stays at the origin, unused
-    std::vector<glm::vec3> outVertices(count, glm::vec3(0.0f));
-    std::vector<glm::vec3> outNormals(count, glm::vec3(0.0f));
-    std::vector<engine::Color> outColors(count, engine::Color(0, 0, 0, 0));
-    std::vector<int32_t> triangles(3 * count, 0);
+    std::vector<glm::vec3>& outVertices = lists.vertices;
+    std::vector<glm::vec3>& outNormals = lists.normals;
+    std::vector<engine::Color>& outColors = lists.colors;
+    std::vector<int32_t>& triangles = lists.triangles;
+    outVertices.assign(count, glm::vec3(0.0f));
+    outNormals.assign(count, glm::vec3(0.0f));
+    outColors.assign(count, engine::Color(0, 0, 0, 0));
+    triangles.assign(3 * count, 0);
     for (size_t i = 0; i < n; ++i) {
         const Point& p = points[i];
         outVertices[2 * i] =

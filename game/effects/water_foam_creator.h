@@ -80,15 +80,17 @@ private:
     // Generates for a trigger: a failure is logged and play goes on.
     void GenerateLogged();
     [[noreturn]] void Fail(const std::string& why) const;
+    struct Lists;
     // The steps of Generate, in order.
-    std::vector<Point> Crossings(const engine::MeshFilter& reference) const;
+    void Crossings(const engine::MeshFilter& reference, std::vector<Point>& points) const;
     void TrimInnerPoints(std::vector<Point>& points) const;
     static void FlattenNormals(std::vector<Point>& points);
     void MergeNearPoints(std::vector<Point>& points) const;
     void SortPoints(std::vector<Point>& points) const;
     void AddCornerFansForward(std::vector<Point>& points) const;
     void AddCornerFansBackward(std::vector<Point>& points) const;
-    void WriteStrip(const std::vector<Point>& points, engine::MeshFilter& result) const;
+    void WriteStrip(const std::vector<Point>& points, engine::MeshFilter& result,
+                    Lists& lists) const;
     void DrawWaterline(const std::vector<Point>& points) const;
     void RecordTime(float milliseconds);
 };

@@ -275,13 +275,13 @@ bool Sdk::IsAdShowing() {
 }
 
 void Sdk::EnableAdAdapter() {
-    Quoriel::Interstitial::isAvailable.Replace([](const std::string&) { return !IsAdShowing(); });
+    Quoriel::Interstitial::isAvailable.Replace([](std::string_view) { return !IsAdShowing(); });
     Quoriel::Interstitial::show.Add(
-        [](const std::string& tag, Quoriel::Interstitial::Action onClosed) {
+        [](std::string_view tag, Quoriel::Interstitial::Action onClosed) {
             if (IsAdShowing()) {
                 return false;
             }
-            ShowInterstitial(tag, std::move(onClosed));
+            ShowInterstitial(std::string(tag), std::move(onClosed));
             return true;
         });
     Quoriel::Incentivized::isAvailable.Replace([](const std::string&) { return !IsAdShowing(); });

@@ -37,6 +37,16 @@ TEST(CurveTest, EvaluatesEachInterpolationAndHoldsTheEnds) {
     EXPECT_EQ(Curve({{4, 7, 0, 0}}).Evaluate(0), 7.0f);
 }
 
+// Keys at the same time (a step) keep the order they were given in, as they are sorted.
+TEST(CurveTest, KeysAtTheSameTimeKeepTheirOrder) {
+    const Curve curve({{1, 5, 0, 0}, {2, 1, 0, 0}, {0, 0, 0, 0}, {1, 9, 0, 0}, {1, 7, 0, 0}});
+    std::vector<float> values;
+    for (const Keyframe& key : curve.Keys()) {
+        values.push_back(key.value);
+    }
+    EXPECT_EQ(values, (std::vector<float>{0, 5, 9, 7, 1}));
+}
+
 TEST(CurveTest, SmoothSegmentsFollowTheTangents) {
     // Tangents equal to the slope make a smooth segment a straight line.
     const Curve line = Curve::Line(0, 1, 300, 0);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/fields.h"
+#include "support/allocation_counter.h"
 #include "support/scene_fixture.h"
 
 namespace engine {
@@ -35,6 +36,20 @@ public:
         Field(v, "stats", stats);
     }
     void OnObjectCreated() override { seenAtCreation = target ? target->Name() : "(none)"; }
+};
+
+// A component with nothing of its own on the heap.
+struct Plain : Component {
+    FLOSS_OBJECT(Plain, Component, "Tests.Plain")
+
+public:
+    int value = 0;
+    Weak<SceneObject> other;
+    void VisitFields(FieldVisitor& v) override {
+        Super::VisitFields(v);
+        Field(v, "value", value);
+        Field(v, "other", other);
+    }
 };
 
 using InstantiateTest = testing::SceneTest;
@@ -92,6 +107,37 @@ TEST_F(InstantiateTest, ReferencesInsideTheTemplatePointIntoTheCopy) {
     Link& again = Instantiate(childLink, &outside.GetTransform());
     EXPECT_EQ(again.Name(), "child(Clone)");
     EXPECT_EQ(again.target.Get(), &root) << "the child's reference to its parent points outside";
+    space.DestroyImmediate(root);
+}
+
+// Once a copy of a template was destroyed, copying it again takes no fresh memory: the objects,
+// the components, their lists and the copy's working lists all reuse what the first copy left.
+TEST_F(InstantiateTest, ATemplateCopiedAgainAfterItsCopyWasDestroyedAllocatesNothing) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "under the address sanitizer every object takes fresh memory";
+#endif
+    Scene& space = Scene::TemplateSpace();
+    SceneObject& root = space.CreateObject("tree");
+    for (int i = 0; i < 3; ++i) {
+        SceneObject& branch = space.CreateObject("branch", &root.GetTransform());
+        for (int j = 0; j < 3; ++j) {
+            SceneObject& leaf = space.CreateObject("leaf", &branch.GetTransform());
+            leaf.AddComponent<Plain>().other = root;
+            leaf.AddComponent<Plain>().value = j;
+        }
+        branch.AddComponent<Plain>().other = branch;
+    }
+    // A frame sees the copy start; it is destroyed at once and let go of at the frame's end.
+    const auto copyAndDestroy = [&] {
+        SceneObject& copy = Instantiate(root);
+        ActiveScene().RunFirstFrames();
+        ActiveScene().DestroyImmediate(copy);
+        ActiveScene().FlushDestroyed();
+    };
+    copyAndDestroy();
+    const long before = engine::testing::ThreadAllocations();
+    copyAndDestroy();
+    EXPECT_EQ(engine::testing::ThreadAllocations() - before, 0);
     space.DestroyImmediate(root);
 }
 

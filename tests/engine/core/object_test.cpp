@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <memory>
+
+#include "support/allocation_counter.h"
+
 namespace engine {
 namespace {
 
@@ -20,6 +25,37 @@ TEST(ObjectTest, WeakReferenceReadsNullOnceTheObjectIsGone) {
     EXPECT_EQ(b.Id().slot, weak.Id().slot);
     EXPECT_FALSE(weak);
     EXPECT_TRUE(Weak<Thing>(b));
+}
+
+// Objects of a few sizes, the largest past what the free lists keep.
+template <std::size_t N>
+class Sized : public Object {
+    FLOSS_OBJECT(Sized, Object, "Tests.Sized")
+
+public:
+    std::array<unsigned char, N> bytes{};
+};
+
+// Makes two T and destroys them, then counts making two again.
+template <class T>
+long AllocationsOfTwoAfterTwoWereDestroyed() {
+    { const std::array<std::unique_ptr<T>, 2> first{std::make_unique<T>(), std::make_unique<T>()}; }
+    const long before = testing::ThreadAllocations();
+    const std::array<std::unique_ptr<T>, 2> again{std::make_unique<T>(), std::make_unique<T>()};
+    EXPECT_EQ(again[0]->bytes.back(), 0);
+    return testing::ThreadAllocations() - before;
+}
+
+// What a destroyed object leaves serves the next one of its size, so a tree made again (the next
+// level's) takes no fresh memory; objects past the lists' largest size take it every time.
+TEST(ObjectTest, ADestroyedObjectsMemoryServesTheNextOfItsSize) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "under the address sanitizer every object takes fresh memory";
+#endif
+    EXPECT_EQ(AllocationsOfTwoAfterTwoWereDestroyed<Sized<8>>(), 0);
+    EXPECT_EQ(AllocationsOfTwoAfterTwoWereDestroyed<Sized<700>>(), 0);
+    EXPECT_EQ(AllocationsOfTwoAfterTwoWereDestroyed<Sized<4000>>(), 0);
+    EXPECT_EQ(AllocationsOfTwoAfterTwoWereDestroyed<Sized<5000>>(), 2);
 }
 
 TEST(ObjectTest, TypeKnowsItsNamesAndBaseChain) {

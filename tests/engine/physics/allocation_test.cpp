@@ -162,6 +162,39 @@ TEST_F(StepAllocationTest, ContactsBeyondAnyEarlierStepAllocateNothing) {
     EXPECT_EQ(made, 0);
 }
 
+// Bodies that leave the world and come back (the next level's, a pooled object's) take the
+// records removed ones left, with their lists and their entries in the lookup by object. Only
+// operator new is counted: Bullet's own objects are remade and come from its free lists in the
+// game.
+TEST_F(StepAllocationTest, BodiesThatComeBackAllocateNoRecords) {
+    std::vector<SceneObject*> crates;
+    for (int i = 0; i < 6; ++i) {
+        SceneObject& crate = Object("crate", {3.0f * static_cast<float>(i), 0, 0});
+        crate.AddComponent<Rigidbody>().SetUseGravity(false);
+        crate.AddComponent<BoxCollider>();
+        SceneObject& lid = Object("lid", {0, 1, 0}, &crate.GetTransform());
+        lid.AddComponent<SphereCollider>().SetTrigger(true);
+        crates.push_back(&crate);
+    }
+    ActiveScene().RunFirstFrames();
+    Step();
+    const auto leaveAndComeBack = [&] {
+        for (SceneObject* crate : crates) {
+            crate->SetActive(false);
+        }
+        Step();
+        for (SceneObject* crate : crates) {
+            crate->SetActive(true);
+        }
+        Step();
+    };
+    leaveAndComeBack();
+    const long before = engine::testing::ThreadAllocations();
+    leaveAndComeBack();
+    leaveAndComeBack();
+    EXPECT_EQ(engine::testing::ThreadAllocations() - before, 0);
+}
+
 TEST(AllocationCounterTest, CountsAllocations) {
     // Guards the counter itself: a test of "none" proves nothing if nothing is ever counted.
     const long before = allocations.load();

@@ -64,7 +64,7 @@ TEST_F(AdsTest, AdCallbacksGoOnWithoutAnAdapterButNotWhileAdsAreOff) {
     int closed = 0;
     EXPECT_FALSE(Interstitial::Show("tag", [&closed] { ++closed; }));
     EXPECT_EQ(closed, 1) << "no adapter: the caller goes on at once";
-    Interstitial::show.Add([](const std::string&, Interstitial::Action) { return true; });
+    Interstitial::show.Add([](std::string_view, Interstitial::Action) { return true; });
     EXPECT_TRUE(Interstitial::Show("tag", [&closed] { ++closed; }));
     EXPECT_EQ(closed, 1) << "the adapter calls back when the ad closes";
     Ad::Disable();
@@ -80,8 +80,8 @@ TEST_F(AdsTest, InterstitialBetweenLevelsExceptAfterTheRateLevel) {
     using Application::Managers::AdManager;
     AdManager::Initialize();
     std::vector<std::string> tags;
-    Interstitial::show.Add([&tags](const std::string& tag, Interstitial::Action) {
-        tags.push_back(tag);
+    Interstitial::show.Add([&tags](std::string_view tag, Interstitial::Action) {
+        tags.emplace_back(tag);
         return true;
     });
     const int rateLevel = Application::Managers::SettingsManager::settings()->rateLevel;

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <new>
+#include <vector>
+
+namespace engine {
+
+// Blocks by size class, 16 bytes apart up to 4 KB: a freed block serves the next request of its
+// class instead of going back to the heap, so what a destroyed object tree leaves (the objects,
+// their component and child lists) serves the next tree of the same shape. Larger blocks come
+// from the heap. Main thread only, as the object table is. Under the address sanitizer every
+// block comes from the heap, so a use after free is caught.
+void* PooledAllocate(std::size_t size);
+void PooledFree(void* memory, std::size_t size) noexcept;
+
+// A standard allocator over the pooled blocks.
+template <class T>
+struct PooledAllocator {
+    using value_type = T;
+    static_assert(alignof(T) <= alignof(std::max_align_t), "over-aligned types take the heap");
+
+    PooledAllocator() = default;
+    template <class U>
+    PooledAllocator(const PooledAllocator<U>&) {}
+
+    T* allocate(std::size_t count) { return static_cast<T*>(PooledAllocate(count * sizeof(T))); }
+    void deallocate(T* memory, std::size_t count) noexcept {
+        PooledFree(memory, count * sizeof(T));
+    }
+    template <class U>
+    bool operator==(const PooledAllocator<U>&) const {
+        return true;
+    }
+};
+
+template <class T>
+using PooledVector = std::vector<T, PooledAllocator<T>>;
+
+}  // namespace engine
