@@ -1,7 +1,9 @@
 #include "engine/assets/asset_source.h"
 
 #include <fmt/format.h>
+#ifndef __EMSCRIPTEN__
 #include <zlib.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -54,6 +56,14 @@ constexpr uint16_t kStored = 0;
 constexpr uint16_t kDeflated = 8;
 
 bool Inflate(const std::string& packed, uint32_t size, std::string& out, std::string& error) {
+#ifdef __EMSCRIPTEN__
+    // The page's assets are packed with it; a zip is never its source, and no zlib is built.
+    (void)packed;
+    (void)size;
+    (void)out;
+    error = "the browser build reads no compressed entries";
+    return false;
+#else
     out.assign(size, '\0');
     z_stream stream{};
     if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) {
@@ -74,6 +84,7 @@ bool Inflate(const std::string& packed, uint32_t size, std::string& out, std::st
         return false;
     }
     return true;
+#endif
 }
 
 }  // namespace
