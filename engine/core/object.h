@@ -38,9 +38,9 @@ public:
     static void* operator new(std::size_t size, std::align_val_t alignment) {
         return ::operator new(size, alignment);
     }
-    static void operator delete(void* memory, std::size_t size,
-                                std::align_val_t alignment) noexcept {
-        ::operator delete(memory, size, alignment);
+    static void operator delete(void* memory, std::size_t, std::align_val_t alignment) noexcept {
+        // Unsized: clang 14 has no sized deallocation unless asked for it.
+        ::operator delete(memory, alignment);
     }
 
     static const Type& StaticType();

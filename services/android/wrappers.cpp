@@ -24,7 +24,7 @@ using engine::android::JavaClass;
 // Alert -----------------------------------------------------------------------------------------
 
 JavaClass& _Alert::Android::Class() {
-    static JavaClass cls(std::string(AndroidPlugin::kAlert));
+    static JavaClass cls{std::string(AndroidPlugin::kAlert)};
     return cls;
 }
 
@@ -43,7 +43,7 @@ void _Alert::AddDependenciesMethods() {
 // Internal --------------------------------------------------------------------------------------
 
 JavaClass& _Internal::Android::Class() {
-    static JavaClass cls(std::string(AndroidPlugin::kInternal));
+    static JavaClass cls{std::string(AndroidPlugin::kInternal)};
     return cls;
 }
 
@@ -68,7 +68,7 @@ void _Internal::AddDependenciesMethods() {
 // Media -----------------------------------------------------------------------------------------
 
 JavaClass& _Media::Android::Class() {
-    static JavaClass cls(std::string(AndroidPlugin::kMedia));
+    static JavaClass cls{std::string(AndroidPlugin::kMedia)};
     return cls;
 }
 
@@ -123,7 +123,7 @@ void _Media::AddDependenciesMethods() {
 // Music -----------------------------------------------------------------------------------------
 
 JavaClass& _Music::Android::Class() {
-    static JavaClass cls(std::string(AndroidPlugin::kMusic));
+    static JavaClass cls{std::string(AndroidPlugin::kMusic)};
     return cls;
 }
 
@@ -142,7 +142,7 @@ void _Music::AddDependenciesMethods() {
 // Prompt ----------------------------------------------------------------------------------------
 
 JavaClass& _Prompt::Android::Class() {
-    static JavaClass cls(std::string(AndroidPlugin::kPrompt));
+    static JavaClass cls{std::string(AndroidPlugin::kPrompt)};
     return cls;
 }
 
@@ -182,7 +182,7 @@ void _Prompt::AddDependenciesMethods() {
 // Share -----------------------------------------------------------------------------------------
 
 JavaClass& _Share::Android::Class() {
-    static JavaClass cls(std::string(AndroidPlugin::kShare));
+    static JavaClass cls{std::string(AndroidPlugin::kShare)};
     return cls;
 }
 
@@ -213,7 +213,7 @@ void _Share::AddDependenciesMethods() {
 // Vibration -------------------------------------------------------------------------------------
 
 JavaClass& _Vibration::Android::Class() {
-    static JavaClass cls(std::string(AndroidPlugin::kVibration));
+    static JavaClass cls{std::string(AndroidPlugin::kVibration)};
     return cls;
 }
 
