@@ -55,6 +55,27 @@ constexpr size_t kLocalSize = 30;
 constexpr uint16_t kStored = 0;
 constexpr uint16_t kDeflated = 8;
 
+// The archive's checksum of a file (CRC-32, the reflected 0xEDB88320 polynomial), computed here
+// so that a build without zlib checks it too.
+uint32_t Crc32(const std::string& bytes) {
+    static const auto table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t c = i;
+            for (int k = 0; k < 8; ++k) {
+                c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            }
+            t[i] = c;
+        }
+        return t;
+    }();
+    uint32_t crc = 0xFFFFFFFFu;
+    for (const char byte : bytes) {
+        crc = table[(crc ^ static_cast<uint8_t>(byte)) & 0xFFu] ^ (crc >> 8);
+    }
+    return crc ^ 0xFFFFFFFFu;
+}
+
 bool Inflate(const std::string& packed, uint32_t size, std::string& out, std::string& error) {
 #ifdef __EMSCRIPTEN__
     // The page's assets are packed with it; a zip is never its source, and no zlib is built.
@@ -294,9 +315,7 @@ bool ArchiveSource::Read(const std::string& name, std::string& bytes, std::strin
         error = "damaged archive (" + error + ")";
         return false;
     }
-    const uLong crc =
-        crc32(0L, reinterpret_cast<const Bytef*>(out.data()), static_cast<uInt>(out.size()));
-    if (crc != entry.crc) {
+    if (Crc32(out) != entry.crc) {
         error = "damaged archive (the file's checksum does not match)";
         return false;
     }
