@@ -147,6 +147,9 @@ TEST_F(BootedGame, APlayedLevelAllocatesNothingFromItsStartToTheFinishBanner) {
 // (from the banner's tap to the new level's menu, PreReset, Reset and PostReset among them)
 // allocate nothing, each level's templates and the pools having been made in the first round.
 TEST_F(BootedGame, LevelSwitchesOfASecondRoundAllocateNothing) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "under the address sanitizer every object takes fresh memory";
+#endif
     const long round = static_cast<long>(LevelsManager::GetLevelDatas().size());
     ASSERT_GT(round, 0);
     PlayLevels(round);
