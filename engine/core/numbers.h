@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace engine {
@@ -17,5 +18,9 @@ inline constexpr size_t kDoubleTextSize = 32;
 // The shortest decimal text that reads back as the same finite double, the same under every C
 // locale, written into `buffer` without allocating; answers the text.
 std::string_view WriteDouble(double value, char (&buffer)[kDoubleTextSize]);
+
+// Appends `text` to `out` as a JSON string: quoted, UTF-8 passed through, quotes, backslashes and
+// control characters escaped. Allocates only when `out` must grow.
+void AppendJsonString(std::string& out, std::string_view text);
 
 }  // namespace engine

@@ -61,47 +61,6 @@ Store& S() {
     return store;
 }
 
-// A JSON string as the store's file writes it: UTF-8 passed through, quotes, backslashes and
-// control characters escaped.
-void AppendQuoted(std::string& out, std::string_view text) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    out += '"';
-    for (const char c : text) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\b':
-                out += "\\b";
-                break;
-            case '\f':
-                out += "\\f";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    out += "\\u00";
-                    out += kHex[(static_cast<unsigned char>(c) >> 4) & 0xF];
-                    out += kHex[static_cast<unsigned char>(c) & 0xF];
-                } else {
-                    out += c;
-                }
-        }
-    }
-    out += '"';
-}
-
 // The file holds {"version": 1, "values": {key: {"int"|"float"|"string": value}}}: the kind is
 // explicit so a float that happens to be whole stays a float. Written by hand into `out`, which
 // keeps its capacity from one save to the next.
@@ -112,7 +71,7 @@ void Serialize(const Store& s, std::string& out) {
     for (const auto& [key, value] : s.values) {
         out += first ? "\n  " : ",\n  ";
         first = false;
-        AppendQuoted(out, key);
+        engine::AppendJsonString(out, key);
         out += ": {\n   ";
         if (const auto* i = std::get_if<int32_t>(&value)) {
             fmt::format_to(std::back_inserter(out), "\"int\": {}", *i);
@@ -126,7 +85,7 @@ void Serialize(const Store& s, std::string& out) {
             }
         } else {
             out += "\"string\": ";
-            AppendQuoted(out, std::get<std::string>(value));
+            engine::AppendJsonString(out, std::get<std::string>(value));
         }
         out += "\n  }";
     }

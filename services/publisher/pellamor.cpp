@@ -68,43 +68,7 @@ public:
         return *this;
     }
     Line& String(std::string_view value) {
-        std::string& out = text();
-        out += '"';
-        for (const char c : value) {
-            switch (c) {
-                case '"':
-                    out += "\\\"";
-                    break;
-                case '\\':
-                    out += "\\\\";
-                    break;
-                case '\b':
-                    out += "\\b";
-                    break;
-                case '\f':
-                    out += "\\f";
-                    break;
-                case '\n':
-                    out += "\\n";
-                    break;
-                case '\r':
-                    out += "\\r";
-                    break;
-                case '\t':
-                    out += "\\t";
-                    break;
-                default:
-                    if (static_cast<unsigned char>(c) < 0x20) {
-                        static constexpr char hex[] = "0123456789abcdef";
-                        out += "\\u00";
-                        out += hex[(c >> 4) & 0xf];
-                        out += hex[c & 0xf];
-                    } else {
-                        out += c;
-                    }
-            }
-        }
-        out += '"';
+        engine::AppendJsonString(text(), value);
         return *this;
     }
     Line& Bool(bool value) {
