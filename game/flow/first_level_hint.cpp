@@ -1,5 +1,7 @@
 #include "game/flow/first_level_hint.h"
 
+#include "engine/core/scratch.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -18,14 +20,6 @@
 namespace Quoriel::Application::Panels {
 
 using Quoriel::Managers::StorageManager;
-
-namespace {
-// A scratch list for reading the level, kept so that a level's read allocates nothing once grown.
-std::vector<Entities::ResourceTrigger*>& Found() {
-    static std::vector<Entities::ResourceTrigger*> found;
-    return found;
-}
-}  // namespace
 
 void FirstLevelHint::VisitFields(engine::FieldVisitor& v) {
     Super::VisitFields(v);
@@ -47,7 +41,6 @@ bool FirstLevelHint::IsReleaseShown() const {
 
 void FirstLevelHint::OnObjectCreated() {
     goodGates_.reserve(64);
-    Found().reserve(64);
 }
 
 void FirstLevelHint::OnEnabled() {
@@ -70,7 +63,9 @@ void FirstLevelHint::Show(engine::Weak<Quoriel::Entities::Node>& hint, bool show
 void FirstLevelHint::ReadLevel(Quoriel::Entities::Node& root) {
     goodGates_.clear();
     hasBadGate_ = false;
-    std::vector<Entities::ResourceTrigger*>& found = Found();
+    // The engine's scratch list keeps its room, so a level's read allocates nothing once grown.
+    const engine::Scratch<std::vector<Entities::ResourceTrigger*>> scratch;
+    std::vector<Entities::ResourceTrigger*>& found = *scratch;
     found.clear();
     root.Owner().GetComponentsInChildren(found, false);
     for (Entities::ResourceTrigger* gate : found) {

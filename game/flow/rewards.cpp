@@ -1,5 +1,7 @@
 #include "game/flow/rewards.h"
 
+#include "engine/core/scratch.h"
+
 #include <algorithm>
 #include <limits>
 #include <vector>
@@ -24,7 +26,7 @@ namespace Quoriel::Application::Panels {
 
 using Managers::CurrencyManager;
 
-WinHaul WinHaul::Of(Entities::Player* player, std::vector<Entities::ToppingTrigger*>& scratch) {
+WinHaul WinHaul::Of(Entities::Player* player) {
     WinHaul haul;
     Entities::CandyPart* candy = player != nullptr ? player->GetCandy() : nullptr;
     if (candy == nullptr) {
@@ -37,9 +39,13 @@ WinHaul WinHaul::Of(Entities::Player* player, std::vector<Entities::ToppingTrigg
             ++haul.goodLayers;
         }
     }
-    scratch.clear();
-    candy->Owner().GetComponentsInChildren(scratch, true);
-    haul.toppings = static_cast<int32_t>(scratch.size());
+    // The engine's scratch list keeps its room, so a win allocates nothing; no scene pointers are
+    // kept past the count.
+    const engine::Scratch<std::vector<Entities::ToppingTrigger*>> toppings;
+    toppings->clear();
+    candy->Owner().GetComponentsInChildren(*toppings, true);
+    haul.toppings = static_cast<int32_t>(toppings->size());
+    toppings->clear();
     return haul;
 }
 
@@ -70,7 +76,6 @@ void CoinTally::VisitFields(engine::FieldVisitor& v) {
 }
 
 void CoinTally::OnObjectCreated() {
-    toppings_.reserve(256);
     levelSucceed_ = Events::LevelSucceed.Connect({this, &CoinTally::OnLevelSucceed});
     preReset_ = Events::PreReset.Connect({this, &CoinTally::OnPreReset});
 }
@@ -81,8 +86,8 @@ void CoinTally::OnLevelSucceed(int /*level*/, int /*value*/) {
         return;
     }
     const int32_t before = Balance();
-    const int32_t coins = WinHaul::Coins(
-        WinHaul::Of(Managers::CharactersManager::GetPlayer(), toppings_), *settings, before);
+    const int32_t coins =
+        WinHaul::Coins(WinHaul::Of(Managers::CharactersManager::GetPlayer()), *settings, before);
     lastReward_ = coins;
     if (coins <= 0) {
         return;

@@ -24,8 +24,7 @@ struct WinHaul {
     int32_t goodLayers = 0;
     int32_t toppings = 0;
 
-    // `scratch` is reused for the search of the toppings, so that a win allocates nothing.
-    static WinHaul Of(Entities::Player* player, std::vector<Entities::ToppingTrigger*>& scratch);
+    static WinHaul Of(Entities::Player* player);
     // The coins for `haul` under `settings`, never past what the balance can still hold.
     static int32_t Coins(const WinHaul& haul, const Settings::Rewards& settings, int32_t balance);
 };
@@ -62,7 +61,6 @@ private:
     void OnPreReset();
     void Apply();
 
-    std::vector<Entities::ToppingTrigger*> toppings_;
     Connection levelSucceed_;
     Connection preReset_;
     int32_t lastReward_ = 0;
