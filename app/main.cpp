@@ -475,13 +475,17 @@ void BootGame(Session& session) {
 
 void Quoriel::Application::Boot::RunReport::Subscribe() {
     using Quoriel::Events;
-    Events::ApplicationLoaded += [] { PrintEvent("ApplicationLoaded"); };
-    Events::ApplicationStarted += [] { PrintEvent("ApplicationStarted"); };
-    Events::PreReset += [] { PrintEvent("PreReset"); };
-    Events::Reset += [] { PrintEvent("Reset"); };
-    Events::PostReset += [] { PrintEvent("PostReset"); };
-    Events::ApplicationFinished += [] { PrintEvent("ApplicationFinished"); };
-    Events::Update += {this, &RunReport::OnUpdate};
+    connections.clear();
+    connections.push_back(
+        Events::ApplicationLoaded.Connect([] { PrintEvent("ApplicationLoaded"); }));
+    connections.push_back(
+        Events::ApplicationStarted.Connect([] { PrintEvent("ApplicationStarted"); }));
+    connections.push_back(Events::PreReset.Connect([] { PrintEvent("PreReset"); }));
+    connections.push_back(Events::Reset.Connect([] { PrintEvent("Reset"); }));
+    connections.push_back(Events::PostReset.Connect([] { PrintEvent("PostReset"); }));
+    connections.push_back(
+        Events::ApplicationFinished.Connect([] { PrintEvent("ApplicationFinished"); }));
+    connections.push_back(Events::Update.Connect({this, &RunReport::OnUpdate}));
 }
 
 void Quoriel::Application::Boot::RunReport::OnUpdate() {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/boot/replay.h"
 #include "app/boot/runway.h"
@@ -55,6 +56,7 @@ struct RunReport {
     long firstUpdateFrame = 0;
     long lastUpdateFrame = 0;
     bool gap = false;
+    std::vector<Quoriel::Connection> connections;  // end with the report
 
     // Prints the boot's events as they come and counts the per-frame ones.
     void Subscribe();

@@ -1,5 +1,7 @@
 #include "appframe/presentation.h"
 
+#include "engine/core/scratch.h"
+
 #include "appframe/base_ui_state_machine.h"
 #include "appframe/events.h"
 #include "appframe/panel.h"
@@ -188,12 +190,13 @@ void Presentation::UnlockButtons() {
 
 void Presentation::CollectInteractableButtons() {
     ClearInteractableButtons();
-    // Kept between shows (main thread only), so that showing a panel with buttons allocates
-    // nothing once the list has grown.
-    static std::vector<Entities::Button*> found;
-    found.clear();
-    Owner().GetComponentsInChildren(found, true);
-    _interactableButtons.assign(found.begin(), found.end());
+    // The engine's scratch list keeps its room, so that showing a panel with buttons allocates
+    // nothing once it has grown.
+    const engine::Scratch<std::vector<Entities::Button*>> found;
+    found->clear();
+    Owner().GetComponentsInChildren(*found, true);
+    _interactableButtons.assign(found->begin(), found->end());
+    found->clear();
 }
 
 }  // namespace Quoriel::Presentations

@@ -22,8 +22,8 @@ GameSession::GameSession(std::string dataDir, int level)
       pilot_(Quoriel::Application::Autopilot::Policy::Careful) {}
 
 GameSession::~GameSession() {
-    Quoriel::Events::LevelStarted -= {this, &GameSession::OnLevelStarted};
-    Quoriel::Events::LevelFinished -= {this, &GameSession::OnLevelFinished};
+    levelStarted_.Disconnect();
+    levelFinished_.Disconnect();
     engine::PlayerLoop::SetInputSource(nullptr);
     engine::Routines::Clear();
     std::error_code ec;
@@ -43,8 +43,9 @@ bool GameSession::Start() {
         return true;
     };
     boot.beforeScene = [this] {
-        Quoriel::Events::LevelStarted += {this, &GameSession::OnLevelStarted};
-        Quoriel::Events::LevelFinished += {this, &GameSession::OnLevelFinished};
+        levelStarted_ = Quoriel::Events::LevelStarted.Connect({this, &GameSession::OnLevelStarted});
+        levelFinished_ =
+            Quoriel::Events::LevelFinished.Connect({this, &GameSession::OnLevelFinished});
     };
     if (!Quoriel::Application::Boot::Boot(boot)) {
         return false;

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "appframe/connection.h"
+
 #include "game/autopilot/autopilot.h"
 
 namespace bench {
@@ -48,6 +50,8 @@ private:
     bool underWay_ = false;
     bool lastWon_ = false;
     long finished_ = 0;
+    Quoriel::Connection levelStarted_;
+    Quoriel::Connection levelFinished_;
 };
 
 }  // namespace bench

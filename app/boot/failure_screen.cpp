@@ -1,5 +1,7 @@
 #include "app/boot/failure_screen.h"
 
+#include "engine/core/layers.h"
+
 #include "engine/app/application.h"
 #include "engine/core/scene.h"
 #include "engine/ui/image.h"
@@ -12,14 +14,13 @@ namespace Quoriel::Application::Boot {
 
 namespace {
 
-constexpr int kUiLayer = 5;
 constexpr size_t kLineWidth = 46;  // characters of the message's size across the canvas
 
 engine::SceneObject& Part(engine::SceneObject& parent, const char* name, glm::vec2 anchorMin,
                           glm::vec2 anchorMax) {
     engine::SceneObject& object =
         engine::Scene::Active().CreateObject(name, &parent.GetTransform());
-    object.SetLayer(kUiLayer);
+    object.SetLayer(engine::Layers::UI);
     auto& rect = object.AddComponent<engine::RectTransform>();
     rect.SetAnchors(anchorMin, anchorMax);
     rect.SetSizeDelta({0.0f, 0.0f});
@@ -91,7 +92,7 @@ void ShowFailureScreen(const std::string& message) {
         }
     }
     engine::SceneObject& root = engine::Scene::Active().CreateObject("boot failure");
-    root.SetLayer(kUiLayer);
+    root.SetLayer(engine::Layers::UI);
     root.AddComponent<engine::RectTransform>();
     auto& canvas = root.AddComponent<engine::UICanvas>();
     canvas.SetReferenceResolution({1080.0f, 1920.0f});

@@ -1,5 +1,7 @@
 #include "engine/assets/resources.h"
 
+#include "engine/core/field_copy.h"
+
 #include <fmt/format.h>
 #include <yaml-cpp/yaml.h>
 
@@ -556,9 +558,7 @@ bool Resources::Reload(DataAsset& asset, std::string& error) {
         error = e.what();
         return false;
     }
-    ReadOptions copy;
-    copy.source = source;
-    Yaml::Read(Yaml::Write(*fresh), asset, copy);
+    CopyFields(*fresh, asset);
     asset.OnLoaded();
     return true;
 }

@@ -311,8 +311,6 @@ float Capsule(float x, float y, float ax, float ay, float bx, float by, float ra
     return std::hypot(px - dx * t, py - dy * t) - radius;
 }
 
-// A hand pointing up with its index finger, white with a dark outline so that it reads over
-// any scene: the hint of where to press.
 // The application's icon: a pink candy floss on its stick, on a sky-blue tile with rounded
 // corners (transparent outside them), so it reads at 48 pixels as at 256.
 Color AppIcon(float u, float v) {
@@ -343,6 +341,8 @@ Color AppIcon(float u, float v) {
     return Mix(c, {pink.r, pink.g, pink.b, c.a}, cloud);
 }
 
+// A hand pointing up with its index finger, white with a dark outline so that it reads over
+// any scene: the hint of where to press.
 Color PointingHand(float u, float v) {
     const float finger = Capsule(u, v, 0.45f, 0.14f, 0.45f, 0.60f, 0.1f);
     const float palm = Capsule(u, v, 0.50f, 0.70f, 0.60f, 0.70f, 0.17f);
