@@ -83,6 +83,7 @@ web-build:
 	    exit 1; }; \
 	  prefix=$$(printf '%s\n' "$$out" | tail -1) && \
 	  NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	    $(filter -DFLOSS_BUILD_ID=%,$(CMAKE_FLAGS)) \
 	    -DCMAKE_PREFIX_PATH=$$prefix -DCMAKE_FIND_ROOT_PATH=$$prefix >/dev/null && \
 	  NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
 
@@ -90,9 +91,11 @@ web-build:
 web: web-build
 	@scripts/serve-web.py $(WEB_BUILD)/site $(WEB_PORT)
 
-# The page in headless Chromium: boot, a drawn frame, input, saves across a reload.
-test-web: web-build
-	@node tests/web/page_test.js $(WEB_BUILD)/site
+# The page in headless Chromium: boot, a drawn frame, input, saves across a reload, and a run
+# the desktop build records first, replayed by the page (both builds of this checkout, with the
+# same build id, or the page refuses the recording).
+test-web: web-build build
+	@FLOSSRUN=$(BUILD)/app/flossrun node tests/web/page_test.js $(WEB_BUILD)/site
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i

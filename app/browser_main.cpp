@@ -2,16 +2,18 @@
 // the browser's storage, sound started by the first tap; then the page's animation frames drive
 // the game. It does not return.
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <utility>
 
 #include "app/session.h"
+#include "appframe/connection.h"
 #include "appframe/events.h"
 #include "engine/app/browser_loop.h"
 #include "engine/audio/audio_system.h"
+#include "engine/core/time.h"
 #include "engine/prefs/preferences.h"
-#include "appframe/events.h"
 #include "framework/device/device.h"
 #include "game/entities/player.h"
 #include "game/flow/state_machines.h"
@@ -25,6 +27,8 @@ namespace {
 bool loaded = false;
 bool paused = false;
 bool sound = false;
+// What the page's status follows, for as long as the page shows the game.
+StaticConnections connections;
 // The run, kept for as long as the page shows it: the page's frames outlive main.
 std::unique_ptr<Session> session_;
 
@@ -69,6 +73,18 @@ double FinishBanner() {
     return LevelsManager::IsCurrentLevelSucceed() ? 1.0 : 2.0;
 }
 
+// The page's frames stopped because the game quit: a replay ended, or refused its recording.
+// A refusal is said as the desktop says it, on the page's error output, which the page shows.
+void Ended() {
+    if (session_->player && session_->player->Refusal()) {
+        std::fprintf(stderr, "flossrun: %s\n", session_->player->Refusal()->c_str());
+    } else if (session_->player) {
+        std::printf("replay ended after %ld frames\n",
+                    static_cast<long>(engine::Time::FrameCount()));
+    }
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 bool HasDisplay() {
@@ -90,10 +106,10 @@ int Play(std::unique_ptr<Session> session) {
     session_ = std::move(session);
     engine::Preferences::SetSavedHook(&BrowserLoop::SyncStorage);
 
-    Events::ApplicationLoaded += [] { loaded = true; };
+    connections += Events::ApplicationLoaded.Connect([] { loaded = true; });
     // The pause event's argument is always false: the pair of events tells pause from resume.
-    Events::ApplicationPaused += [](bool) { paused = true; };
-    Events::ApplicationResumed += [] { paused = false; };
+    connections += Events::ApplicationPaused.Connect([](bool) { paused = true; });
+    connections += Events::ApplicationResumed.Connect([] { paused = false; });
     BrowserLoop::AddStatus("bootProgress",
                            [] { return static_cast<double>(session_->bootProgress); });
     BrowserLoop::AddStatus("loaded", [] { return Flag(loaded); });
@@ -105,16 +121,12 @@ int Play(std::unique_ptr<Session> session) {
     BrowserLoop::AddStatus("finishBanner", &FinishBanner);
     BrowserLoop::AddStatus("buildInfo", [] { return Flag(Quoriel::Build::info().has_value()); });
 
-    std::function<engine::InputSource*(engine::InputSource&)> input;
-    if (session_->options.autoplay) {
-        input = [](engine::InputSource& windowInput) -> engine::InputSource* {
-            session_->pilot.SetInner(&windowInput);
-            return &session_->pilot;
-        };
-    }
-    BrowserLoop::Run(
-        std::move(session_->window), [] { sound = engine::AudioSystem::Instance().StartDevice(); },
-        std::move(input));
+    BrowserLoop::Hooks hooks;
+    hooks.firstGesture = [] { sound = engine::AudioSystem::Instance().StartDevice(); };
+    hooks.input = [](engine::InputSource& window) { return session_->Input(&window); };
+    hooks.fixedFrameTime = session_->FixedStep() ? 1.0f / 60.0f : 0.0f;
+    hooks.ended = &Ended;
+    BrowserLoop::Run(std::move(session_->window), std::move(hooks));
     return 0;
 }
 

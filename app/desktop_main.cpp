@@ -39,14 +39,7 @@ long RunWindow(Session& session, bool& saved) {
             engine::AudioSystem::Instance().StartDevice();
         }
     };
-    engine::InputSource* input = &window;
-    if (options.runway.enabled) {
-        input = &Runway::Input(&window);
-    } else if (options.autoplay) {
-        session.pilot.SetInner(&window);
-        input = &session.pilot;
-    }
-    window.SetInput(session.InputFor(input));
+    window.SetInput(session.Input(&window));
     // Screenshots and recorded runs are reproducible: every frame lasts the headless frame time.
     const float frameTime = session.FixedStep() ? 1.0f / 60.0f : 0.0f;
     return window.Run(options.frames, frameTime, [&](long frame) {
@@ -66,13 +59,7 @@ long RunWindow(Session& session, bool& saved) {
 
 long RunHeadless(Session& session) {
     engine::HeadlessRunner runner;
-    engine::InputSource* input = nullptr;
-    if (session.options.runway.enabled) {
-        input = &Runway::Input(nullptr);
-    } else if (session.options.autoplay) {
-        input = &session.pilot;
-    }
-    runner.SetInput(session.InputFor(input));
+    runner.SetInput(session.Input(nullptr));
     return runner.Run(session.options.frames);
 }
 

@@ -94,10 +94,20 @@ struct Session {
     bool FixedStep() const {
         return Screenshot() || !options.record.empty() || !options.replay.empty();
     }
-    // The input the run plays with, given what it would otherwise be (`base`).
-    engine::InputSource* InputFor(engine::InputSource* base) {
+    // The input the frames read, given the device's own (`device`: the window's, or null
+    // headless). Every platform's loop asks here, so a replay, a recording, the test track and
+    // the autopilot mean the same everywhere: a replay is the only finger; otherwise the test
+    // track or the autopilot plays over the device, and a recording keeps what passes.
+    engine::InputSource* Input(engine::InputSource* device) {
         if (player) {
             return &*player;
+        }
+        engine::InputSource* base = device;
+        if (options.runway.enabled) {
+            base = &Runway::Input(device);
+        } else if (options.autoplay) {
+            pilot.SetInner(device);
+            base = &pilot;
         }
         if (tape) {
             tape->SetInner(base);

@@ -1,12 +1,17 @@
 // Runs before the game starts: the data directory lives in the browser's persistent storage
-// (IndexedDB), loaded into the page's file system before main() reads anything from it.
+// (IndexedDB), loaded into the page's file system before main() reads anything from it (a
+// replay's excepted, below).
 Module.flossDataDir = '/data';
 Module['arguments'] = ['--data-dir', Module.flossDataDir];
 // Switches the page's address may turn on (e.g. index.html?autoplay): only the names listed here,
 // each mapped to a fixed argument; anything else in the query is left alone and never reaches
-// the program.
+// the program. `replay=PATH` plays a recording fetched from the page's own origin: PATH is
+// relative, of plain names (letters, digits, '-', '_', '.') joined by '/', ending in .rec, and
+// it reaches the program only as the file the page fetched it into (the same path, from '/').
+Module.flossReplay = null;
 (function() {
   var allowed = {'autoplay': '--autoplay', 'autoplay=careless': '--autoplay=careless'};
+  var replayPath = /^replay=((?:[A-Za-z0-9_-][A-Za-z0-9_.-]*\/)*[A-Za-z0-9_-][A-Za-z0-9_.-]*\.rec)$/;
   var query = (typeof location !== 'undefined' && location.search) ? location.search.substring(1) : '';
   var seen = {};
   query.split('&').forEach(function(part) {
@@ -15,10 +20,40 @@ Module['arguments'] = ['--data-dir', Module.flossDataDir];
       seen[flag] = true;
       Module['arguments'].push(flag);
     }
+    var replay = replayPath.exec(part);
+    if (replay && Module.flossReplay === null) {
+      Module.flossReplay = replay[1];
+      Module['arguments'].push('--replay', Module.flossReplay);
+    }
   });
 })();
+// The recording, fetched before main() reads it. One that cannot be fetched is left out of the
+// file system: the program then says it cannot read it, as it says of a missing file.
+if (Module.flossReplay !== null) {
+  Module['preRun'] = (Module['preRun'] || []).concat([function() {
+    var path = Module.flossReplay;
+    addRunDependency('flossrun-replay');
+    fetch(path, {cache: 'no-store'})
+        .then(function(response) {
+          if (!response.ok) throw new Error('HTTP ' + response.status);
+          return response.arrayBuffer();
+        })
+        .then(function(data) {
+          var slash = path.lastIndexOf('/');
+          if (slash > 0) FS.mkdirTree('/' + path.substring(0, slash));
+          FS.writeFile('/' + path, new Uint8Array(data));
+        })
+        .catch(function(e) {
+          console.warn("flossrun: the replay '" + path + "' could not be fetched: " + (e.message || e));
+        })
+        .then(function() { removeRunDependency('flossrun-replay'); });
+  }]);
+}
+// A replay plays in a data directory of its own, in memory: it starts fresh, as a recording made
+// with a new data folder does, and the player's saved data is neither read nor changed by it.
 Module['preRun'] = (Module['preRun'] || []).concat([function() {
   FS.mkdirTree(Module.flossDataDir);
+  if (Module.flossReplay !== null) return;
   FS.mount(IDBFS, {}, Module.flossDataDir);
   addRunDependency('flossrun-storage');
   FS.syncfs(true, function(err) {

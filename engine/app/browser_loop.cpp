@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/app/application.h"
 #include "engine/app/player_loop.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -23,7 +24,7 @@ namespace {
 
 struct Loop {
     std::unique_ptr<SdlWindow> window;
-    std::function<void()> firstGesture;
+    BrowserLoop::Hooks hooks;
     bool gestured = false;
     double lastMs = 0.0;
     // What the page's status shows of the input layer: presses seen, the current and the longest
@@ -70,9 +71,12 @@ void Frame(void* /*unused*/) {
     l.window->PumpEvents();  // the page cannot be closed from inside: no quit to act on
     FitCanvas(*l.window);
     const double now = emscripten_get_now();
-    float dt = static_cast<float>((now - l.lastMs) / 1000.0);
-    if (l.lastMs <= 0.0 || dt <= 0.0f) {
-        dt = 1.0f / 60.0f;
+    float dt = l.hooks.fixedFrameTime;
+    if (dt <= 0.0f) {
+        dt = static_cast<float>((now - l.lastMs) / 1000.0);
+        if (l.lastMs <= 0.0 || dt <= 0.0f) {
+            dt = 1.0f / 60.0f;
+        }
     }
     l.lastMs = now;
     PlayerLoop::Tick(dt);
@@ -91,8 +95,18 @@ void Frame(void* /*unused*/) {
     }
     if (!l.gestured && (pointer.pressed || Input::GetKeyDown(Key::Space))) {
         l.gestured = true;
-        if (l.firstGesture) {
-            l.firstGesture();
+        if (l.hooks.firstGesture) {
+            l.hooks.firstGesture();
+        }
+    }
+    // A page cannot close itself: a quit ends the frames, through the same notice a window's
+    // end gives, and the last frame stays on the canvas.
+    if (Application::IsQuitRequested()) {
+        PlayerLoop::NotifyQuit();
+        emscripten_cancel_main_loop();
+        Log::Info("Browser: the game quit; no more frames");
+        if (l.hooks.ended) {
+            l.hooks.ended();
         }
     }
 }
@@ -112,12 +126,11 @@ EM_JS(void, floss_sync_storage, (), { Module.flossSync(); });
 
 }  // namespace
 
-void BrowserLoop::Run(std::unique_ptr<SdlWindow> window, std::function<void()> firstGesture,
-                      std::function<InputSource*(InputSource& window)> input) {
+void BrowserLoop::Run(std::unique_ptr<SdlWindow> window, Hooks hooks) {
     Loop& l = L();
     l.window = std::move(window);
-    l.firstGesture = std::move(firstGesture);
-    PlayerLoop::SetInputSource(input ? input(*l.window) : l.window.get());
+    l.hooks = std::move(hooks);
+    PlayerLoop::SetInputSource(l.hooks.input ? l.hooks.input(*l.window) : l.window.get());
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, &OnVisibility);
     Log::Info("Browser: frames from the page's animation frames");
     // 0 frames per second: the browser's animation frames set the pace.

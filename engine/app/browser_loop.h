@@ -17,13 +17,25 @@ namespace engine {
 // calls back once per display frame, and a hidden page gets no frames (and a pause).
 class BrowserLoop {
 public:
+    // What the page's frames do besides playing the game.
+    struct Hooks {
+        // Runs once, on the frame after the first tap or key press (browsers refuse sound
+        // before one).
+        std::function<void()> firstGesture;
+        // When set, gives the input the frames read from the window's own (e.g. one that plays
+        // for the player and passes the window's through).
+        std::function<InputSource*(InputSource& window)> input;
+        // Above 0, every frame lasts this long whatever the page's pace (a replay), as the
+        // desktop window's fixed frame time does.
+        float fixedFrameTime = 0.0f;
+        // Runs once after the last frame: the game asked to quit (Application::Quit), the quit
+        // was delivered, and the page's frames stopped. The page stays as it was drawn.
+        std::function<void()> ended;
+    };
+
     // Takes the window and plays frames from now on. In the browser this call does not return:
-    // main's stack is left in place and the page keeps calling. `firstGesture` runs once, on the
-    // frame after the first tap or key press (browsers refuse sound before one). `input`, when
-    // set, gives the input the frames read from the window's own (e.g. one that plays for the
-    // player and passes the window's through).
-    static void Run(std::unique_ptr<SdlWindow> window, std::function<void()> firstGesture,
-                    std::function<InputSource*(InputSource& window)> input = nullptr);
+    // main's stack is left in place and the page keeps calling.
+    static void Run(std::unique_ptr<SdlWindow> window, Hooks hooks);
 
     // Writes the data directory to the browser's persistent storage. Asynchronous: a failure is
     // logged when it is known, and play goes on; writes requested while one runs are merged.

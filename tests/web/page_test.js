@@ -1,11 +1,15 @@
 // The browser build in headless Chromium: it boots, draws, takes a tap and a hold, keeps its saved
-// data across a reload, logs no error, and on a first visit over a throttled network stays small
-// and quick to its first frame. Usage: node page_test.js SITE_DIR [SCREENSHOT.png]
+// data across a reload, logs no error, on a first visit over a throttled network stays small
+// and quick to its first frame, and replays a run the desktop build recorded to the same level
+// line (refusing a damaged or foreign one as the desktop does).
+// Usage: FLOSSRUN=DESKTOP_FLOSSRUN node page_test.js SITE_DIR [SCREENSHOT.png]
+// FLOSSRUN is the desktop build of the same checkout (the Makefile's build/app/flossrun): it
+// makes the recording, which is written under SITE_DIR/recordings for the page to fetch.
 // Chromium is the machine's own (/usr/bin/chromium); puppeteer-core comes from the cache that
 // scripts/setup.sh fills (FLOSS_NODE_MODULES overrides where).
 'use strict';
 
-const {spawn} = require('child_process');
+const {spawn, spawnSync} = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
@@ -165,6 +169,151 @@ async function throttledRun(browser, url, errors) {
                 : 'no frame in 30 s');
   } finally {
     await context.close();
+  }
+}
+
+// The desktop build plays the first level with the autopilot in a fresh data folder and records
+// it where the page can fetch it. Its level lines without the frame they came at (the browser's
+// boot takes other frames; the level's own frame count is in the line), or the reason it failed.
+function recordOnDesktop(flossrun, file) {
+  const data = fs.mkdtempSync(path.join(os.tmpdir(), 'flossrun-record-'));
+  try {
+    const run = spawnSync(flossrun, ['--headless', '--autoplay', '--levels', '1', '--record', file,
+                                     '--data-dir', data],
+                          {encoding: 'utf8', timeout: 120000});
+    if (run.status !== 0 || !fs.existsSync(file)) {
+      return {error: `status ${run.status}: ${(run.stderr || String(run.error || '')).trim()}`};
+    }
+    return {levels: levelLines(run.stdout)};
+  } finally {
+    fs.rmSync(data, {recursive: true, force: true});
+  }
+}
+
+// "frame 1234  level 1 won   layers 5 ..." as "level 1 won   layers 5 ...".
+function levelLines(text) {
+  return text.split('\n').map((l) => /^frame +\d+ +(level \d+ .*)$/.exec(l)).filter((m) => m).map((m) => m[1]);
+}
+
+// What the desktop says of a recording it refuses, played from SITE_DIR so that it names the
+// file as the page does: its "flossrun: ..." line and its exit status.
+function refusalOnDesktop(flossrun, name) {
+  const data = fs.mkdtempSync(path.join(os.tmpdir(), 'flossrun-refuse-'));
+  try {
+    const run = spawnSync(flossrun, ['--headless', '--replay', name, '--data-dir', data],
+                          {cwd: site, encoding: 'utf8', timeout: 120000});
+    const line = (run.stderr || '').split('\n').find((l) => l.startsWith('flossrun: '));
+    return {status: run.status, line: line || `no message (status ${run.status})`};
+  } finally {
+    fs.rmSync(data, {recursive: true, force: true});
+  }
+}
+
+// Opens `query` on the page in a context of its own (no saved data) or in `context`; the page
+// and every console line it writes, in order.
+async function openWithLog(browser, url, query, context) {
+  const page = await (context || browser).newPage();
+  await page.setViewport({width: 540, height: 960});
+  const log = [];
+  page.on('console', (m) => {
+    log.push({type: m.type(), text: m.text()});
+    if (process.env.FLOSS_PAGE_LOG) console.log(`  ${query}: ${m.text()}`);
+  });
+  page.on('pageerror', (e) => log.push({type: 'error', text: String(e)}));
+  await page.goto(`${url}${query}`, {waitUntil: 'load'});
+  return {page, log};
+}
+
+async function waitForLine(log, pred, timeoutMs) {
+  const end = Date.now() + timeoutMs;
+  while (Date.now() < end) {
+    const found = log.find(pred);
+    if (found) return found;
+    await sleep(100);
+  }
+  return null;
+}
+
+// A run recorded by the desktop build is played by the page, from the page's own origin, to the
+// same level lines; a replay plays in a data folder of its own, so the stored level of the
+// context it runs in (`context`, which holds `storedLevel`) neither refuses it nor changes.
+async function replayChecks(browser, url, context, storedLevel, errors) {
+  const flossrun = process.env.FLOSSRUN ? path.resolve(process.env.FLOSSRUN) : '';
+  if (!check('the desktop build is there to record a run', flossrun !== '' && fs.existsSync(flossrun),
+             `FLOSSRUN=${process.env.FLOSSRUN || ''}`)) {
+    return;
+  }
+  const folder = path.join(site, 'recordings');
+  fs.rmSync(folder, {recursive: true, force: true});
+  fs.mkdirSync(folder);
+  try {
+    const file = path.join(folder, 'level1.rec');
+    const desktop = recordOnDesktop(flossrun, file);
+    if (!check('the desktop build records the autopilot\'s first level', !desktop.error && desktop.levels.length === 1,
+               desktop.error || desktop.levels.join(' | '))) {
+      return;
+    }
+    const {page, log} = await openWithLog(browser, url, '?replay=recordings/level1.rec', context);
+    try {
+      const args = await page.evaluate(() => Module.arguments.join(' '));
+      check('the page passes the recording it fetched to the program',
+            args === '--data-dir /data --replay recordings/level1.rec', `arguments: ${args}`);
+      const start = Date.now();
+      const ended = await waitForLine(log, (m) => /^replay ended/.test(m.text) || m.type === 'error', 120000);
+      const levels = levelLines(log.map((m) => m.text).join('\n'));
+      check('the page replays the desktop\'s recording to the same verdict and layers',
+            ended !== null && ended.type !== 'error' && levels.join('|') === desktop.levels.join('|'),
+            `desktop: ${desktop.levels.join(' | ')}; page: ${levels.join(' | ') || 'no level line'}` +
+                (ended ? ` (${ended.text}, ${((Date.now() - start) / 1000).toFixed(1)} s)` : ' (no end in 120 s)'));
+      log.filter((m) => m.type === 'error').forEach((m) => errors.push(m.text));
+    } finally {
+      await page.close();
+    }
+    if (context) {
+      const {page: after} = await openWithLog(browser, url, '', context);
+      try {
+        const back = await waitFor(after, (s) => s.frames >= 1, 20000);
+        check('a replay leaves the player\'s stored level as it was', back !== null && back.level === storedLevel,
+              back ? `level ${back.level}, ${storedLevel} before the replay` : 'no frame');
+      } finally {
+        await after.close();
+      }
+    }
+
+    // Recordings the program refuses: said on the page and on the console in the words the
+    // desktop uses for the same file, and nothing is played.
+    const text = fs.readFileSync(file, 'utf8');
+    const refused = [
+      {name: 'other-build', text: text.replace(/^build .*$/m, 'build 7 0123abc')},
+      {name: 'cut-short', text: text.split('\n').filter((l) => !/^end /.test(l)).join('\n')},
+      {name: 'missing', text: null},
+    ];
+    for (const c of refused) {
+      const name = `recordings/${c.name}.rec`;
+      if (c.text !== null) fs.writeFileSync(path.join(site, name), c.text);
+      const said = refusalOnDesktop(flossrun, name);
+      const ctx = await browser.createBrowserContext();
+      try {
+        const {page, log} = await openWithLog(browser, url, `?replay=${name}`, ctx);
+        const shown = await waitForLine(log, (m) => m.type === 'error' && m.text.startsWith('flossrun: '), 60000);
+        const onPage = await page.evaluate(() => ({
+          text: document.getElementById('what').textContent,
+          shown: getComputedStyle(document.getElementById('loading')).display !== 'none',
+        }));
+        const s = await status(page);
+        check(`the page refuses the ${c.name} recording as the desktop does`,
+              said.status === 2 && shown !== null && shown.text === said.line && onPage.shown &&
+                  onPage.text === said.line && (s === null || s.presses === 0),
+              `desktop (status ${said.status}): ${said.line}; page: ${onPage.shown ? onPage.text : 'nothing shown'}`);
+        // Only the refusal is an error there (and, of a missing file, the browser's line on the 404).
+        const fetchFailed = (m) => c.text === null && /Failed to load resource: .*\b404\b/.test(m.text);
+        log.filter((m) => m.type === 'error' && m !== shown && !fetchFailed(m)).forEach((m) => errors.push(m.text));
+      } finally {
+        await ctx.close();
+      }
+    }
+  } finally {
+    fs.rmSync(folder, {recursive: true, force: true});
   }
 }
 
@@ -363,6 +512,10 @@ async function main() {
     const back = await waitFor(page, (s) => s.frames >= 1, 20000);
     check('a reload keeps the stored level', back !== null && back.level === stored,
           back ? `level ${back.level} after the reload` : 'no frame after the reload');
+    await page.close();
+
+    // Replays, in this profile (which holds a stored level a replay must not see or change).
+    await replayChecks(browser, url, browser.defaultBrowserContext(), stored, errors);
 
     // The autopilot, turned on by the page's address, in a fresh profile of its own (the first
     // level): it starts the game and plays the level to its win banner. Other query words are not
