@@ -39,6 +39,7 @@ std::optional<NetworkReachability>& Reachability() {
     static std::optional<NetworkReachability> value;
     return value;
 }
+#if !defined(__EMSCRIPTEN__)  // the page keeps its data in IndexedDB
 // Without a home the data goes to the temporary directory, which every user may write: under a
 // name of this user's own, made private (0700) and refused when it is not (another user may have
 // made it first, or put a link there). A refused one gives way to a fresh private folder, which
@@ -85,6 +86,7 @@ std::string PrivateTemporaryFolder() {
         folder, why, fresh);
     return fresh;
 }
+#endif
 
 // Where this platform keeps an application's files; the one place that decides. Android: the
 // app's own storage, as SDL's preference path gives it. The browser: the folder the page keeps in

@@ -91,7 +91,6 @@ private:
     uint64_t layerSequence_ = 0;
     LightingState lighting_;
     Stats stats_;
-    uint64_t order_ = 0;
     std::vector<Bounds> blobCasters_;
     std::vector<Bounds> blobReceivers_;
     std::vector<DrawItem> shadowCasters_;
