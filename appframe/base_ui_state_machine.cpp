@@ -104,6 +104,10 @@ void BaseUIStateMachine::ShowPopup(const engine::Type& popupClass) {
     popup.OnEnter(previous);
 }
 
+bool BaseUIStateMachine::IsPopupOnTop(const engine::Type& popupClass) const {
+    return !popupsStack.empty() && popupsStack.back()->name == popupClass.SimpleName();
+}
+
 void BaseUIStateMachine::CloseCurrentPopup() {
     if (popupsStack.empty()) {
         return;

@@ -39,6 +39,13 @@ public:
     std::vector<std::string> GetPopupNames() const { return popupNames; }
     // The open popups, the newest last.
     const std::vector<UIState*>& GetPopupsStack() const { return popupsStack; }
+    // Whether the newest open popup is the state of the class P or `popupClass` (by its simple
+    // name); a popup open below another is not.
+    template <class P>
+    bool IsPopupOnTop() const {
+        return IsPopupOnTop(P::StaticType());
+    }
+    bool IsPopupOnTop(const engine::Type& popupClass) const;
 
     // Closes the popups, then switches (recording, both notifications) and announces
     // (screen, "null").

@@ -157,6 +157,18 @@ public:
     engine::Color pressedColor = engine::Color::White();
     float fadeDuration = 0.1f;
     ButtonEvent pointerClick, pointerUp, pointerDown, pointerMove;
+
+    // Calls `action` on `target` at every click for as long as `target` exists: the listener
+    // holds it weakly, so a click after it is gone does nothing.
+    template <class T>
+    void CallOnClick(T& target, void (T::*action)()) {
+        engine::Weak<T> self(&target);
+        pointerClick.AddListener([self, action] {
+            if (T* alive = self.Get()) {
+                (alive->*action)();
+            }
+        });
+    }
     bool isDependentContent = true;
     glm::vec3 contentOffset{0.0f};
 

@@ -28,9 +28,17 @@ void UICanvas::SetMatchWidthOrHeight(float match) {
     matchWidthOrHeight_ = std::clamp(match, 0.0f, 1.0f);
 }
 
+glm::vec2 UICanvas::ActiveReferenceResolution() const {
+    const glm::vec2 screen = ScreenSize();
+    if (screen.x > screen.y && landscapeReference_.x > 0 && landscapeReference_.y > 0) {
+        return landscapeReference_;
+    }
+    return referenceResolution_;
+}
+
 float UICanvas::ScaleFactor() const {
     const glm::vec2 screen = ScreenSize();
-    const glm::vec2 reference = referenceResolution_;
+    const glm::vec2 reference = ActiveReferenceResolution();
     if (screen.x <= 0 || screen.y <= 0 || reference.x <= 0 || reference.y <= 0) {
         return 1.0f;
     }
@@ -198,6 +206,7 @@ void UICanvas::Visit(SceneObject& object, const glm::mat3& matrix, const Rect& r
 void UICanvas::VisitFields(FieldVisitor& v) {
     Super::VisitFields(v);
     Field(v, "referenceResolution", referenceResolution_);
+    Field(v, "landscapeReferenceResolution", landscapeReference_);
     Field(v, "matchWidthOrHeight", matchWidthOrHeight_);
     Field(v, "screenMatchMode", screenMatchMode_);
     Field(v, "sortingOrder", sortingOrder_);

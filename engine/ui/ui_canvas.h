@@ -41,6 +41,12 @@ public:
 
     const glm::vec2& ReferenceResolution() const { return referenceResolution_; }
     void SetReferenceResolution(const glm::vec2& r) { referenceResolution_ = r; }
+    // The reference a screen wider than tall scales by, when set (both sides above 0): a
+    // portrait reference would shrink a landscape screen's UI to fit its height.
+    const glm::vec2& LandscapeReferenceResolution() const { return landscapeReference_; }
+    void SetLandscapeReferenceResolution(const glm::vec2& r) { landscapeReference_ = r; }
+    // The reference the current screen scales by.
+    glm::vec2 ActiveReferenceResolution() const;
     float MatchWidthOrHeight() const { return matchWidthOrHeight_; }
     void SetMatchWidthOrHeight(float match);
     ScreenMatchMode GetScreenMatchMode() const { return screenMatchMode_; }
@@ -87,6 +93,7 @@ private:
     void Unregister();
 
     glm::vec2 referenceResolution_ = kDefaultReferenceResolution;
+    glm::vec2 landscapeReference_{0.0f, 0.0f};
     float matchWidthOrHeight_ = 0;
     ScreenMatchMode screenMatchMode_ = ScreenMatchMode::MatchWidthOrHeight;
     int sortingOrder_ = 0;

@@ -23,8 +23,7 @@ void Keys::OnFrame() {
 
 void Keys::OnBackPressed() {
     BaseUIStateMachine& ui = BaseUIStateMachine::GetInstance();
-    const std::vector<UIState*>& open = ui.GetPopupsStack();
-    if (!open.empty() && open.back()->name == Popups::Settings::StaticType().SimpleName()) {
+    if (ui.IsPopupOnTop<Popups::Settings>()) {
         ui.CloseCurrentPopup();  // back to the pause or the menu under it
     } else if (!Panels::ResumeLevel()) {
         Panels::PauseLevel();

@@ -22,12 +22,7 @@ void OnClick(P& panel, std::string_view name, void (P::*action)()) {
     panel.Owner().GetComponentsInChildren(buttons, true);
     for (Quoriel::Entities::Button* button : buttons) {
         if (button->GetName() == name) {
-            engine::Weak<P> self(&panel);
-            button->pointerClick.AddListener([self, action] {
-                if (P* target = self.Get()) {
-                    (target->*action)();
-                }
-            });
+            button->CallOnClick(panel, action);
         }
     }
 }

@@ -71,9 +71,8 @@ bool ResumeLevel() {
         return false;
     }
     BaseUIStateMachine& ui = BaseUIStateMachine::GetInstance();
-    const std::string& pause = Popups::Pause::StaticType().SimpleName();
     while (!ui.GetPopupsStack().empty()) {
-        const bool last = ui.GetPopupsStack().back()->name == pause;
+        const bool last = ui.IsPopupOnTop<Popups::Pause>();
         ui.CloseCurrentPopup();
         if (last) {
             break;

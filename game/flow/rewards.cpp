@@ -198,12 +198,7 @@ void WinReward::OnDisabled() {
 
 void FinishNext::OnObjectCreated() {
     if (auto* button = GetComponent<Quoriel::Entities::Button>()) {
-        engine::Weak<FinishNext> self(this);
-        button->pointerClick.AddListener([self] {
-            if (FinishNext* next = self.Get()) {
-                next->OnPressed();
-            }
-        });
+        button->CallOnClick(*this, &FinishNext::OnPressed);
     }
 }
 

@@ -104,12 +104,7 @@ void Settings::OnClosePressed() {
 void SettingsButton::OnObjectCreated() {
     Node::OnObjectCreated();
     if (auto* button = GetComponent<Quoriel::Entities::Button>()) {
-        engine::Weak<SettingsButton> self(this);
-        button->pointerClick.AddListener([self] {
-            if (SettingsButton* gear = self.Get()) {
-                gear->OnPressed();
-            }
-        });
+        button->CallOnClick(*this, &SettingsButton::OnPressed);
     }
 }
 
@@ -119,11 +114,9 @@ void SettingsButton::OnPressed() {
 
 void OpenSettings() {
     BaseUIStateMachine& ui = BaseUIStateMachine::GetInstance();
-    const std::vector<UIState*>& open = ui.GetPopupsStack();
-    if (!open.empty() && open.back()->name == Popups::Settings::StaticType().SimpleName()) {
-        return;  // already showing
+    if (!ui.IsPopupOnTop<Popups::Settings>()) {  // else already showing
+        ui.ShowPopup<Popups::Settings>();
     }
-    ui.ShowPopup<Popups::Settings>();
 }
 
 }  // namespace Quoriel::Application::Panels

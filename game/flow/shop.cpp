@@ -220,12 +220,7 @@ void Shop::OnClosePressed() {
 void ShopButton::OnObjectCreated() {
     Node::OnObjectCreated();
     if (auto* button = GetComponent<Quoriel::Entities::Button>()) {
-        engine::Weak<ShopButton> self(this);
-        button->pointerClick.AddListener([self] {
-            if (ShopButton* shop = self.Get()) {
-                shop->OnPressed();
-            }
-        });
+        button->CallOnClick(*this, &ShopButton::OnPressed);
     }
 }
 
@@ -235,11 +230,9 @@ void ShopButton::OnPressed() {
 
 void OpenShop() {
     BaseUIStateMachine& ui = BaseUIStateMachine::GetInstance();
-    const std::vector<UIState*>& open = ui.GetPopupsStack();
-    if (!open.empty() && open.back()->name == Popups::Shop::StaticType().SimpleName()) {
-        return;  // already showing
+    if (!ui.IsPopupOnTop<Popups::Shop>()) {  // else already showing
+        ui.ShowPopup<Popups::Shop>();
     }
-    ui.ShowPopup<Popups::Shop>();
 }
 
 }  // namespace Quoriel::Application::Panels

@@ -20,6 +20,7 @@
 #include "engine/ui/ui_canvas.h"
 #include "engine/ui/ui_text.h"
 #include "framework/ads/ads.h"
+#include "framework/managers/canvas_manager.h"
 
 namespace Pellamor {
 
@@ -46,6 +47,7 @@ engine::UIText& Label(engine::SceneObject& parent, const char* name, glm::vec2 m
     label.SetText(std::move(text));
     label.SetFontSize(size);
     label.SetAlignment(engine::TextAnchor::MiddleCenter);
+    label.SetBestFit(true);  // a long placement name shrinks rather than runs off its row
     label.SetColor(engine::Color::White());
     label.SetRaycastTarget(false);
     return label;
@@ -131,6 +133,16 @@ void Open(const std::string& kind, const std::string& placement, bool rewarded,
     Stretch(root, {0.0f, 0.0f}, {1.0f, 1.0f});
     auto& canvas = root.AddComponent<engine::UICanvas>();
     canvas.SetSortingOrder(1000);  // over every screen of the game
+    // Scaled as the game's own canvas is (matching the width alone blew the texts up past their
+    // rows on a landscape window).
+    canvas.SetScreenMatchMode(engine::UICanvas::ScreenMatchMode::Expand);
+    const Quoriel::Entities::Canvas* game = Quoriel::Managers::CanvasManager::canvas.Get();
+    if (const auto* shown = game ? game->GetComponent<engine::UICanvas>() : nullptr) {
+        canvas.SetReferenceResolution(shown->ReferenceResolution());
+        canvas.SetLandscapeReferenceResolution(shown->LandscapeReferenceResolution());
+        canvas.SetScreenMatchMode(shown->GetScreenMatchMode());
+        canvas.SetMatchWidthOrHeight(shown->MatchWidthOrHeight());
+    }
     auto& backdrop = root.AddComponent<engine::Image>();
     backdrop.SetColor(engine::Color(0.08f, 0.06f, 0.16f, 0.82f));  // blocks presses beneath
     auto& panel = root.AddComponent<AdPanel>();

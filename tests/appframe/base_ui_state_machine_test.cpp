@@ -338,6 +338,18 @@ TEST_F(UIStateMachineTest, PopupsStayOpenAcrossAResetUntilTheNextScreenChange) {
                               "Menu.enter<none", "changing(Menu,null)"}));
 }
 
+// Only the newest open popup is on top: one open below another is not, nor any with none open.
+TEST_F(UIStateMachineTest, OnlyTheNewestPopupIsOnTop) {
+    ui->ChangeScreen<screens::Menu>();
+    EXPECT_FALSE(ui->IsPopupOnTop<screens::Pause>());
+    MenuWithPauseAndAsk(*ui);
+    EXPECT_TRUE(ui->IsPopupOnTop<screens::Ask>());
+    EXPECT_FALSE(ui->IsPopupOnTop<screens::Pause>());
+    EXPECT_FALSE(ui->IsPopupOnTop<screens::Menu>());
+    ui->CloseCurrentPopup();
+    EXPECT_TRUE(ui->IsPopupOnTop<screens::Pause>());
+}
+
 TEST_F(UIStateMachineTest, TheBusUpdateReachesTheCurrentScreen) {
     int updates = 0;
     ui->GetState("Game").update += [&updates] { ++updates; };

@@ -161,6 +161,31 @@ TEST_F(EntityTest, AButtonEventRunsTheListenersItStartedWith) {
     EXPECT_EQ(event.Count(), 1u);
 }
 
+class ClickCounter : public engine::Component {
+    FLOSS_OBJECT(ClickCounter, engine::Component, "Tests.ClickCounter")
+
+public:
+    void Count() { ++count; }
+    int count = 0;
+};
+
+// A component wired to a click hears each one while it exists; once it is gone the button's
+// click does nothing rather than reach a destroyed component.
+TEST_F(EntityTest, AClickReachesItsTargetOnlyWhileTheTargetExists) {
+    Button& button = ActiveScene().CreateObject("button").AddComponent<Button>();
+    engine::SceneObject& holder = ActiveScene().CreateObject("holder");
+    ClickCounter& counter = holder.AddComponent<ClickCounter>();
+    button.CallOnClick(counter, &ClickCounter::Count);
+    button.pointerClick.Invoke();
+    button.pointerClick.Invoke();
+    EXPECT_EQ(counter.count, 2);
+    engine::Weak<ClickCounter> weak(&counter);
+    ActiveScene().DestroyImmediate(holder);
+    ASSERT_EQ(weak.Get(), nullptr);
+    button.pointerClick.Invoke();  // nothing to reach
+    EXPECT_EQ(button.pointerClick.Count(), 1u);
+}
+
 TEST_F(EntityTest, DeactivationStopsAMoveWhereItStands) {
     Node& n = MakeNode();
     n.Sequence({n.Move(1.0f, 10, 0, 0)});

@@ -154,7 +154,8 @@ TEST_F(LayoutTest, CanvasScalesTheReferenceResolutionToTheScreen) {
 }
 
 // Expanding keeps the whole reference on any screen (the canvas grows along the screen's longer
-// side); shrinking fills the screen with part of it.
+// side); shrinking fills the screen with part of it. A landscape reference, when set, takes the
+// place of the reference on screens wider than tall only.
 TEST_F(LayoutTest, ExpandKeepsTheWholeReferenceAndShrinkFillsTheScreen) {
     using Mode = UICanvas::ScreenMatchMode;
     struct Case {
@@ -162,6 +163,7 @@ TEST_F(LayoutTest, ExpandKeepsTheWholeReferenceAndShrinkFillsTheScreen) {
         glm::vec2 screen;
         Mode mode;
         glm::vec2 canvas;
+        glm::vec2 landscape{0, 0};
     };
     const Case cases[] = {
         {"9:16 either way", {540, 960}, Mode::Expand, {1080, 1920}},
@@ -177,6 +179,26 @@ TEST_F(LayoutTest, ExpandKeepsTheWholeReferenceAndShrinkFillsTheScreen) {
          {1280, 720},
          Mode::Shrink,
          {1080, 720 * 1080.0f / 1280}},
+        {"landscape by its own reference",
+         {1280, 720},
+         Mode::Expand,
+         {1280 / 0.45f, 1600},
+         {1920, 1600}},
+        {"landscape 4:3 by its own reference",
+         {1024, 768},
+         Mode::Expand,
+         {1920, 1440},
+         {1920, 1440}},
+        {"portrait keeps the portrait reference",
+         {540, 1170},
+         Mode::Expand,
+         {1080, 2340},
+         {1920, 1600}},
+        {"a square screen is not landscape",
+         {1000, 1000},
+         Mode::Expand,
+         {1920, 1920},
+         {1920, 1600}},
     };
     SceneObject& canvasObject = MakeCanvas();
     auto& canvas = *canvasObject.GetComponent<UICanvas>();
@@ -186,11 +208,13 @@ TEST_F(LayoutTest, ExpandKeepsTheWholeReferenceAndShrinkFillsTheScreen) {
         SCOPED_TRACE(c.what);
         UICanvas::SetScreenSize(c.screen);
         canvas.SetScreenMatchMode(c.mode);
+        canvas.SetLandscapeReferenceResolution(c.landscape);
         EXPECT_NEAR(canvas.CanvasSize().x, c.canvas.x, 0.5f);
         EXPECT_NEAR(canvas.CanvasSize().y, c.canvas.y, 0.5f);
         if (c.mode == Mode::Expand) {
-            EXPECT_GE(canvas.CanvasSize().x, 1080 - 1e-3f);
-            EXPECT_GE(canvas.CanvasSize().y, 1920 - 1e-3f);
+            const glm::vec2 reference = canvas.ActiveReferenceResolution();
+            EXPECT_GE(canvas.CanvasSize().x, reference.x - 1e-3f);
+            EXPECT_GE(canvas.CanvasSize().y, reference.y - 1e-3f);
         }
     }
 }
