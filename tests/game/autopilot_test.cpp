@@ -146,6 +146,51 @@ constexpr Expected kExpected[] = {
     {5, Policy::Careful, true, ""},
     {5, Policy::Careless, false, "obstacle"},
     {5, Policy::Holding, false, "lose gate"},
+    {6, Policy::Careful, true, ""},
+    {6, Policy::Careless, false, "obstacle"},
+    {6, Policy::Holding, false, "lose gate"},
+    {7, Policy::Careful, true, ""},
+    {7, Policy::Careless, false, "lose gate"},
+    {7, Policy::Holding, false, "obstacle"},
+    {8, Policy::Careful, true, ""},
+    {8, Policy::Careless, false, "obstacle"},
+    {8, Policy::Holding, false, "lose gate"},
+    {9, Policy::Careful, true, ""},
+    {9, Policy::Careless, false, "lose gate"},
+    {9, Policy::Holding, false, "obstacle"},
+    {10, Policy::Careful, true, ""},
+    {10, Policy::Careless, false, "obstacle"},
+    {10, Policy::Holding, false, "lose gate"},
+    {11, Policy::Careful, true, ""},
+    {11, Policy::Careless, false, "lose gate"},
+    {11, Policy::Holding, false, "obstacle"},
+    {12, Policy::Careful, true, ""},
+    {12, Policy::Careless, false, "obstacle"},
+    {12, Policy::Holding, false, "lose gate"},
+    {13, Policy::Careful, true, ""},
+    {13, Policy::Careless, false, "lose gate"},
+    {13, Policy::Holding, false, "lose gate"},
+    {14, Policy::Careful, true, ""},
+    {14, Policy::Careless, false, "obstacle"},
+    {14, Policy::Holding, false, "lose gate"},
+    {15, Policy::Careful, true, ""},
+    {15, Policy::Careless, false, "lose gate"},
+    {15, Policy::Holding, false, "lose gate"},
+    {16, Policy::Careful, true, ""},
+    {16, Policy::Careless, false, "obstacle"},
+    {16, Policy::Holding, false, "obstacle"},
+    {17, Policy::Careful, true, ""},
+    {17, Policy::Careless, false, "lose gate"},
+    {17, Policy::Holding, false, "lose gate"},
+    {18, Policy::Careful, true, ""},
+    {18, Policy::Careless, false, "obstacle"},
+    {18, Policy::Holding, false, "lose gate"},
+    {19, Policy::Careful, true, ""},
+    {19, Policy::Careless, false, "lose gate"},
+    {19, Policy::Holding, false, "lose gate"},
+    {20, Policy::Careful, true, ""},
+    {20, Policy::Careless, false, "lose gate"},
+    {20, Policy::Holding, false, "lose gate"},
 };
 
 const char* NameOf(Policy policy) {
@@ -236,8 +281,9 @@ TEST_F(AutopilotTest, APickedToppingStaysOnTheCandyUntilTheGirlsHand) {
 
 // From the tap that leaves the menu, through the track, the finish line, the girl's catch and the
 // confetti, until the finish banner is up, nothing is allocated on the heap: everything runs from
-// what the pools and the earlier levels made. Five won levels and one lost one warm up what a pool
-// makes on first use; the next won and lost levels are counted. FLOSS_TRACE_ALLOCATIONS=N prints
+// what the pools and the earlier levels made. A round of every level won and one lost one warm
+// up what a pool makes on first use (the busiest level sets how many bodies the physics keeps);
+// the next won and lost levels are counted. FLOSS_TRACE_ALLOCATIONS=N prints
 // the call stacks of the first N allocations of each menu frame (the last one is the tap's) and of
 // the level after it, each frame marked.
 TEST_F(AutopilotTest, APlayedLevelAllocatesNothingFromItsStartToTheFinishBanner) {
@@ -246,8 +292,10 @@ TEST_F(AutopilotTest, APlayedLevelAllocatesNothingFromItsStartToTheFinishBanner)
     auto* lose = Find<Panels::FinishLose>();
     ASSERT_NE(win, nullptr);
     ASSERT_NE(lose, nullptr);
-    PlayLevels(5, 12000);
-    ASSERT_EQ(recorder->Records().size(), 5u);
+    const size_t round = Managers::LevelsManager::GetLevelDatas().size();
+    ASSERT_GT(round, 0u);
+    PlayLevels(round, static_cast<int>(round) * 2500);
+    ASSERT_EQ(recorder->Records().size(), round);
     ASSERT_GT(engine::BulletBlocksFromSystem(), 0) << "Bullet's blocks are counted";
     const char* trace = std::getenv("FLOSS_TRACE_ALLOCATIONS");
     // Goes on from the banner to the next level's menu, then counts from the frame whose tap
@@ -285,7 +333,7 @@ TEST_F(AutopilotTest, APlayedLevelAllocatesNothingFromItsStartToTheFinishBanner)
         return allocations + engine::BulletBlocksFromSystem() - bulletBefore;
     };
     EXPECT_EQ(countedLevel(win, nullptr), 0) << "won";
-    ASSERT_EQ(recorder->Records().size(), 6u);
+    ASSERT_EQ(recorder->Records().size(), round + 1);
     EXPECT_TRUE(recorder->Records().back().won);
 
     auto careless = std::make_unique<Autopilot::Pilot>(Policy::Careless);
@@ -293,7 +341,7 @@ TEST_F(AutopilotTest, APlayedLevelAllocatesNothingFromItsStartToTheFinishBanner)
     pilot = std::move(careless);
     countedLevel(nullptr, lose);
     EXPECT_EQ(countedLevel(nullptr, lose), 0) << "lost";
-    ASSERT_EQ(recorder->Records().size(), 8u);
+    ASSERT_EQ(recorder->Records().size(), round + 3);
     EXPECT_FALSE(recorder->Records().back().won);
 }
 

@@ -174,7 +174,8 @@ TEST_F(BootedGame, LevelSwitchesOfASecondRoundAllocateNothing) {
     }
     ASSERT_EQ(finished, until) << "the levels ended";
     EXPECT_GE(switches, round);
-    // What a switch still allocates, an upper bound that only comes down (74 a switch): lists
+    // What the switches of a round still allocate, an upper bound that only comes down (92 a
+    // switch over the twenty levels, more on the longer ones; 74 over the first five): lists
     // inside components made afresh by their constructors and field copies (a foam's timing
     // ring, animation tracks and conditions, particle gradients and bursts), the game's own
     // lookups into fresh lists (GetComponentsInChildren of generation entities and resource
@@ -183,7 +184,7 @@ TEST_F(BootedGame, LevelSwitchesOfASecondRoundAllocateNothing) {
     // some 8 a switch more, not yet traced (the runner's skin adds a property override to each
     // new player's renderers).
     std::printf("%ld allocations over %ld switches\n", allocations, switches);
-    constexpr long kStillAllocated = 368;
+    constexpr long kStillAllocated = 1849;
     EXPECT_LE(allocations, kStillAllocated) << "over " << switches << " switches";
 }
 

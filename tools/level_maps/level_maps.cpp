@@ -51,6 +51,7 @@ using namespace Quoriel::Application;
 constexpr float kPixelsPerMetre = 6.0f;
 constexpr float kMargin = 2.0f;       // metres of background around a level's track
 constexpr int kGap = 8;               // pixels between the levels on the sheet
+constexpr size_t kPerRow = 10;        // levels in a row of the sheet
 constexpr int kMinThickness = 6;      // pixels: a gate is a sliver along the track
 constexpr float kOverhead = 1.5f;     // an element whose bottom is this high hangs overhead
 constexpr long kLevelFrames = 20000;  // a level not ended by then is reported
@@ -432,17 +433,33 @@ Picture Draw(const LevelMap& map) {
     return picture;
 }
 
+// The levels side by side, first level on the left, in rows of kPerRow from the top: twenty
+// levels in one row would be too wide to read.
 Picture Sheet(const std::vector<Picture>& pictures) {
-    int width = kGap, height = 0;
-    for (const Picture& p : pictures) {
-        width += p.Width() + kGap;
-        height = std::max(height, p.Height());
+    const size_t rows = (pictures.size() + kPerRow - 1) / kPerRow;
+    std::vector<int> rowHeights(rows, 0);
+    int width = 0;
+    for (size_t row = 0; row < rows; ++row) {
+        int rowWidth = kGap;
+        for (size_t i = row * kPerRow; i < std::min(pictures.size(), (row + 1) * kPerRow); ++i) {
+            rowWidth += pictures[i].Width() + kGap;
+            rowHeights[row] = std::max(rowHeights[row], pictures[i].Height());
+        }
+        width = std::max(width, rowWidth);
     }
-    Picture sheet(width, height + 2 * kGap);
-    int x = kGap;
-    for (const Picture& p : pictures) {
-        sheet.Paste(p, x, kGap);
-        x += p.Width() + kGap;
+    int height = kGap;
+    for (const int h : rowHeights) {
+        height += h + kGap;
+    }
+    Picture sheet(width, height);
+    int top = height;  // row 0 of a picture is its bottom
+    for (size_t row = 0; row < rows; ++row) {
+        top -= kGap + rowHeights[row];
+        int x = kGap;
+        for (size_t i = row * kPerRow; i < std::min(pictures.size(), (row + 1) * kPerRow); ++i) {
+            sheet.Paste(pictures[i], x, top);
+            x += pictures[i].Width() + kGap;
+        }
     }
     return sheet;
 }

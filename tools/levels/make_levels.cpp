@@ -1,11 +1,15 @@
-// Assembles the game's levels from blocks and track elements and writes them as level templates
-// under Prefabs/Levels. Each level is chained the way the game chains blocks (AddBlock, then
-// UpdateAllBlocksTransform), so a block starts where the one before it ends.
+// Assembles the game's levels from their descriptions (level.NNN.txt, one per level, read by
+// level_description.h) and writes them as level templates under Prefabs/Levels, with the level
+// data that names each level's template and scheme under LevelData. Each level is chained the
+// way the game chains blocks (AddBlock, then UpdateAllBlocksTransform), so a block starts where
+// the one before it ends.
 //
-//   make_levels --make DIR    write DIR/Prefabs/Levels/level.NNN.yaml
-//   make_levels --check DIR   compare them with freshly assembled ones (exit 1 when they differ)
+//   make_levels --make ASSETS DESCRIPTIONS    write the templates and the level data
+//   make_levels --check ASSETS DESCRIPTIONS   compare them with freshly assembled ones (exit 1
+//                                             when one differs, is missing or is left over)
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -18,114 +22,30 @@
 #include "engine/assets/templates.h"
 #include "engine/assets/yaml.h"
 #include "engine/core/instantiate.h"
+#include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
+#include "engine/physics/box_collider.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/effects/water_foam_creator.h"
 #include "game/entities/generation.h"
 #include "game/entities/girl.h"
+#include "game/entities/interactables.h"
 #include "game/settings/level_data.h"
+#include "tools/levels/level_description.h"
 
 namespace {
 
 using namespace Quoriel::Application;
+namespace Tools = Quoriel::Tools;
 
 constexpr float kTrackX = -4.75f;  // the runner's spawn line
-constexpr float kBlockLength = 30.0f;
-// Levels of the dusk scheme run over water, the track on posts standing in it.
-constexpr const char* kWaterScheme = "Schemes/scheme.dusk";
+// Levels over water have the track on posts standing in it.
 constexpr float kWaterY = -3.0f;
 constexpr float kSupportSpacing = 10.0f;
 constexpr float kSupportOffsetX = 2.4f;  // either side of the track's middle
-
-// One element on a block: its template under Prefabs/Elements, where along the block (z), at
-// what height and how far off the middle of the track.
-struct Placement {
-    std::string element;
-    float z;
-    float y = 0.0f;
-    float x = 0.0f;
-};
-
-struct LevelPlan {
-    std::vector<std::vector<Placement>> middle;  // one list per middle block
-};
-
-// Heights the elements stand at on the track. The gates' windows hang at the height the runner
-// leaps to while held; walls stand on the track (hold to leap over them) and bars hang at the
-// leap height (let go to run under them).
-Placement Gate(const char* kind, float z) {
-    return {std::string("gate.") + kind, z};
-}
-// The last bad gate of a level, hung higher: the candy grown by then reaches into it held but no
-// longer released.
-Placement LateGate(const char* kind, float z) {
-    return {std::string("gate.") + kind, z, 2.3f};
-}
-Placement Low(float z) {
-    return {"obstacle.low", z, 0.7f};
-}
-Placement High(float z) {
-    return {"obstacle.high", z, 7.3f};
-}
-// Lose gates: the low one stands on the track (hold to leap over it), the high one hangs at the
-// leap height (let go to run under it).
-Placement LoseLow(float z) {
-    return {"gate.lose", z};
-}
-Placement LoseHigh(float z) {
-    return {"gate.lose.high", z};
-}
-// Where the candy passes held, off the middle of the track by `x`.
-Placement Topping(float z, float x) {
-    return {"topping", z, 5.7f, x};
-}
-Placement Dirt(float z) {
-    return {"dirt", z};
-}
-Placement Decor(float z) {
-    return {"decor", z, 0.0f, -4.2f};
-}
-
-// The five levels, rising in difficulty: more bad gates, closer together, then the walls and
-// bars that ask for a hold or a release at the right moment, then lose gates, at first in a
-// stretch already held, later right after a gate or a bar that asks for the other height. From
-// level 2 on a wall or a low lose gate asks for a leap and the last gate is a bad one, so that
-// never holding and holding all the way both lose; level 1 ends on a good gate after a wall.
-std::vector<LevelPlan> Plans() {
-    return {
-        // 1: good gates but one, far apart, and one wall to leap over.
-        {{{Gate("strawberry", 6), Gate("mint", 18), Decor(12)},
-          {Gate("lemon", 4), Gate("mud", 16), Topping(22, 0.3f), Low(28), Decor(10)},
-          {Gate("strawberry", 6), Gate("mint", 18), Decor(14)}}},
-        // 2: bad gates between good ones, a lose gate to leap over after a good gate, a bar to
-        // run under, and a bad gate last.
-        {{{Gate("strawberry", 6), LoseLow(12), Gate("mud", 18), Gate("mint", 26), Decor(10)},
-          {Gate("ash", 6), Topping(12, -0.2f), Gate("lemon", 18), Dirt(22), High(28)},
-          {Gate("mud", 4), Gate("strawberry", 14), Gate("mint", 22), LateGate("ash", 28), Decor(8)}}},
-        // 3: a wall and a low lose gate to leap over, a high lose gate after a bad gate.
-        {{{Gate("mint", 6), Gate("ash", 16), Gate("strawberry", 26), Decor(12)},
-          {Low(8), LoseLow(13), Gate("lemon", 19), Gate("mud", 26)},
-          {Gate("strawberry", 6), Dirt(12), Gate("ash", 16), LoseHigh(23), Gate("mint", 28)},
-          {Topping(6, 0.4f), Gate("lemon", 14), Decor(20), High(22), LateGate("mud", 28)}}},
-        // 4: a bar to run under, bad gates closer, a low lose gate right after a good gate and
-        // one right after a bar.
-        {{{Gate("strawberry", 6), Gate("mud", 14), Gate("mint", 22), Decor(10)},
-          {Gate("ash", 4), Low(12), Gate("lemon", 22), Topping(26, -0.3f)},
-          {LoseHigh(5), Gate("mint", 10), LoseLow(17), Gate("lemon", 24)},
-          {Gate("mud", 4), High(12), LoseLow(18), Gate("strawberry", 24)},
-          {Gate("ash", 4), Gate("mint", 12), Gate("lemon", 20), LateGate("mud", 28)}}},
-        // 5: everything, tight.
-        {{{Gate("mint", 6), Gate("mud", 12), Gate("strawberry", 20), Gate("ash", 27)},
-          {Low(6), Gate("lemon", 14), Gate("mud", 21), Dirt(26)},
-          {Gate("lemon", 5), LoseLow(11), Gate("mud", 17), LoseHigh(24)},
-          {Gate("strawberry", 4), High(12), Gate("ash", 20), Gate("mint", 27)},
-          {Gate("mud", 4), Low(10), LoseLow(15), Gate("lemon", 20), Topping(24, 0.2f)},
-          {Gate("ash", 4), Gate("strawberry", 12), Gate("mint", 19), LateGate("mud", 26)}}},
-    };
-}
 
 engine::SceneObject& Copy(std::string_view path, engine::Transform& parent) {
     auto* asset = engine::Resources::Load<engine::TemplateAsset>(path);
@@ -230,34 +150,66 @@ B& MakeBlock(const char* name, bool water, float length, float start = 0.0f) {
     return block;
 }
 
-void Place(engine::SceneObject& block, const Placement& p) {
-    engine::SceneObject& copy = Copy("Prefabs/Elements/" + p.element, block.GetTransform());
-    copy.GetTransform().SetLocalPosition({kTrackX + p.x, p.y, p.z});
+engine::SceneObject& Place(engine::SceneObject& block, const std::string& element, float z, float y,
+                           float x) {
+    engine::SceneObject& copy = Copy("Prefabs/Elements/" + element, block.GetTransform());
+    copy.GetTransform().SetLocalPosition({kTrackX + x, y, z});
+    return copy;
 }
 
-engine::SceneObject& Assemble(int number, const LevelPlan& plan, bool water) {
+// Toppings scattered over an area by the level's own spawner, from the description's seed. The
+// spawner stays in the template with its area switched off: the area is for authoring, and the
+// runner passing through it touches only the toppings.
+void Scatter(engine::SceneObject& block, const Tools::PlacedElement& e) {
+    engine::SceneObject& area = engine::Scene::Active().CreateObject("Toppings");
+    area.GetTransform().SetParent(&block.GetTransform(), false);
+    area.GetTransform().SetLocalPosition({kTrackX + e.x, e.y, e.z});
+    auto& box = area.AddComponent<engine::BoxCollider>();
+    box.SetTrigger(true);
+    box.SetSize({e.areaWidth, 0.2f, e.areaLength});
+    auto& spawner = area.AddComponent<Entities::ToppingSpawner>();
+    spawner.maxItemsCount = e.count;
+    spawner.itemsIndent = 0.8f;  // the candy takes them one by one
+    spawner.references = {
+        engine::Resources::Load<engine::TemplateAsset>("Prefabs/Elements/" + e.element)};
+    spawner.yRot = {0.0f, 360.0f};
+    engine::Random::InitState(e.seed);
+    spawner.CreateItems();
+    box.SetEnabled(false);
+}
+
+engine::SceneObject& Assemble(int number, const Tools::LevelDescription& description) {
     char name[32];
     std::snprintf(name, sizeof name, "level.%03d", number);
     engine::SceneObject& root = engine::Scene::Active().CreateObject(name);
     Generation::Level& level = root.AddComponent<Generation::Level>();
     engine::SceneObject& blocks = engine::Scene::Active().CreateObject("Blocks");
     level.SetBlocksContainer(blocks);
+    const bool water = description.water;
 
     level.AddBlock(MakeBlock<Generation::StartBlock>("Start", water, 10.0f, -6.0f));
     int index = 0;
-    for (const auto& placements : plan.middle) {
+    for (const Tools::DescribedBlock& described : description.blocks) {
+        if (described.kind != Tools::BlockKind::Middle) {
+            continue;  // the start and the finish are the same in every level
+        }
         char blockName[32];
         std::snprintf(blockName, sizeof blockName, "Middle.%d", index++);
-        auto& block = MakeBlock<Generation::MiddleBlock>(blockName, water, kBlockLength);
-        for (const Placement& p : placements) {
-            Place(block.Owner(), p);
+        auto& block =
+            MakeBlock<Generation::MiddleBlock>(blockName, water, Tools::kMiddleBlockLength);
+        for (const Tools::PlacedElement& e : described.elements) {
+            if (e.scatter) {
+                Scatter(block.Owner(), e);
+            } else {
+                Place(block.Owner(), e.element, e.z, e.y, e.x);
+            }
         }
         level.AddBlock(block);
     }
 
     // The finish: the line, the girl a few steps behind it facing the runner, the confetti.
     auto& finish = MakeBlock<Generation::FinishBlock>("Finish", water, 16.0f);
-    Place(finish.Owner(), {"finish.line", 3, 3});
+    Place(finish.Owner(), "finish.line", 3, 3, 0);
     // The line is drawn as a chequered strip on the track, so the girl behind it stays in view;
     // its trigger keeps its full height.
     engine::Transform* line = finish.Owner().GetTransform().Find("finish.line");
@@ -286,63 +238,145 @@ engine::SceneObject& Assemble(int number, const LevelPlan& plan, bool water) {
     return root;
 }
 
-std::string PathOf(const std::string& dir, int number) {
-    char name[64];
-    std::snprintf(name, sizeof name, "/Prefabs/Levels/level.%03d.yaml", number);
-    return dir + name;
-}
-
 constexpr const char* kHeader =
     "# Made by tools/levels (make_levels --make assets); do not edit by hand.\n";
+
+std::string ReadAll(const std::filesystem::path& file, bool& ok) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    ok = static_cast<bool>(in);
+    return text.str();
+}
+
+// The level numbers of the files in `dir` named `prefix`NNN`suffix`, in order.
+std::vector<int> Numbered(const std::filesystem::path& dir, std::string_view prefix,
+                          std::string_view suffix) {
+    std::vector<int> numbers;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() != prefix.size() + 3 + suffix.size() || name.rfind(prefix, 0) != 0 ||
+            name.substr(prefix.size() + 3) != suffix) {
+            continue;
+        }
+        const std::string digits = name.substr(prefix.size(), 3);
+        if (std::all_of(digits.begin(), digits.end(),
+                        [](char c) { return c >= '0' && c <= '9'; })) {
+            numbers.push_back(std::stoi(digits));
+        }
+    }
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+std::string Numbered(std::string_view pattern, int number) {
+    char name[96];
+    std::snprintf(name, sizeof name, pattern.data(), number);
+    return name;
+}
+
+// One file the tool makes: written with --make, compared with --check.
+class Output {
+public:
+    explicit Output(bool check) : check(check) {}
+
+    void Put(const std::filesystem::path& file, const std::string& text) {
+        if (check) {
+            bool ok = false;
+            if (ReadAll(file, ok) != text || !ok) {
+                std::fprintf(stderr, "%s differs from what make_levels assembles\n",
+                             file.string().c_str());
+                ++faults;
+            }
+            return;
+        }
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out << text;
+        out.close();
+        if (!out) {
+            std::fprintf(stderr, "cannot write %s\n", file.string().c_str());
+            ++faults;
+        }
+    }
+    // A file of a level no description makes any more: said, and kept.
+    void LeftOver(const std::filesystem::path& file) {
+        std::fprintf(stderr, "%s is left over: no description makes it (remove it)\n",
+                     file.string().c_str());
+        ++faults;
+    }
+    int Faults() const { return faults; }
+
+private:
+    bool check;
+    int faults = 0;
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3 ||
+    if (argc != 4 ||
         (std::string_view(argv[1]) != "--make" && std::string_view(argv[1]) != "--check")) {
-        std::fprintf(stderr, "usage: make_levels --make|--check ASSETS_DIR\n");
+        std::fprintf(stderr, "usage: make_levels --make|--check ASSETS_DIR DESCRIPTIONS_DIR\n");
         return 2;
     }
-    const bool check = std::string_view(argv[1]) == "--check";
     const std::string dir = argv[2];
+    const std::filesystem::path descriptions = argv[3];
+    Output output(std::string_view(argv[1]) == "--check");
     try {
         Quoriel::Application::Boot::RegisterAllTypes();
         engine::Resources::SetRoot(dir);
-        int number = 0;
-        int differing = 0;
-        for (const LevelPlan& plan : Plans()) {
-            char dataPath[40];
-            std::snprintf(dataPath, sizeof dataPath, "LevelData/level.data.%03d", number);
-            const auto* data = engine::Resources::Load<Settings::LevelData>(dataPath);
-            if (data == nullptr) {
-                throw std::runtime_error(std::string("the level data ") + dataPath +
-                                         " does not exist");
-            }
-            const bool water = data->scheme != nullptr && data->scheme->Path() == kWaterScheme;
-            engine::SceneObject& root = Assemble(number, plan, water);
-            const std::string text =
-                kHeader + engine::Yaml::Emit(engine::Templates::Write(root)) + "\n";
-            const std::string path = PathOf(dir, number);
-            if (check) {
-                std::ifstream in(path, std::ios::binary);
-                std::stringstream stored;
-                stored << in.rdbuf();
-                if (stored.str() != text) {
-                    std::fprintf(stderr, "%s differs from what make_levels assembles\n",
-                                 path.c_str());
-                    ++differing;
-                }
-            } else {
-                std::ofstream out(path, std::ios::binary | std::ios::trunc);
-                out << text;
-                if (!out) {
-                    std::fprintf(stderr, "cannot write %s\n", path.c_str());
-                    return 1;
-                }
-            }
-            ++number;
+        const std::vector<int> numbers = Numbered(descriptions, "level.", ".txt");
+        if (numbers.empty()) {
+            throw std::runtime_error("no level descriptions (level.NNN.txt) in " +
+                                     descriptions.string());
         }
-        return differing == 0 ? 0 : 1;
+        const auto schemeExists = [&dir](const std::string& path) {
+            return std::filesystem::is_regular_file(dir + "/" + path + ".yaml");
+        };
+        for (int number = 0; number < static_cast<int>(numbers.size()); ++number) {
+            const std::filesystem::path file = descriptions / Numbered("level.%03d.txt", number);
+            if (numbers[static_cast<size_t>(number)] != number) {
+                throw std::runtime_error(file.string() +
+                                         " is missing: the levels are numbered from 000 on");
+            }
+            bool read = false;
+            const std::string text = ReadAll(file, read);
+            if (!read) {
+                throw std::runtime_error(file.string() + " cannot be read");
+            }
+            const Tools::LevelDescription description =
+                Tools::ParseLevelDescription(text, file.string(), schemeExists);
+
+            engine::SceneObject& root = Assemble(number, description);
+            output.Put(dir + Numbered("/Prefabs/Levels/level.%03d.yaml", number),
+                       kHeader + engine::Yaml::Emit(engine::Templates::Write(root)) + "\n");
+
+            Settings::LevelData data;
+            engine::TemplateAsset prefab;
+            const std::string prefabPath = Numbered("Prefabs/Levels/level.%03d", number);
+            prefab.SetSource(prefabPath, prefabPath + ".yaml");
+            data.prefab = &prefab;
+            data.scheme = engine::Resources::Load<Settings::Scheme>(description.scheme);
+            if (data.scheme == nullptr) {
+                throw std::runtime_error(file.string() + ": the scheme " + description.scheme +
+                                         " cannot be read");
+            }
+            output.Put(dir + Numbered("/LevelData/level.data.%03d.yaml", number),
+                       engine::Yaml::Emit(engine::Yaml::WriteDataAsset(data)));
+        }
+        const int count = static_cast<int>(numbers.size());
+        for (const int n : Numbered(dir + "/Prefabs/Levels", "level.", ".yaml")) {
+            if (n >= count) {
+                output.LeftOver(dir + Numbered("/Prefabs/Levels/level.%03d.yaml", n));
+            }
+        }
+        for (const int n : Numbered(dir + "/LevelData", "level.data.", ".yaml")) {
+            if (n >= count) {
+                output.LeftOver(dir + Numbered("/LevelData/level.data.%03d.yaml", n));
+            }
+        }
+        return output.Faults() == 0 ? 0 : 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "make_levels: %s\n", e.what());
         return 1;
