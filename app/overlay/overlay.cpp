@@ -351,10 +351,19 @@ void Overlay::Render() {
         const long now = allocationCounter_();
         gameAllocations_ = allocationsAfterDraw_ < 0 ? -1 : now - allocationsAfterDraw_;
     }
-    ImGui_ImplOpenGL3_NewFrame();
-    ImGui_ImplSDL2_NewFrame();
-    ImGui::NewFrame();
-    Draw();
+    // A window that ImGui meets for the first time is laid out in one frame and drawn from the
+    // next: the first frame shown is laid out once unseen, so F1 shows the overlay at once.
+    for (int pass = drawnFrames_ == 0 ? 0 : 1; pass < 2; ++pass) {
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui_ImplSDL2_NewFrame();
+        // The game's own frame time (the fixed one of a screenshot), never none.
+        ImGui::GetIO().DeltaTime = std::max(engine::Time::UnscaledDeltaTime(), 1e-4f);
+        ImGui::NewFrame();
+        Draw();
+        if (pass == 0) {
+            ImGui::EndFrame();
+        }
+    }
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     ++drawnFrames_;
