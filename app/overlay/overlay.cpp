@@ -168,13 +168,33 @@ void DrawObject(engine::SceneObject& object, ImGuiWidgets& widgets) {
     ImGui::PopID();
 }
 
-void DrawScene(ImGuiWidgets& widgets) {
+// Every object below `transform` whose name passes the filter, as a tree of its own.
+void DrawMatches(engine::Transform& transform, const ImGuiTextFilter& filter,
+                 ImGuiWidgets& widgets) {
+    for (size_t i = 0; i < transform.ChildCount(); ++i) {
+        engine::SceneObject& child = transform.Children()[i]->Object();
+        if (filter.PassFilter(child.Name().c_str())) {
+            DrawObject(child, widgets);
+        } else {
+            DrawMatches(child.GetTransform(), filter, widgets);
+        }
+    }
+}
+
+void DrawScene(ImGuiWidgets& widgets, char (&filterText)[64]) {
     engine::Scene& scene = engine::Scene::Active();
     ImGui::Text("%s: %zu objects, %zu roots", scene.Name().c_str(), scene.ObjectCount(),
                 scene.Roots().size());
     ImGui::TextDisabled("name  [components, children]; grey: inactive");
+    ImGui::InputTextWithHint("##filter", "objects named (a,b,-c)", filterText, sizeof filterText);
+    const ImGuiTextFilter filter(filterText);
     for (size_t i = 0; i < scene.Roots().size(); ++i) {
-        DrawObject(scene.Roots()[i]->Object(), widgets);
+        engine::SceneObject& root = scene.Roots()[i]->Object();
+        if (!filter.IsActive() || filter.PassFilter(root.Name().c_str())) {
+            DrawObject(root, widgets);
+        } else {
+            DrawMatches(root.GetTransform(), filter, widgets);
+        }
     }
 }
 
@@ -207,8 +227,15 @@ void DrawSettings(ImGuiWidgets& widgets) {
             assets.push_back(settings);
         }
     }
-    std::sort(assets.begin(), assets.end(),
-              [](const auto* a, const auto* b) { return a->Path() < b->Path(); });
+    // The settings first, then the schemes, then the rest (level data), each by path.
+    const auto rank = [](const std::string& path) {
+        return path.starts_with("Settings/") ? 0 : path.starts_with("Schemes/") ? 1 : 2;
+    };
+    std::sort(assets.begin(), assets.end(), [&](const auto* a, const auto* b) {
+        const int ra = rank(a->Path());
+        const int rb = rank(b->Path());
+        return ra != rb ? ra < rb : a->Path() < b->Path();
+    });
     ImGui::TextDisabled("an edit applies at once; the file stays as it is");
     for (Settings::BaseSettings* settings : assets) {
         ImGui::PushID(settings);
@@ -299,7 +326,7 @@ bool Overlay::Start() {
     // The game's own font, at a size the screen's short side asks for: a phone-sized window
     // reads as well as a desktop one.
     const int shortSide = std::min(engine::Screen::Width(), engine::Screen::Height());
-    const float pixels = std::clamp(static_cast<float>(shortSide) / 30.0f, 16.0f, 40.0f);
+    const float pixels = std::clamp(static_cast<float>(shortSide) / 40.0f, 16.0f, 40.0f);
     std::string error;
     if (engine::Resources::Source().Read(kFontPath, font_, error)) {
         ImFontConfig config;
@@ -374,8 +401,8 @@ void Overlay::Render() {
 }
 
 void Overlay::Draw() {
-    // Portrait: the top half, full width; landscape: a column at the left. Placed again when the
-    // screen changes size.
+    // Portrait: the lower half, full width, below the runner and the level's bar; landscape: a
+    // column at the left. Placed again when the screen changes size.
     const int width = engine::Screen::Width();
     const int height = engine::Screen::Height();
     const ImGuiCond cond =
@@ -385,17 +412,18 @@ void Overlay::Draw() {
     const auto w = static_cast<float>(width);
     const auto h = static_cast<float>(height);
     const bool portrait = h > w;
-    ImGui::SetNextWindowPos(ImVec2(0, 0), cond);
+    ImGui::SetNextWindowPos(ImVec2(0, portrait ? h * 0.5f : 0.0f), cond);
     ImGui::SetNextWindowSize(portrait
                                  ? ImVec2(w, h * 0.5f)
-                                 : ImVec2(std::min(w * 0.42f, 36.0f * ImGui::GetFontSize()), h),
+                                 : ImVec2(std::min(w * 0.36f, 26.0f * ImGui::GetFontSize()), h),
                              cond);
     if (!ImGui::Begin("Developer (F1)", nullptr, ImGuiWindowFlags_NoCollapse)) {
         ImGui::End();
         return;
     }
     ImGuiWidgets widgets;
-    ImGui::PushItemWidth(-ImGui::GetFontSize() * 7.0f);  // room for the labels
+    // The values take a little over half the width, the field names the rest.
+    ImGui::PushItemWidth(ImGui::GetContentRegionAvail().x * 0.55f);
     if (ImGui::CollapsingHeader("Frame", ImGuiTreeNodeFlags_DefaultOpen)) {
         DrawFrame();
     }
@@ -406,7 +434,7 @@ void Overlay::Draw() {
         DrawSettings(widgets);
     }
     if (ImGui::CollapsingHeader("Scene")) {
-        DrawScene(widgets);
+        DrawScene(widgets, sceneFilter_);
     }
     ImGui::PopItemWidth();
     ImGui::End();
@@ -431,6 +459,11 @@ void Overlay::DrawFrame() {
             ImGui::TableNextColumn();
             ImGui::Text("%.3f ms", seconds * 1000.0f);
         }
+        ImGui::TableNextRow();
+        ImGui::TableNextColumn();
+        ImGui::TextUnformatted("the game's tick");
+        ImGui::TableNextColumn();
+        ImGui::Text("%.3f ms", std::max(0.0f, phases.Total() - drawSeconds_) * 1000.0f);
         ImGui::TableNextRow();
         ImGui::TableNextColumn();
         ImGui::TextDisabled("this overlay");

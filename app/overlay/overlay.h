@@ -67,8 +67,9 @@ private:
     // Allocations counted before the game's part of the frame and after the overlay's own.
     long allocationsAfterDraw_ = -1;
     long gameAllocations_ = 0;
-    float drawSeconds_ = 0.0f;  // the overlay's own part of the last render step
-    std::string font_;          // the font file's bytes, read by the atlas while it lives
+    float drawSeconds_ = 0.0f;   // the overlay's own part of the last render step
+    std::string font_;           // the font file's bytes, read by the atlas while it lives
+    char sceneFilter_[64] = {};  // the names of the scene's objects shown
     static inline AllocationCounter allocationCounter_ = nullptr;
 };
 
