@@ -6,6 +6,9 @@
 #include <memory>
 
 #include "app/session.h"
+#ifdef FLOSS_OVERLAY
+#include "app/overlay/overlay.h"
+#endif
 #include "engine/app/headless.h"
 #include "engine/app/player_loop.h"
 #include "engine/audio/audio_system.h"
@@ -40,6 +43,12 @@ long RunWindow(Session& session, bool& saved) {
         }
     };
     window.SetInput(session.Input(&window));
+#ifdef FLOSS_OVERLAY
+    // Hidden until F1 (or --overlay); it goes with this function, before the window.
+    Overlay::Overlay overlay;
+    overlay.Attach(window);
+    overlay.SetShown(options.overlay);
+#endif
     // Screenshots and recorded runs are reproducible: every frame lasts the headless frame time.
     const float frameTime = session.FixedStep() ? 1.0f / 60.0f : 0.0f;
     return window.Run(options.frames, frameTime, [&](long frame) {

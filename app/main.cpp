@@ -71,7 +71,9 @@ constexpr const char* kUsage =
     "  --gles            draw through an OpenGL ES 3.0 context, as on Android\n"
     "  --watch-assets    read a settings or scheme file again when it changes (checked once a\n"
     "                    second) and apply it while the game runs; a broken edit is said and\n"
-    "                    the last good values kept\n";
+    "                    the last good values kept\n"
+    "  --overlay         start with the developer overlay shown (F1 shows and hides it in a\n"
+    "                    window): the scene, the states, the settings to edit, the frame's times\n";
 
 template <class T>
 bool ParseNumber(std::string_view text, T& out) {
@@ -105,6 +107,17 @@ Outcome WatchAssets(std::string_view, Options& options) {
 #else
     options.watchAssets = true;
     return std::nullopt;
+#endif
+}
+
+// The developer overlay draws into a desktop window; other builds have none.
+Outcome ShowOverlay(std::string_view, Options& options) {
+#ifdef FLOSS_OVERLAY
+    options.overlay = true;
+    return std::nullopt;
+#else
+    (void)options;
+    return std::string("--overlay: this build has no developer overlay");
 #endif
 }
 
@@ -259,6 +272,7 @@ const Flag kFlags[] = {
          return std::nullopt;
      }},
     {"--watch-assets", false, &WatchAssets},
+    {"--overlay", false, &ShowOverlay},
 };
 
 // Returns an exit status when the program should stop right away.

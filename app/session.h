@@ -40,6 +40,7 @@ struct Options {
     Replay::Recording replaying;
     bool gles = false;         // an OpenGL ES 3.0 context, as on Android
     bool watchAssets = false;  // read settings and schemes again when their files change
+    bool overlay = false;      // the developer overlay shown from the start
 };
 
 // With --watch-assets: polls the loaded assets' files once a second of real time, every frame's

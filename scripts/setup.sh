@@ -14,6 +14,7 @@ packages=(
   libepoxy-dev libegl-dev libgles-dev libgl-dev libgl1-mesa-dri libegl-mesa0
   libbullet-dev libyaml-cpp-dev nlohmann-json3-dev libglm-dev
   libcurl4-openssl-dev libssl-dev libstb-dev libspdlog-dev libtinyobjloader-dev zlib1g-dev
+  libimgui-dev
   fonts-dejavu-core locales fonttools vorbis-tools brotli
   libgtest-dev libgmock-dev libbenchmark-dev libboost-dev libsigc++-2.0-dev
   libtweeny-dev libclaw-tween-dev

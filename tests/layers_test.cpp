@@ -18,6 +18,8 @@ namespace fs = std::filesystem;
 struct Layer {
     std::string_view folder;
     std::vector<std::string_view> may;
+    // Backend libraries its files may include (besides the engine's backend files and the top).
+    std::vector<std::string_view> backends = {};
 };
 
 // Whole layers from the bottom up: engine modules (among themselves as their folder notes say),
@@ -56,6 +58,10 @@ const std::vector<Layer>& Table() {
         // The boot every program shares stands on the game; the executable on top of it.
         {"app/boot/",
          {"engine/", "entities/", "appframe/", "framework/", "services/", "api/", "game/"}},
+        // The developer overlay stands on the game and draws with Dear ImGui into the window.
+        {"app/overlay/",
+         {"engine/", "entities/", "appframe/", "framework/", "services/", "api/", "game/"},
+         {"SDL", "epoxy/", "imgui"}},
         {"app/", {""}},
         {"tools/", {""}},
         {"tests/", {""}},
@@ -77,7 +83,8 @@ const std::vector<std::string_view> backendLibraries = {"SDL",
                                                         "LinearMath/",
                                                         "curl/",
                                                         "jni.h",
-                                                        "android/"};
+                                                        "android/",
+                                                        "imgui"};
 // Engine headers that may wrap a backend library, by the start of their file name; the sources
 // of an engine module may include its backend libraries anywhere.
 const std::vector<std::string_view> backendHeaders = {"bullet_", "gl_", "sdl_", "curl_", "jni_"};
@@ -133,6 +140,11 @@ bool MayIncludeSystem(std::string_view from, std::string_view name) {
     const Layer* layer = LayerOf(from);
     if (layer != nullptr && layer->may == std::vector<std::string_view>{""}) {
         return true;  // the top: executable, tools, tests, benchmarks
+    }
+    if (layer != nullptr &&
+        std::any_of(layer->backends.begin(), layer->backends.end(),
+                    [&](std::string_view prefix) { return StartsWith(name, prefix); })) {
+        return true;
     }
     if (!StartsWith(from, "engine/")) {
         return false;
@@ -222,6 +234,12 @@ TEST(LayersTest, TheTableAllowsOnlyDownwardArrows) {
         {"tests/appframe/events_test.cpp", "game/events.h", true},
         {"app/boot/boot.cpp", "game/flow/screens.h", true},
         {"app/boot/boot.cpp", "app/browser_main.h", false},
+        // The overlay looks at the game from above; nothing below it knows of it.
+        {"app/overlay/overlay.cpp", "game/flow/state_machines.h", true},
+        {"app/overlay/overlay.cpp", "app/boot/boot.h", false},
+        {"app/boot/boot.cpp", "app/overlay/overlay.h", false},
+        {"game/flow/run.cpp", "app/overlay/overlay.h", false},
+        {"app/desktop_main.cpp", "app/overlay/overlay.h", true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(MayInclude(c.from, c.to), c.allowed) << c.from << " -> " << c.to;
@@ -232,6 +250,11 @@ TEST(LayersTest, TheTableAllowsOnlyDownwardArrows) {
     EXPECT_TRUE(MayIncludeSystem("engine/render/gl_backend.cpp", "epoxy/gl.h"));
     EXPECT_TRUE(MayIncludeSystem("tests/engine/app/sdl_window_test.cpp", "SDL.h"));
     EXPECT_TRUE(MayIncludeSystem("framework/json.h", "nlohmann/json.hpp"));
+    EXPECT_TRUE(MayIncludeSystem("app/overlay/overlay.cpp", "imgui.h"));
+    EXPECT_TRUE(MayIncludeSystem("app/overlay/overlay.cpp", "SDL.h"));
+    EXPECT_FALSE(MayIncludeSystem("app/overlay/overlay.cpp", "btBulletDynamicsCommon.h"));
+    EXPECT_FALSE(MayIncludeSystem("game/flow/run.cpp", "imgui.h"));
+    EXPECT_FALSE(MayIncludeSystem("app/boot/boot.cpp", "imgui_impl_sdl.h"));
 }
 
 TEST(LayersTest, EveryIncludeOfTheTreeFollowsTheTable) {

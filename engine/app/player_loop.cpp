@@ -1,6 +1,7 @@
 #include "engine/app/player_loop.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/app/application.h"
 #include "engine/app/native_messages.h"
@@ -9,6 +10,69 @@
 #include "engine/core/time.h"
 
 namespace engine {
+
+namespace {
+
+// Clocks the phases of one Tick when asked; otherwise each mark is a test of one flag.
+class PhaseClock {
+public:
+    PhaseClock(bool on, PhaseTimes& out) : on_(on), out_(out) {
+        if (on_) {
+            last_ = Clock::now();
+        }
+    }
+    void Mark(LoopPhase phase) {
+        if (!on_) {
+            return;
+        }
+        const Clock::time_point now = Clock::now();
+        out_.seconds[static_cast<size_t>(phase)] =
+            std::chrono::duration<float>(now - last_).count();
+        last_ = now;
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    bool on_;
+    PhaseTimes& out_;
+    Clock::time_point last_{};
+};
+
+}  // namespace
+
+float PhaseTimes::Total() const {
+    float total = 0.0f;
+    for (float s : seconds) {
+        total += s;
+    }
+    return total;
+}
+
+const char* PhaseTimes::Name(LoopPhase phase) {
+    switch (phase) {
+        case LoopPhase::FixedSteps:
+            return "fixed steps";
+        case LoopPhase::Input:
+            return "input";
+        case LoopPhase::FirstFrames:
+            return "first frames";
+        case LoopPhase::Frame:
+            return "frame";
+        case LoopPhase::Tweens:
+            return "tweens";
+        case LoopPhase::Routines:
+            return "routines";
+        case LoopPhase::LateFrame:
+            return "late frame";
+        case LoopPhase::Render:
+            return "render";
+        case LoopPhase::Destruction:
+            return "destruction";
+        case LoopPhase::Count:
+            break;
+    }
+    return "?";
+}
 
 void PlayerLoop::AddSystem(LoopSystem& system) {
     if (std::find(systems_.begin(), systems_.end(), &system) == systems_.end()) {
@@ -22,6 +86,7 @@ void PlayerLoop::RemoveSystem(LoopSystem& system) {
 
 void PlayerLoop::Tick(float unscaledDeltaTime, bool render) {
     Scene& scene = Scene::Active();
+    PhaseClock clock(timing_, phases_);
     Time::BeginFrame(unscaledDeltaTime);
 
     while (Time::NextFixedStep()) {
@@ -34,6 +99,7 @@ void PlayerLoop::Tick(float unscaledDeltaTime, bool render) {
         }
     }
     Time::EndFixedSteps();
+    clock.Mark(LoopPhase::FixedSteps);
 
     Input::BeginFrame();
     std::vector<InputEvent>& events = Input::PendingEvents();
@@ -48,23 +114,31 @@ void PlayerLoop::Tick(float unscaledDeltaTime, bool render) {
         s->AfterInput();
     }
     NativeMessages::Deliver();
+    clock.Mark(LoopPhase::Input);
 
     scene.RunFirstFrames();
+    clock.Mark(LoopPhase::FirstFrames);
     scene.RunFrame();
+    clock.Mark(LoopPhase::Frame);
     for (LoopSystem* s : systems_) {
         s->AfterFrame(Time::DeltaTime(), Time::UnscaledDeltaTime());
     }
+    clock.Mark(LoopPhase::Tweens);
     Routines::ResumeAll();
+    clock.Mark(LoopPhase::Routines);
     scene.RunLateFrame();
     for (LoopSystem* s : systems_) {
         s->AfterLateFrame(Time::DeltaTime(), Time::UnscaledDeltaTime());
     }
+    clock.Mark(LoopPhase::LateFrame);
     if (render) {
         for (LoopSystem* s : systems_) {
             s->Render();
         }
     }
+    clock.Mark(LoopPhase::Render);
     scene.FlushDestroyed();
+    clock.Mark(LoopPhase::Destruction);
 }
 
 void PlayerLoop::NotifyFocus(bool focused) {

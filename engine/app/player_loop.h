@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <vector>
 
 #include "engine/input/input.h"
@@ -23,6 +25,31 @@ public:
     virtual void Quitting() {}
 };
 
+// The parts of a Tick, in their order; `Tweens` holds the systems' frame step (tweens, animation),
+// `LateFrame` the late frame hooks and the late systems.
+enum class LoopPhase {
+    FixedSteps,
+    Input,
+    FirstFrames,
+    Frame,
+    Tweens,
+    Routines,
+    LateFrame,
+    Render,
+    Destruction,
+    Count
+};
+
+// Seconds each phase of the last timed Tick took.
+struct PhaseTimes {
+    static constexpr size_t kCount = static_cast<size_t>(LoopPhase::Count);
+    std::array<float, kCount> seconds{};
+
+    float operator[](LoopPhase phase) const { return seconds[static_cast<size_t>(phase)]; }
+    float Total() const;
+    static const char* Name(LoopPhase phase);
+};
+
 // One Tick per frame, in this order:
 //   time -> fixed steps (OnPhysicsStep, the physics step, contact hooks) -> input and native
 //   messages -> OnFirstFrame of new components -> OnFrame -> tweens -> routines -> OnLateFrame
@@ -37,6 +64,12 @@ public:
     // only some of the frames of a start-up).
     static void Tick(float unscaledDeltaTime, bool render = true);
 
+    // Whether Tick clocks its phases (off unless a tool that shows them asks: untimed, a Tick
+    // reads no clock), and what the last timed Tick measured.
+    static void SetPhaseTiming(bool on) { timing_ = on; }
+    static bool PhaseTiming() { return timing_; }
+    static const PhaseTimes& LastPhaseTimes() { return phases_; }
+
     // Platform notifications, delivered to every running component at once.
     static void NotifyFocus(bool focused);
     static void NotifyPause(bool paused);
@@ -46,6 +79,8 @@ public:
 private:
     static inline std::vector<LoopSystem*> systems_{};
     static inline InputSource* input_ = nullptr;
+    static inline bool timing_ = false;
+    static inline PhaseTimes phases_{};
 };
 
 }  // namespace engine

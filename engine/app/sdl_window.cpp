@@ -96,6 +96,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const WindowOptions& options, std::st
     self->context_ = context;
     self->vsync_ = options.vsync;
     self->swapWaits_ = options.vsync;
+    self->gles_ = gles;
     self->driver_ = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     self->UpdateSize();
 
@@ -158,6 +159,9 @@ bool SdlWindow::PumpEvents() {
         pending_.push_back(ev);
     };
     while (SDL_PollEvent(&e) != 0) {
+        if (eventFilter && e.type != SDL_QUIT && eventFilter(e)) {
+            continue;
+        }
         switch (e.type) {
             case SDL_QUIT:
                 quit = true;

@@ -7,6 +7,8 @@
 
 #include "engine/input/input.h"
 
+union SDL_Event;
+
 namespace engine {
 
 struct WindowOptions {
@@ -50,6 +52,9 @@ public:
     // Called once, right after the first frame is shown: what can wait until the player sees
     // something (the sound device, say) starts here.
     std::function<void()> onFirstFrameShown;
+    // Sees each of the window's events before the window does; true keeps it from the game (a
+    // developer tool over the game taking a key, or the mouse while it points at the tool).
+    std::function<bool(const SDL_Event&)> eventFilter;
 
     // Handles pending window events; false when they include a request to close the window.
     bool PumpEvents();
@@ -67,6 +72,10 @@ public:
     int DrawableHeight() const { return drawableHeight_; }
     // "x11", "wayland", "offscreen"...
     const std::string& VideoDriver() const { return driver_; }
+    // The SDL_Window and its SDL_GLContext, for what draws into the same window.
+    void* NativeWindow() const { return window_; }
+    void* NativeContext() const { return context_; }
+    bool IsGles() const { return gles_; }
 
 private:
     SdlWindow() = default;
@@ -87,6 +96,7 @@ private:
     bool hidden_ = false;
     bool vsync_ = true;
     bool swapWaits_ = true;
+    bool gles_ = false;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 // scene, the preloader's boot), played headless by the careful autopilot: once each authored
 // level has been played, the level switch (the frames of PreReset, Reset and PostReset) and a
 // played level, from the tap that leaves the menu to the finish banner, allocate nothing.
+// The developer overlay is in the loop, hidden, as in the game's window: it adds nothing.
 // FLOSS_TRACE_ALLOCATIONS=N prints the call stacks of the first N allocations of each counted
 // frame, each frame marked.
 #include <gtest/gtest.h>
@@ -10,10 +11,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 
 #include "app/boot/boot.h"
+#ifdef FLOSS_OVERLAY
+#include "app/overlay/overlay.h"
+#endif
 #include "appframe/director.h"
 #include "appframe/events.h"
 #include "engine/app/player_loop.h"
@@ -55,6 +60,9 @@ protected:
             connections[1] = Quoriel::Events::LevelFinished.Connect({[](int) { ++finished; }});
         };
         booted = Quoriel::Application::Boot::Boot(boot);
+#ifdef FLOSS_OVERLAY
+        overlay.emplace().JoinLoop();
+#endif
         engine::PlayerLoop::SetInputSource(&pilot);
         for (int i = 0; booted && i < 400 && !Directors::Director::IsApplicationStartedAndReset();
              ++i) {
@@ -64,6 +72,9 @@ protected:
     }
     static void TearDownTestSuite() {
         engine::PlayerLoop::SetInputSource(nullptr);
+#ifdef FLOSS_OVERLAY
+        overlay.reset();
+#endif
         for (Connection& c : connections) {
             c.Disconnect();
         }
@@ -71,9 +82,13 @@ protected:
         std::error_code ec;
         std::filesystem::remove_all(dataDir, ec);
     }
-    void SetUp() override { ASSERT_TRUE(booted) << "the boot stopped"; }
+    void SetUp() override {
+        ASSERT_TRUE(booted) << "the boot stopped";
+    }
 
-    static void Frame() { engine::PlayerLoop::Tick(1.0f / 60.0f); }
+    static void Frame() {
+        engine::PlayerLoop::Tick(1.0f / 60.0f);
+    }
 
     // Plays on until `count` more levels have finished and the next one's menu is up.
     static void PlayLevels(long count) {
@@ -114,6 +129,9 @@ protected:
     static inline bool resetting = false;
     static inline long finished = 0;
     static inline const char* trace = std::getenv("FLOSS_TRACE_ALLOCATIONS");
+#ifdef FLOSS_OVERLAY
+    static inline std::optional<Overlay::Overlay> overlay;
+#endif
 };
 
 // Every authored level, once played, runs from the tap that leaves its menu to its finish
