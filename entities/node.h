@@ -52,7 +52,7 @@ public:
     bool IsActive() const { return Owner().ActiveInHierarchy(); }
 
     const std::string& GetName() const { return Owner().Name(); }
-    void SetName(std::string name) { Owner().SetName(std::move(name)); }
+    void SetName(std::string_view name) { Owner().SetName(name); }
     void SetLayer(int layer) { Owner().SetLayer(layer); }
     // This object and every active object below it.
     void SetLayerRecursive(int layer);
