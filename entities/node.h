@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/scene_object.h"
+#include "engine/core/scratch.h"
 #include "entities/tweener.h"
 
 namespace engine {
@@ -52,7 +53,7 @@ public:
     bool IsActive() const { return Owner().ActiveInHierarchy(); }
 
     const std::string& GetName() const { return Owner().Name(); }
-    void SetName(std::string name) { Owner().SetName(std::move(name)); }
+    void SetName(std::string_view name) { Owner().SetName(name); }
     void SetLayer(int layer) { Owner().SetLayer(layer); }
     // This object and every active object below it.
     void SetLayerRecursive(int layer);
@@ -154,9 +155,11 @@ public:
     // ones included, except this entity itself.
     template <class T = Node>
     void SubscribeChildrenOfType() {
-        std::vector<T*> below;
-        Owner().GetComponentsInChildren(below, true);
-        for (T* node : below) {
+        // Kept with its room for the next level; a subscription that does the same takes its own.
+        const engine::Scratch<std::vector<T*>, Node> below;
+        below->clear();
+        Owner().GetComponentsInChildren(*below, true);
+        for (T* node : *below) {
             if (node != this) {
                 node->Subscribe();
             }
@@ -164,9 +167,10 @@ public:
     }
     template <class T = Node>
     void UnsubscribeChildrenOfType() {
-        std::vector<T*> below;
-        Owner().GetComponentsInChildren(below, true);
-        for (T* node : below) {
+        const engine::Scratch<std::vector<T*>, Node> below;
+        below->clear();
+        Owner().GetComponentsInChildren(*below, true);
+        for (T* node : *below) {
             if (node != this) {
                 node->Unsubscribe();
             }

@@ -57,9 +57,9 @@ public:
     void AddParameter(AnimatorParameter parameter);
     void AddClip(ProceduralClip clip);
     void AddState(AnimationState state);
-    const std::vector<AnimatorParameter>& Parameters() const { return parameters_; }
-    const std::vector<ProceduralClip>& Clips() const { return clips_; }
-    const std::vector<AnimationState>& States() const { return states_; }
+    const PooledVector<AnimatorParameter>& Parameters() const { return parameters_; }
+    const PooledVector<ProceduralClip>& Clips() const { return clips_; }
+    const PooledVector<AnimationState>& States() const { return states_; }
 
     // The current state, or nullptr before the first update after a restart.
     const AnimationState* CurrentState() const;
@@ -112,9 +112,10 @@ private:
     void Pose();
     void RestorePose();
 
-    std::vector<AnimatorParameter> parameters_;
-    std::vector<ProceduralClip> clips_;
-    std::vector<AnimationState> states_;
+    // Pooled: a level's controllers copied again take the last ones' room.
+    PooledVector<AnimatorParameter> parameters_;
+    PooledVector<ProceduralClip> clips_;
+    PooledVector<AnimationState> states_;
     float speed_ = 1;
     bool unscaledTime_ = false;
     bool automatic_ = true;

@@ -7,6 +7,7 @@
 
 #include "engine/core/curve.h"
 #include "engine/core/fields.h"
+#include "engine/core/pooled_memory.h"
 
 namespace engine {
 
@@ -62,7 +63,8 @@ struct AnimationTrack {
 struct ProceduralClip {
     std::string name;
     bool loop = true;
-    std::vector<AnimationTrack> tracks;
+    // Pooled, so a level's controllers copied again take the last ones' room.
+    PooledVector<AnimationTrack> tracks;
 
     float Length() const {
         float length = 0;
@@ -109,7 +111,7 @@ struct AnimationState {
     AnimationState() = default;
     AnimationState(std::string name_, std::string clip_, float speed_ = 1,
                    std::string speedParameter_ = {},
-                   std::vector<AnimationCondition> conditions_ = {}, float transition_ = 0,
+                   PooledVector<AnimationCondition> conditions_ = {}, float transition_ = 0,
                    std::string weightParameter_ = {})
         : name(std::move(name_)),
           clip(std::move(clip_)),
@@ -123,7 +125,7 @@ struct AnimationState {
     std::string clip;  // a clip name; none holds the rest pose
     float speed = 1;
     std::string speedParameter;
-    std::vector<AnimationCondition> conditions;
+    PooledVector<AnimationCondition> conditions;  // pooled, as a clip's tracks
     float transition = 0;
     std::string weightParameter;
 

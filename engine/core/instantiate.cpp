@@ -1,5 +1,6 @@
 #include "engine/core/instantiate.h"
 
+#include <string>
 #include <vector>
 
 #include "engine/core/field_copy.h"
@@ -24,6 +25,7 @@ struct CopyScratch {
     ReferenceMap remap;
     std::vector<std::pair<Component*, Component*>> pairs;
     std::vector<Pending> stack;
+    std::string name;
 };
 
 CopyResult Copy(const SceneObject& source, const Component* sourceComponent, Transform* parent,
@@ -44,7 +46,8 @@ CopyResult Copy(const SceneObject& source, const Component* sourceComponent, Tra
         const CopyScratch::Pending p = stack.back();
         stack.pop_back();
         const SceneObject& from = *p.from;
-        SceneObject& to = target.CreateObject(from.Name(), nullptr);
+        SceneObject& to = target.CreateObject({}, nullptr);
+        to.SetName(from.Name());
         const bool isRoot = result.root == nullptr;
         if (isRoot) {
             result.root = &to;
@@ -88,7 +91,9 @@ CopyResult Copy(const SceneObject& source, const Component* sourceComponent, Tra
         CopyFields(*from, *to, &remap);
     }
     SceneObject& root = *result.root;
-    root.SetName(source.Name() + "(Clone)");
+    std::string& name = scratch->name;
+    name.assign(source.Name()).append("(Clone)");
+    root.SetName(name);
     if (position != nullptr) {
         root.GetTransform().SetPosition(*position);
         root.GetTransform().SetRotation(*rotation);

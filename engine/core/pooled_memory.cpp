@@ -7,8 +7,14 @@ namespace engine {
 
 namespace {
 
+// Small blocks 16 bytes apart up to 4 KB; larger ones (a particle system's storage) 4 KB apart
+// up to 256 KB, wasting at most 4 KB a block.
 constexpr std::size_t kGranule = 16;
-constexpr std::size_t kLargest = 4096;
+constexpr std::size_t kSmallest = 4096;
+constexpr std::size_t kLargeGranule = 4096;
+constexpr std::size_t kLargest = 256 * 1024;
+constexpr std::size_t kSmallClasses = kSmallest / kGranule + 1;
+constexpr std::size_t kClasses = kSmallClasses + kLargest / kLargeGranule;
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kPooled = false;
 #else
@@ -19,13 +25,21 @@ struct FreeBlock {
     FreeBlock* next;
 };
 
-std::array<FreeBlock*, kLargest / kGranule + 1>& FreeLists() {
-    static std::array<FreeBlock*, kLargest / kGranule + 1> lists{};
+std::array<FreeBlock*, kClasses>& FreeLists() {
+    static std::array<FreeBlock*, kClasses> lists{};
     return lists;
 }
 
 std::size_t SizeClass(std::size_t size) {
-    return (std::max<std::size_t>(size, 1) + kGranule - 1) / kGranule;
+    size = std::max<std::size_t>(size, 1);
+    if (size <= kSmallest) {
+        return (size + kGranule - 1) / kGranule;
+    }
+    return kSmallClasses + (size + kLargeGranule - 1) / kLargeGranule - 1;
+}
+
+std::size_t ClassBytes(std::size_t cls) {
+    return cls < kSmallClasses ? cls * kGranule : (cls - kSmallClasses + 1) * kLargeGranule;
 }
 
 }  // namespace
@@ -40,7 +54,7 @@ void* PooledAllocate(std::size_t size) {
         head = block->next;
         return block;
     }
-    return ::operator new(cls* kGranule);
+    return ::operator new(ClassBytes(cls));
 }
 
 void PooledFree(void* memory, std::size_t size) noexcept {

@@ -6,11 +6,12 @@
 
 namespace engine {
 
-// Blocks by size class, 16 bytes apart up to 4 KB: a freed block serves the next request of its
-// class instead of going back to the heap, so what a destroyed object tree leaves (the objects,
-// their component and child lists) serves the next tree of the same shape. Larger blocks come
-// from the heap. Main thread only, as the object table is. Under the address sanitizer every
-// block comes from the heap, so a use after free is caught.
+// Blocks by size class, 16 bytes apart up to 4 KB and 4 KB apart up to 256 KB: a freed block
+// serves the next request of its class instead of going back to the heap, so what a destroyed
+// object tree leaves (the objects, their component and child lists, a particle system's storage)
+// serves the next tree of the same shape. Larger blocks come from the heap. Main thread only, as
+// the object table is. Under the address sanitizer every block comes from the heap, so a use after
+// free is caught.
 void* PooledAllocate(std::size_t size);
 void PooledFree(void* memory, std::size_t size) noexcept;
 

@@ -81,8 +81,15 @@ void Scene::Destroy(SceneObject& object) {
     if (object.pendingDestroy_) {
         return;
     }
-    // Children go with their parent; mark them so code can tell they are on their way out.
-    std::vector<SceneObject*> stack{&object};
+    // Children go with their parent; mark them so code can tell they are on their way out. The
+    // walk's list keeps its room for the next level's.
+    struct Walk {
+        std::vector<SceneObject*> stack;
+    };
+    const Scratch<Walk> walk;
+    std::vector<SceneObject*>& stack = walk->stack;
+    stack.clear();
+    stack.push_back(&object);
     while (!stack.empty()) {
         SceneObject* o = stack.back();
         stack.pop_back();

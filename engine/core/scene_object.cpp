@@ -1,5 +1,8 @@
 #include "engine/core/scene_object.h"
 
+#include <string>
+#include <vector>
+
 #include "engine/core/guard.h"
 #include "engine/core/scene.h"
 
@@ -7,10 +10,63 @@ namespace engine {
 
 using detail::Guard;
 
+namespace {
+
+// The heap buffers of destroyed objects' names (a short name lives inside its string), kept for
+// the next objects' long names. Bounded, so a run of ever longer names does not hold memory.
+struct SpareNames {
+    static constexpr size_t kMost = 1024;
+    std::vector<std::string> buffers;
+    SpareNames() { buffers.reserve(kMost); }
+};
+
+// Never destroyed: objects destroyed while the program ends still find it.
+SpareNames& Spares() {
+    static SpareNames* spares = new SpareNames;
+    return *spares;
+}
+
+const size_t kInPlace = std::string().capacity();
+
+}  // namespace
+
 SceneObject::SceneObject(Scene& scene, std::string name)
     : scene_(&scene), name_(std::move(name)), transform_(*this) {}
 
-SceneObject::~SceneObject() = default;
+SceneObject::~SceneObject() {
+    SpareNames& spares = Spares();
+    if (name_.capacity() > kInPlace && spares.buffers.size() < SpareNames::kMost) {
+        spares.buffers.push_back(std::move(name_));
+    }
+}
+
+void SceneObject::SetName(std::string_view name) {
+    if (name.size() > name_.capacity()) {
+        // The smallest spare that holds it.
+        auto& buffers = Spares().buffers;
+        auto best = buffers.end();
+        for (auto it = buffers.begin(); it != buffers.end(); ++it) {
+            if (it->capacity() >= name.size() &&
+                (best == buffers.end() || it->capacity() < best->capacity())) {
+                best = it;
+                if (best->capacity() == name.size()) {
+                    break;  // a name of the same length had it
+                }
+            }
+        }
+        if (best != buffers.end()) {
+            // The old room, if on the heap, stays a spare; a short one leaves the list.
+            name_.swap(*best);
+            if (best->capacity() <= kInPlace) {
+                if (best != buffers.end() - 1) {
+                    best->swap(buffers.back());
+                }
+                buffers.pop_back();
+            }
+        }
+    }
+    name_.assign(name);
+}
 
 void SceneObject::SetActive(bool active) {
     if (activeSelf_ == active) {

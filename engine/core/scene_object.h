@@ -3,6 +3,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -22,7 +23,9 @@ public:
     ~SceneObject() override;
 
     const std::string& Name() const { return name_; }
-    void SetName(std::string name) { name_ = std::move(name); }
+    // Written in place; a name longer than the room it has takes the room a destroyed object's
+    // name left, so a level copied again names its objects without fresh memory.
+    void SetName(std::string_view name);
     int Layer() const { return layer_; }
     void SetLayer(int layer) { layer_ = layer; }
     const std::string& Tag() const { return tag_; }

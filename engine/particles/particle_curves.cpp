@@ -9,7 +9,7 @@ namespace engine {
 namespace {
 
 template <class K, class Get>
-float Sample(const std::vector<K>& keys, float t, float none, Get get) {
+float Sample(const PooledVector<K>& keys, float t, float none, Get get) {
     if (keys.empty()) {
         return none;
     }

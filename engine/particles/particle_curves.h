@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/color.h"
+#include "engine/core/pooled_memory.h"
 
 namespace engine {
 
@@ -16,7 +17,7 @@ struct ParticleCurve {
         float value = 0.0f;
         void VisitFields(FieldVisitor& v);
     };
-    std::vector<Key> keys;
+    PooledVector<Key> keys;  // pooled, so a copied system takes the last one's room
 
     float Evaluate(float t) const;
     void VisitFields(FieldVisitor& v);
@@ -34,8 +35,9 @@ struct Gradient {
         float time = 0.0f;
         void VisitFields(FieldVisitor& v);
     };
-    std::vector<ColorKey> colorKeys;
-    std::vector<AlphaKey> alphaKeys;
+    // Pooled, as the keys of a curve.
+    PooledVector<ColorKey> colorKeys;
+    PooledVector<AlphaKey> alphaKeys;
 
     Color Evaluate(float t) const;
     void VisitFields(FieldVisitor& v);

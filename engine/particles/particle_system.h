@@ -11,6 +11,7 @@
 
 #include "engine/core/bounds.h"
 #include "engine/core/component.h"
+#include "engine/core/pooled_memory.h"
 #include "engine/particles/particle_curves.h"
 
 namespace engine {
@@ -82,7 +83,7 @@ public:
     struct EmissionModule {
         bool enabled = true;
         MinMaxCurve rateOverTime{10.0f};  // particles per second
-        std::vector<Burst> bursts;
+        PooledVector<Burst> bursts;       // pooled, as the curves' keys
         void VisitFields(FieldVisitor& v);
     };
     struct ShapeModule {
@@ -215,7 +216,8 @@ private:
     RotationOverLifetimeModule rotationOverLifetime_;
     TextureSheetAnimationModule textureSheetAnimation_;
 
-    std::vector<Particle> particles_;
+    // Pooled: a level's systems made again take the storage the last ones left.
+    PooledVector<Particle> particles_;
     bool playing_ = false;
     bool emitting_ = false;
     bool paused_ = false;

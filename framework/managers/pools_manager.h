@@ -8,6 +8,7 @@
 
 #include "engine/core/generator.h"
 #include "engine/core/random.h"
+#include "engine/core/scratch.h"
 #include "framework/pool.h"
 
 namespace Quoriel::Managers {
@@ -79,8 +80,11 @@ public:
     }
     template <class T>
     static void ClearPools() {
-        const std::vector<Pool*> pools = GetPools<T>();
-        for (Pool* pool : pools) {
+        // Clearing may change the list, so it walks a copy kept with its room for the next reset.
+        const engine::Scratch<std::vector<Pool*>, PoolsManager> pools;
+        const std::vector<Pool*>& all = GetPools<T>();
+        pools->assign(all.begin(), all.end());
+        for (Pool* pool : *pools) {
             pool->Clear();
         }
     }

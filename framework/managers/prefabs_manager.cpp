@@ -13,11 +13,13 @@ using Entities::Node;
 
 Node& PrefabsManager::InstantiateNode(Node& reference) {
     Node& copy = engine::Instantiate(reference);
-    std::string name = copy.GetName();
-    for (size_t at; (at = name.find("(Clone)")) != std::string::npos;) {
-        name.erase(at, 7);
+    // Renamed through a kept buffer, so the name takes no fresh memory.
+    const engine::Scratch<std::string, PrefabsManager> name;
+    name->assign(copy.GetName());
+    for (size_t at; (at = name->find("(Clone)")) != std::string::npos;) {
+        name->erase(at, 7);
     }
-    copy.SetName(std::move(name));
+    copy.SetName(*name);
     copy.Create(true);
     copy.Subscribe();
     instances.emplace_back(copy);

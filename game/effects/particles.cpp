@@ -7,6 +7,7 @@
 #include "engine/anim/animation_controller.h"
 #include "engine/core/random.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/scratch.h"
 #include "engine/particles/particle_system.h"
 #include "engine/particles/particle_system_force_field.h"
 #include "game/entities/candy.h"
@@ -29,12 +30,13 @@ engine::ParticleSystem* Particles::GetSystem() {
     return particleSystem.Get();
 }
 
-const std::vector<engine::Weak<engine::ParticleSystem>>& Particles::GetAllSystems() {
+const engine::PooledVector<engine::Weak<engine::ParticleSystem>>& Particles::GetAllSystems() {
     if (!systemsCollected) {
         systemsCollected = true;
-        std::vector<engine::ParticleSystem*> found;
-        Owner().GetComponentsInChildren(found);
-        for (engine::ParticleSystem* system : found) {
+        const engine::Scratch<std::vector<engine::ParticleSystem*>, Particles> found;
+        found->clear();
+        Owner().GetComponentsInChildren(*found);
+        for (engine::ParticleSystem* system : *found) {
             allParticleSystems.emplace_back(system);
         }
     }

@@ -8,6 +8,7 @@
 #include "engine/core/color.h"
 #include "engine/core/component.h"
 #include "engine/core/fields.h"
+#include "engine/core/pooled_memory.h"
 #include "engine/particles/particle_system.h"
 #include "engine/particles/particle_system_force_field.h"
 #include "game/entities/element.h"
@@ -33,7 +34,7 @@ public:
     // Collects the emitters while the object is new, so that a first use in play finds them made.
     void OnObjectCreated() override;
     engine::ParticleSystem* GetSystem();
-    const std::vector<engine::Weak<engine::ParticleSystem>>& GetAllSystems();
+    const engine::PooledVector<engine::Weak<engine::ParticleSystem>>& GetAllSystems();
 
     int GetPoolStartElementsCount() const override { return startElements; }
     void VisitFields(engine::FieldVisitor& v) override;
@@ -44,7 +45,8 @@ protected:
     Particles() = default;
 
     engine::Weak<engine::ParticleSystem> particleSystem;
-    std::vector<engine::Weak<engine::ParticleSystem>> allParticleSystems;
+    // Pooled: a level's effects made again take the room the last ones left.
+    engine::PooledVector<engine::Weak<engine::ParticleSystem>> allParticleSystems;
     bool systemsCollected = false;
 };
 

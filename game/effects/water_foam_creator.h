@@ -8,6 +8,7 @@
 #include "engine/core/color.h"
 #include "engine/core/component.h"
 #include "engine/core/fields.h"
+#include "engine/core/pooled_memory.h"
 
 namespace engine {
 class MeshFilter;
@@ -52,7 +53,8 @@ public:
     float sharpAngleStep = 10.0f;  // degrees about the vertical axis between fan normals
     bool drawDebugGizmo = false;
     glm::vec3 timeStat{0.0f};  // milliseconds over the ring: minimum, average, maximum
-    std::vector<float> timeStatlog = std::vector<float>(kTimeStatLength, 0.0f);
+    // Pooled: a level's foams made again take the rings the last ones left.
+    engine::PooledVector<float> timeStatlog = engine::PooledVector<float>(kTimeStatLength, 0.0f);
     int32_t timeStatCursor = 0;  // generations timed; the ring slot is this modulo its length
 
     // Rebuilds the strip from the current settings. Throws Quoriel::Exception naming this

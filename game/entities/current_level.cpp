@@ -4,6 +4,7 @@
 
 #include "engine/core/random.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/scratch.h"
 #include "game/entities/interactables.h"
 
 namespace Quoriel::Application::Entities {
@@ -14,9 +15,17 @@ ResourceTrigger* CurrentLevel::GetRandomResourceTrigger() {
 }
 
 ResourceTrigger* CurrentLevel::GetRandomResourceTrigger(Quoriel::Entities::Node& root) {
-    std::vector<ResourceTrigger*> gates;
+    // Kept with their room for the next level's start roll.
+    struct Lists {
+        std::vector<ResourceTrigger*> gates;
+        std::vector<ResourceTrigger*> positive;
+    };
+    const engine::Scratch<Lists, CurrentLevel> lists;
+    std::vector<ResourceTrigger*>& gates = lists->gates;
+    std::vector<ResourceTrigger*>& positive = lists->positive;
+    gates.clear();
+    positive.clear();
     root.Owner().GetComponentsInChildren(gates);
-    std::vector<ResourceTrigger*> positive;
     for (size_t i = 1; i < gates.size(); ++i) {
         if (gates[i]->impactType == Impact::Positive) {
             positive.push_back(gates[i]);

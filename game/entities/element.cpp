@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "appframe/exception.h"
+#include "engine/core/scratch.h"
 
 namespace Quoriel::Application::Entities {
 
@@ -51,7 +52,9 @@ void PartialController::CollectSubscribersData() {
     }
     // The entity's own class first, then each base in turn; a name met before is an override
     // already taken with the most derived class.
-    std::vector<std::string_view> visited;
+    const engine::Scratch<std::vector<std::string_view>, PartialController> names;
+    std::vector<std::string_view>& visited = *names;
+    visited.clear();
     for (const engine::Type* type = &owner->GetType(); type != nullptr; type = type->Base()) {
         for (const auto& method : PartialDeclarations::Methods(*type)) {
             bool seen = false;

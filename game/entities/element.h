@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/pooled_memory.h"
 #include "engine/core/type.h"
 #include "entities/node.h"
 
@@ -149,6 +150,13 @@ public:
     PartialController(const PartialController&) = delete;
     PartialController& operator=(const PartialController&) = delete;
 
+    // Pooled, as the elements that own them: a level's controllers made again take the memory
+    // the last ones left.
+    static void* operator new(std::size_t size) { return engine::PooledAllocate(size); }
+    static void operator delete(void* memory, std::size_t size) noexcept {
+        engine::PooledFree(memory, size);
+    }
+
     virtual void CollectSubscribersData();
     virtual void InvokeMethods(SubscribeSettings phase);
 
@@ -160,7 +168,7 @@ public:
 
 private:
     engine::Weak<ElementPartial> node;
-    std::array<std::vector<const Attributes::SubscribeToMainMethodAttribute*>,
+    std::array<engine::PooledVector<const Attributes::SubscribeToMainMethodAttribute*>,
                kSubscribeSettingsCount>
         methods;
 };

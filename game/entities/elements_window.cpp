@@ -39,14 +39,23 @@ void ElementsWindow::Collect(engine::SceneObject& root, float z, float ahead, fl
         entries_.push_back(entry);
     }
     found.clear();
-    std::stable_sort(entries_.begin(), entries_.end(),
-                     [](const Entry& a, const Entry& b) { return a.from < b.from; });
+    // Ties keep hierarchy order: a sort on (extent, position) is stable without the buffer a
+    // stable sort would take.
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        entries_[i].order = static_cast<uint32_t>(i);
+    }
+    std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
+        return a.from != b.from ? a.from < b.from : a.order < b.order;
+    });
     byEnd_.resize(entries_.size());
     for (uint32_t i = 0; i < byEnd_.size(); ++i) {
         byEnd_[i] = i;
     }
-    std::stable_sort(byEnd_.begin(), byEnd_.end(),
-                     [this](uint32_t a, uint32_t b) { return entries_[a].to < entries_[b].to; });
+    std::sort(byEnd_.begin(), byEnd_.end(), [this](uint32_t a, uint32_t b) {
+        const float ta = entries_[a].to;
+        const float tb = entries_[b].to;
+        return ta != tb ? ta < tb : a < b;
+    });
     // Those outside the first window sleep now; those inside stay as they are.
     for (Entry& entry : entries_) {
         if (entry.from > z + ahead_ || entry.to < z - behind_) {

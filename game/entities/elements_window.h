@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/core/pooled_memory.h"
 #include "engine/core/scene_object.h"
 
 namespace Quoriel::Application::Entities {
@@ -34,14 +35,16 @@ private:
         float from = 0.0f;
         float to = 0.0f;
         bool awake = true;
+        uint32_t order = 0;  // position in hierarchy order, which breaks ties of `from`
     };
 
     void SetAwake(Entry& entry, bool awake);
 
-    std::vector<Entry> entries_;   // by `from`
-    std::vector<uint32_t> byEnd_;  // entry indices by `to`
-    size_t nextWake_ = 0;          // first entry by `from` not yet reached
-    size_t nextSleep_ = 0;         // first entry by `to` not yet passed
+    // Pooled: the next level's window takes the room the last one left.
+    engine::PooledVector<Entry> entries_;   // by `from`
+    engine::PooledVector<uint32_t> byEnd_;  // entry indices by `to`
+    size_t nextWake_ = 0;                   // first entry by `from` not yet reached
+    size_t nextSleep_ = 0;                  // first entry by `to` not yet passed
     size_t awake_ = 0;
     float ahead_ = 0.0f;
     float behind_ = 0.0f;

@@ -112,7 +112,8 @@ public:
     engine::Weak<engine::SceneObject> blocksContainer;
     engine::Weak<GenerationBlock> startBlock;
     engine::Weak<GenerationBlock> finishBlock;
-    std::vector<engine::Weak<GenerationBlock>> allBlocks;
+    // Pooled: the next level copied takes the room the last one left.
+    engine::PooledVector<engine::Weak<GenerationBlock>> allBlocks;
 
     void VisitFields(engine::FieldVisitor& v) override {
         Super::VisitFields(v);
@@ -131,7 +132,9 @@ public:
     virtual void SetBlocksContainer(engine::SceneObject& container);
     virtual void UpdateBlocksTransform(GenerationBlock* previous, GenerationBlock& next);
     virtual void UpdateAllBlocksTransform();
-    const std::vector<engine::Weak<GenerationBlock>>& GetAllBlocks() const { return allBlocks; }
+    const engine::PooledVector<engine::Weak<GenerationBlock>>& GetAllBlocks() const {
+        return allBlocks;
+    }
 
 protected:
     virtual bool IsStartBlock(const GenerationBlock& block) const = 0;

@@ -192,18 +192,8 @@ TEST_F(BootedGame, LevelSwitchesOfASecondRoundAllocateNothing) {
     }
     ASSERT_EQ(finished, until) << "the levels ended";
     EXPECT_GE(switches, round);
-    // What the switches of a round still allocate, an upper bound that only comes down (92 a
-    // switch over the twenty levels, more on the longer ones; 74 over the first five): lists
-    // inside components made afresh by their constructors and field copies (a foam's timing
-    // ring, animation tracks and conditions, particle gradients and bursts), the game's own
-    // lookups into fresh lists (GetComponentsInChildren of generation entities and resource
-    // triggers, the candy's start roll), the element controllers' method tables and the queue of
-    // the old level's deferred destruction; and, since the skins and the candy kept on the stick,
-    // some 8 a switch more, not yet traced (the runner's skin adds a property override to each
-    // new player's renderers).
     std::printf("%ld allocations over %ld switches\n", allocations, switches);
-    constexpr long kStillAllocated = 1849;
-    EXPECT_LE(allocations, kStillAllocated) << "over " << switches << " switches";
+    EXPECT_EQ(allocations, 0) << "over " << switches << " switches";
 }
 
 }  // namespace

@@ -111,15 +111,17 @@ TEST_F(InstantiateTest, ReferencesInsideTheTemplatePointIntoTheCopy) {
 }
 
 // Once a copy of a template was destroyed, copying it again takes no fresh memory: the objects,
-// the components, their lists and the copy's working lists all reuse what the first copy left.
+// the components, their lists, names longer than a string holds in itself and the copy's working
+// lists all reuse what the first copy left, destroyed at once or at the frame's end.
 TEST_F(InstantiateTest, ATemplateCopiedAgainAfterItsCopyWasDestroyedAllocatesNothing) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "under the address sanitizer every object takes fresh memory";
 #endif
     Scene& space = Scene::TemplateSpace();
-    SceneObject& root = space.CreateObject("tree");
+    SceneObject& root = space.CreateObject("a tree with a name past a string's own room");
     for (int i = 0; i < 3; ++i) {
-        SceneObject& branch = space.CreateObject("branch", &root.GetTransform());
+        SceneObject& branch = space.CreateObject(
+            i == 1 ? "the middle branch, named at length" : "branch", &root.GetTransform());
         for (int j = 0; j < 3; ++j) {
             SceneObject& leaf = space.CreateObject("leaf", &branch.GetTransform());
             leaf.AddComponent<Plain>().other = root;
@@ -127,17 +129,25 @@ TEST_F(InstantiateTest, ATemplateCopiedAgainAfterItsCopyWasDestroyedAllocatesNot
         }
         branch.AddComponent<Plain>().other = branch;
     }
-    // A frame sees the copy start; it is destroyed at once and let go of at the frame's end.
-    const auto copyAndDestroy = [&] {
-        SceneObject& copy = Instantiate(root);
-        ActiveScene().RunFirstFrames();
-        ActiveScene().DestroyImmediate(copy);
-        ActiveScene().FlushDestroyed();
-    };
-    copyAndDestroy();
-    const long before = engine::testing::ThreadAllocations();
-    copyAndDestroy();
-    EXPECT_EQ(engine::testing::ThreadAllocations() - before, 0);
+    // A frame sees the copy start; it is destroyed (at once or when the frame ends) and let go of
+    // at the frame's end.
+    for (const bool deferred : {false, true}) {
+        const auto copyAndDestroy = [&] {
+            SceneObject& copy = Instantiate(root);
+            ActiveScene().RunFirstFrames();
+            if (deferred) {
+                ActiveScene().Destroy(copy);
+            } else {
+                ActiveScene().DestroyImmediate(copy);
+            }
+            ActiveScene().FlushDestroyed();
+        };
+        copyAndDestroy();
+        const long before = engine::testing::ThreadAllocations();
+        copyAndDestroy();
+        EXPECT_EQ(engine::testing::ThreadAllocations() - before, 0)
+            << (deferred ? "destroyed at the frame's end" : "destroyed at once");
+    }
     space.DestroyImmediate(root);
 }
 

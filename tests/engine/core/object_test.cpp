@@ -5,6 +5,7 @@
 #include <array>
 #include <memory>
 
+#include "engine/core/pooled_memory.h"
 #include "support/allocation_counter.h"
 
 namespace engine {
@@ -55,7 +56,35 @@ TEST(ObjectTest, ADestroyedObjectsMemoryServesTheNextOfItsSize) {
     EXPECT_EQ(AllocationsOfTwoAfterTwoWereDestroyed<Sized<8>>(), 0);
     EXPECT_EQ(AllocationsOfTwoAfterTwoWereDestroyed<Sized<700>>(), 0);
     EXPECT_EQ(AllocationsOfTwoAfterTwoWereDestroyed<Sized<4000>>(), 0);
-    EXPECT_EQ(AllocationsOfTwoAfterTwoWereDestroyed<Sized<5000>>(), 2);
+    // Past 4 KB the classes are 4 KB apart (a particle system's storage).
+    EXPECT_EQ(AllocationsOfTwoAfterTwoWereDestroyed<Sized<5000>>(), 0);
+    EXPECT_EQ(AllocationsOfTwoAfterTwoWereDestroyed<Sized<17600>>(), 0);
+    EXPECT_EQ(AllocationsOfTwoAfterTwoWereDestroyed<Sized<300000>>(), 2);
+}
+
+// A freed block serves a later request of any size in its class, and only those.
+TEST(ObjectTest, APooledBlockServesTheSizesOfItsClass) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "under the address sanitizer every block comes from the heap";
+#endif
+    struct Case {
+        std::size_t freed;
+        std::size_t asked;
+        bool sameBlock;
+    };
+    const Case cases[] = {
+        {24, 32, true},        {24, 33, false},
+        {4096, 4081, true},    {4096, 4097, false},
+        {17600, 16385, true},  {17600, 20480, true},
+        {17600, 20481, false}, {256 * 1024, 258049, true},
+    };
+    for (const Case& c : cases) {
+        void* first = PooledAllocate(c.freed);
+        PooledFree(first, c.freed);
+        void* next = PooledAllocate(c.asked);
+        EXPECT_EQ(next == first, c.sameBlock) << c.freed << " freed, " << c.asked << " asked";
+        PooledFree(next, c.asked);
+    }
 }
 
 TEST(ObjectTest, TypeKnowsItsNamesAndBaseChain) {
