@@ -6,6 +6,7 @@
 
 #include "engine/core/color.h"
 #include "engine/core/fields.h"
+#include "engine/core/pooled_memory.h"
 #include "engine/physics/collider.h"
 #include "engine/render/texture.h"
 #include "game/entities/element.h"
@@ -126,8 +127,9 @@ public:
     int32_t maxItemsCount = 10;
     float itemsIndent = 0.5f;
     int32_t maxAttemptsCount = 200;
-    // Topping templates to pick from; at least one.
-    std::vector<engine::TemplateAsset*> references;
+    // Topping templates to pick from; at least one. Pooled: the next level's spawners take the
+    // room the last ones left.
+    engine::PooledVector<engine::TemplateAsset*> references;
     glm::vec2 xRot{0.0f}, yRot{0.0f}, zRot{0.0f};
 
     void CreateItems();
