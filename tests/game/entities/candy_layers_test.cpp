@@ -15,13 +15,17 @@ namespace {
 
 class CandyLayersTest : public GameplayTest {};
 
-// Per layer, innermost first: C when its core draws, F when its fluff shell does, - otherwise.
+// Per layer, innermost first: C when its core draws whole, c when only a part of it draws, -
+// when none; F, f and - for its fluff shell.
 std::string Drawn(const Entities::CandyPart& candy) {
+    const auto mark = [](Entities::CandyRoll::Drawn drawn, char whole, char part) {
+        return drawn.count < 0 ? whole : drawn.count > 0 ? part : '-';
+    };
     std::string out;
     for (int i = 0; i < candy.GetRollsCount(); ++i) {
         const Entities::CandyRoll* roll = candy.GetRoll(i);
-        out += roll->IsCoreDrawn() ? 'C' : '-';
-        out += roll->IsFluffDrawn() ? 'F' : '-';
+        out += mark(roll->GetCoreDrawn(), 'C', 'c');
+        out += mark(roll->GetFluffDrawn(), 'F', 'f');
         out += ' ';
     }
     if (!out.empty()) {
