@@ -466,9 +466,6 @@ void CandyPart::CreateNewRoll(ResourceTrigger& trigger) {
     const float startSize = GetRollSize();
     roll.Init(static_cast<int>(candyRolls.size()), startSize, trigger);
     PrepareShapes(roll);
-    if (const int shape = ShapeOf(roll.GetSourceMesh()); shape >= 0) {
-        roll.SetDrawnMesh(shapes[static_cast<size_t>(shape)].mesh.get());
-    }
     roll.SetParent(this, false);
     roll.SetLocalPosition(glm::vec3(0.0f));
     roll.SetLocalRotation(glm::vec3(0.0f));
@@ -616,16 +613,20 @@ void CandyPart::Band(const engine::Mesh& source, Shape& out) {
     out.mesh->SetTriangles(sorted, 0, false);
 }
 
-int CandyPart::ShapeOf(const engine::Mesh* drawn) const {
-    if (drawn == nullptr) {
-        return -1;
-    }
+int CandyPart::ShapeFor(const engine::Mesh* source) const {
     for (size_t i = 0; i < shapes.size(); ++i) {
-        if (shapes[i].mesh.get() == drawn || shapes[i].source.Get() == drawn) {
-            return shapes[i].mesh && shapes[i].source &&
-                           shapes[i].version == shapes[i].source.Get()->Version()
-                       ? static_cast<int>(i)
-                       : -1;
+        const Shape& shape = shapes[i];
+        if (source != nullptr && shape.source.Get() == source) {
+            return shape.mesh && shape.version == source->Version() ? static_cast<int>(i) : -1;
+        }
+    }
+    return -1;
+}
+
+int CandyPart::ShapeOf(const engine::Mesh* drawn) const {
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        if (drawn != nullptr && shapes[i].mesh.get() == drawn) {
+            return static_cast<int>(i);
         }
     }
     return -1;
@@ -709,7 +710,17 @@ void CandyPart::UpdateDrawnRolls() {
     }
     seen.resize(candyRolls.size());
     for (size_t i = 0; i < candyRolls.size(); ++i) {
-        const CandyRoll* roll = candyRolls[i].Get();
+        CandyRoll* roll = candyRolls[i].Get();
+        if (roll != nullptr) {
+            // Each layer draws the banded copy of its shape (the same picture, in another order).
+            if (const int shape = ShapeFor(roll->GetSourceMesh()); shape >= 0) {
+                engine::Mesh* banded = shapes[static_cast<size_t>(shape)].mesh.get();
+                const auto* filter = roll->Owner().GetComponent<engine::MeshFilter>();
+                if (filter != nullptr && filter->SharedMesh() != banded) {
+                    roll->SetDrawnMesh(banded);
+                }
+            }
+        }
         Seen& s = seen[i];
         s.known = roll != nullptr && roll->GetShells(s.shells);
         s.coreShape = -1;

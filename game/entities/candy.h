@@ -209,7 +209,8 @@ protected:
     // The banded copy of every shape the layers take, made before the first layer is.
     void PrepareShapes(const CandyRoll& roll);
     static void Band(const engine::Mesh& source, Shape& out);
-    int ShapeOf(const engine::Mesh* drawn) const;
+    int ShapeFor(const engine::Mesh* source) const;  // the shape made from `source`
+    int ShapeOf(const engine::Mesh* drawn) const;    // the shape whose banded copy is `drawn`
     std::vector<Shape> shapes;
 
     struct Seen {
