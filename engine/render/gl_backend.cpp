@@ -15,6 +15,7 @@
 #include <iterator>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -34,6 +35,15 @@
 namespace engine {
 
 namespace {
+
+// The indices a mesh item draws: its own range, or its whole sub-mesh.
+std::pair<int32_t, int32_t> MeshRange(const DrawItem& item) {
+    if (item.indexCount > 0) {
+        return {static_cast<int32_t>(item.firstIndex), static_cast<int32_t>(item.indexCount)};
+    }
+    const SubMesh& sub = item.mesh->GetSubMesh(item.subMesh);
+    return {sub.indexStart, sub.indexCount};
+}
 
 uint32_t NextOwnerNumber() {
     static uint32_t next = 0;
@@ -1346,14 +1356,13 @@ void GlBackend::DrawItemNow(const DrawItem& item, const CameraPass& pass, bool o
     }
     SetMaterialUniforms(p, item, material);
     if (mesh != nullptr) {
-        const SubMesh& s = item.mesh->GetSubMesh(item.subMesh);
-        if (s.indexCount <= 0) {
+        const auto [start, count] = MeshRange(item);
+        if (count <= 0) {
             return;
         }
         BindVertexArray(mesh->vao);
-        glDrawElements(
-            GL_TRIANGLES, s.indexCount, GL_UNSIGNED_INT,
-            reinterpret_cast<void*>(static_cast<size_t>(s.indexStart) * sizeof(int32_t)));
+        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<size_t>(start) * sizeof(int32_t)));
     } else {
         BindVertexArray(dynVao_);
         glDrawElements(
@@ -1410,8 +1419,8 @@ void GlBackend::DrawShadowMap(const ShadowMapPass& shadow) {
         if (mesh == nullptr) {
             continue;
         }
-        const SubMesh& sub = item.mesh->GetSubMesh(item.subMesh);
-        if (sub.indexCount <= 0) {
+        const auto [start, count] = MeshRange(item);
+        if (count <= 0) {
             continue;
         }
         if (item.model != p.lastModel) {
@@ -1419,9 +1428,8 @@ void GlBackend::DrawShadowMap(const ShadowMapPass& shadow) {
             glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(item.model));
         }
         BindVertexArray(mesh->vao);
-        glDrawElements(
-            GL_TRIANGLES, sub.indexCount, GL_UNSIGNED_INT,
-            reinterpret_cast<void*>(static_cast<size_t>(sub.indexStart) * sizeof(int32_t)));
+        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<size_t>(start) * sizeof(int32_t)));
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     // Clip space to the map's texture space: the lit shader compares depths there.

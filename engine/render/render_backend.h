@@ -31,6 +31,8 @@ struct DrawItem {
     const Mesh* mesh = nullptr;  // null: a range of CameraPass::geometry
     int subMesh = 0;
     const Texture* mainTexture = nullptr;  // made-each-frame geometry: its "_MainTex"
+    // The range of the geometry's indices; for a mesh, a part of its list within the sub-mesh
+    // (a count of 0: the whole sub-mesh).
     uint32_t firstIndex = 0;
     uint32_t indexCount = 0;
     glm::mat4 model{1.0f};

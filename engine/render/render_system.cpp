@@ -69,6 +69,23 @@ struct Frustum {
     }
 };
 
+// Which indices of `subMesh` the renderer draws, into the item: none set means the whole
+// sub-mesh. False when its range leaves nothing to draw.
+bool DrawnIndices(const Renderer& renderer, const Mesh& mesh, int subMesh, DrawItem& item) {
+    if (!renderer.HasIndexRange()) {
+        return true;
+    }
+    const SubMesh& sub = mesh.GetSubMesh(subMesh);
+    const int32_t first = std::min(renderer.IndexRangeFirst(), std::max(sub.indexCount, 0));
+    const int32_t count = std::min(renderer.IndexRangeCount(), sub.indexCount - first);
+    if (count <= 0) {
+        return false;
+    }
+    item.firstIndex = static_cast<uint32_t>(sub.indexStart + first);
+    item.indexCount = static_cast<uint32_t>(count);
+    return true;
+}
+
 bool DrawsBefore(const DrawItem& a, const DrawItem& b) {
     if (a.queue != b.queue) {
         return a.queue < b.queue;
@@ -344,13 +361,17 @@ void RenderSystem::CollectDraws(const Camera& camera, const RenderView& view) {
                 if (material == nullptr) {
                     continue;
                 }
-                DrawItem& item = items_.emplace_back();
+                DrawItem drawn;
+                drawn.subMesh = std::min(slot, mesh->SubMeshCount() - 1);
+                if (!DrawnIndices(*renderer, *mesh, drawn.subMesh, drawn)) {
+                    continue;
+                }
+                DrawItem& item = items_.emplace_back(drawn);
                 item.renderer = renderer;
                 item.material = material;
                 item.rendererBlock = renderer->RendererBlock();
                 item.slotBlock = renderer->SlotBlock(slot);
                 item.mesh = mesh;
-                item.subMesh = std::min(slot, mesh->SubMeshCount() - 1);
                 item.model = model;
                 item.queue = material->RenderQueue();
                 item.sortingOrder = renderer->SortingOrder();
@@ -524,11 +545,15 @@ const ShadowMapPass* RenderSystem::PrepareShadowMap(const RenderView& view) {
                 material->RenderQueue() >= RenderQueue::kTransparentQueueStart) {
                 continue;
             }
-            DrawItem& item = shadowCasters_.emplace_back();
+            DrawItem drawn;
+            drawn.subMesh = std::min(slot, mesh->SubMeshCount() - 1);
+            if (!DrawnIndices(*renderer, *mesh, drawn.subMesh, drawn)) {
+                continue;
+            }
+            DrawItem& item = shadowCasters_.emplace_back(drawn);
             item.renderer = renderer;
             item.material = material;
             item.mesh = mesh;
-            item.subMesh = std::min(slot, mesh->SubMeshCount() - 1);
             item.model = model;
         }
     }

@@ -52,6 +52,11 @@ void Renderer::Resize(size_t count) {
     slots_.resize(count);
 }
 
+void Renderer::SetIndexRange(int32_t first, int32_t count) {
+    rangeFirst_ = std::max(first, 0);
+    rangeCount_ = count < 0 ? -1 : count;
+}
+
 void Renderer::SetSharedMaterial(Material* material) {
     if (slots_.empty()) {
         Resize(1);

@@ -69,6 +69,16 @@ public:
     int SortingOrder() const { return sortingOrder_; }
     void SetSortingOrder(int order) { sortingOrder_ = order; }
 
+    // Mesh renderers: only `count` indices from `first` of each sub-mesh are drawn (counted from
+    // the sub-mesh's start, clipped to it), for a shape part of which is known to be hidden; a
+    // count below zero draws all of them (the default). Bounds, shadows and the drawing order stay
+    // the whole mesh's; an empty range makes no draw but still casts.
+    void SetIndexRange(int32_t first, int32_t count);
+    void ClearIndexRange() { SetIndexRange(0, -1); }
+    bool HasIndexRange() const { return rangeCount_ >= 0; }
+    int32_t IndexRangeFirst() const { return rangeFirst_; }
+    int32_t IndexRangeCount() const { return rangeCount_; }
+
     // World-space box around what it draws.
     virtual Bounds GetBounds() const;
     bool IsVisible() const { return IsActiveAndEnabled(); }
@@ -109,6 +119,8 @@ private:
     ShadowCastingMode shadowCasting_ = ShadowCastingMode::On;
     bool receiveShadows_ = true;
     int32_t sortingOrder_ = 0;
+    int32_t rangeFirst_ = 0;
+    int32_t rangeCount_ = -1;
     uint64_t enableOrder_ = 0;
     bool registered_ = false;
     mutable std::vector<Material*> sharedView_;

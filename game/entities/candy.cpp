@@ -69,19 +69,11 @@ void CandyRoll::Init(int newIndex, float newStartSize, ResourceTrigger& resource
     rollType = resourceTrigger.impactType;
     resourceData = resourceTrigger.resourceData;
     FindParts();
-    SetDrawn(true, true);
+    SetDrawn({}, {});
     SetFluffyColors(resourceData.fluffyPrimaryColor, resourceData.fluffySecondaryColor);
     SetRollTexture(resourceData.texture);
-    if (!meshes.empty()) {
-        engine::Mesh* mesh = meshes[static_cast<size_t>(index) % meshes.size()];
-        if (auto* filter = Owner().GetComponent<engine::MeshFilter>()) {
-            filter->SetSharedMesh(mesh);
-        }
-        if (FluffyRoll* fluff = fluffyRoll.Get()) {
-            if (auto* filter = fluff->Owner().GetComponent<engine::MeshFilter>()) {
-                filter->SetSharedMesh(mesh);
-            }
-        }
+    if (engine::Mesh* mesh = GetSourceMesh()) {
+        SetDrawnMesh(mesh);
     }
     if (FluffyRoll* fluff = fluffyRoll.Get()) {
         if (auto* renderer = fluff->Owner().GetComponent<engine::Renderer>()) {
@@ -89,6 +81,21 @@ void CandyRoll::Init(int newIndex, float newStartSize, ResourceTrigger& resource
             if (engine::Material* material = renderer->GetMaterial()) {
                 material->SetRenderQueue(3000 + index);
             }
+        }
+    }
+}
+
+engine::Mesh* CandyRoll::GetSourceMesh() const {
+    return meshes.empty() ? nullptr : meshes[static_cast<size_t>(index) % meshes.size()];
+}
+
+void CandyRoll::SetDrawnMesh(engine::Mesh* mesh) {
+    if (auto* filter = Owner().GetComponent<engine::MeshFilter>()) {
+        filter->SetSharedMesh(mesh);
+    }
+    if (FluffyRoll* fluff = fluffyRoll.Get()) {
+        if (auto* filter = fluff->Owner().GetComponent<engine::MeshFilter>()) {
+            filter->SetSharedMesh(mesh);
         }
     }
 }
@@ -150,20 +157,72 @@ bool Unturned(const engine::Transform& t) {
     return std::abs(std::abs(t.LocalRotation().w) - 1.0f) < 1e-6f;
 }
 
-// Whether every slot of `renderer` draws opaque, so that its surface hides what lies behind it.
-bool DrawsOpaque(const engine::Renderer& renderer) {
-    if (renderer.GetDrawKind() != engine::Renderer::DrawKind::Mesh ||
-        renderer.GetShadowCastingMode() == engine::ShadowCastingMode::ShadowsOnly) {
+float MaterialFloat(const engine::Material& material, std::string_view name, float fallback) {
+    material.Properties().GetFloat(engine::Shader::PropertyToID(name), fallback);
+    return fallback;
+}
+
+// Depth tests as the GL backend reads them: 0 off, 2 less, 4 less or equal, 8 always.
+int DepthTest(const engine::Material& material) {
+    return static_cast<int>(MaterialFloat(material, "_ZTest", 4.0f));
+}
+
+// Whether what `material` draws is lost behind a nearer opaque surface: its depth test fails a
+// farther fragment.
+bool DepthTested(const engine::Material& material) {
+    const int test = DepthTest(material);
+    return test >= 1 && test <= 4;
+}
+
+// Whether `material` draws a solid surface that hides what lies behind it, whichever is drawn
+// first: opaque, writing depth, tested so that it wins over a farther fragment, and drawing the
+// faces turned towards the camera.
+bool HidesBehind(const engine::Material& material) {
+    if (material.RenderQueue() >= engine::RenderQueue::kTransparentQueueStart) {
+        return false;
+    }
+    const int test = DepthTest(material);
+    if ((test != 2 && test != 4) || MaterialFloat(material, "_ZWrite", 1.0f) == 0.0f ||
+        MaterialFloat(material, "_SrcBlend", 1.0f) != 1.0f ||
+        MaterialFloat(material, "_DstBlend", 0.0f) != 0.0f) {
+        return false;
+    }
+    const int program = engine::Shader::ProgramIndex(material.ShaderName());
+    const int programCull =
+        program >= 0
+            ? engine::Shader::ProgramAt(program).cull
+            : engine::Shader::ProgramAt(engine::Shader::ProgramIndex(engine::Shader::kLit)).cull;
+    const int cull =
+        static_cast<int>(MaterialFloat(material, "_Cull", static_cast<float>(programCull)));
+    return cull == 0 || cull == 2;
+}
+
+// Whether every slot of `renderer` satisfies `test`.
+template <class Test>
+bool EverySlot(const engine::Renderer& renderer, Test&& test) {
+    if (renderer.GetDrawKind() != engine::Renderer::DrawKind::Mesh) {
         return false;
     }
     for (int slot = 0; slot < std::max(renderer.MaterialCount(), 1); ++slot) {
         const engine::Material* material = renderer.MaterialAt(slot);
-        if (material == nullptr ||
-            material->RenderQueue() >= engine::RenderQueue::kTransparentQueueStart) {
+        if (material == nullptr || !test(*material)) {
             return false;
         }
     }
     return true;
+}
+
+// Whether `renderer` draws a surface that hides what lies behind it: every slot opaque, drawn
+// (not only its shadow) and not turned inside out.
+bool DrawsOpaque(const engine::Renderer& renderer) {
+    return renderer.IsVisible() &&
+           renderer.GetShadowCastingMode() != engine::ShadowCastingMode::ShadowsOnly &&
+           glm::determinant(glm::mat3(renderer.GetDrawMatrix())) > 0.0f &&
+           EverySlot(renderer, HidesBehind);
+}
+
+bool DrawsDepthTested(const engine::Renderer& renderer) {
+    return EverySlot(renderer, DepthTested);
 }
 }  // namespace
 
@@ -214,9 +273,12 @@ bool CandyRoll::GetShells(Shells& out) const {
     const engine::Bounds& bounds = coreMesh->GetBounds();
     out.centre = own.LocalPosition() + own.LocalScale() * bounds.center;
     out.core = bounds.extents * scale * coreFit.outside;
-    out.covered =
-        DrawsOpaque(*core) ? bounds.extents * scale * coreFit.inside * kMargin : glm::vec3(0.0f);
+    out.coreBounds = bounds.extents * scale;
+    out.covered = DrawsOpaque(*core) ? out.coreBounds * coreFit.inside * kMargin : glm::vec3(0.0f);
+    out.coreHideable = DrawsDepthTested(*core);
     out.fluff = out.core;  // none: the core stands for it
+    out.fluffBounds = out.coreBounds;
+    out.fluffHideable = out.coreHideable;
     if (const FluffyRoll* fluff = fluffyRoll.Get()) {
         const engine::Renderer* renderer = fluff->Owner().GetComponent<engine::Renderer>();
         const engine::Mesh* mesh = renderer != nullptr ? renderer->GetDrawMesh() : nullptr;
@@ -231,33 +293,43 @@ bool CandyRoll::GetShells(Shells& out) const {
         if (glm::any(glm::greaterThan(glm::abs(at - out.centre), glm::vec3(1e-5f)))) {
             return false;  // off the core's centre: no ball of the candy's holds it
         }
-        out.fluff =
-            mesh->GetBounds().extents * scale * glm::abs(shell.LocalScale()) * fluffFit.outside;
+        out.fluffBounds = mesh->GetBounds().extents * scale * glm::abs(shell.LocalScale());
+        out.fluff = out.fluffBounds * fluffFit.outside;
+        out.fluffHideable = DrawsDepthTested(*renderer);
     }
     return true;
 }
 
-void CandyRoll::SetDrawn(bool core, bool fluff) {
-    if (auto* renderer = Owner().GetComponent<engine::Renderer>()) {
-        renderer->SetEnabled(core);
-    }
-    if (FluffyRoll* shell = fluffyRoll.Get()) {
-        if (auto* renderer = shell->Owner().GetComponent<engine::Renderer>()) {
-            renderer->SetEnabled(fluff);
-        }
+namespace {
+engine::Renderer* FluffRenderer(FluffyRoll* shell) {
+    return shell != nullptr ? shell->Owner().GetComponent<engine::Renderer>() : nullptr;
+}
+
+void SetRange(engine::Renderer* renderer, CandyRoll::Drawn drawn) {
+    if (renderer != nullptr) {
+        renderer->SetIndexRange(drawn.first, drawn.count);
     }
 }
 
-bool CandyRoll::IsCoreDrawn() const {
-    const auto* renderer = Owner().GetComponent<engine::Renderer>();
-    return renderer != nullptr && renderer->Enabled();
+CandyRoll::Drawn RangeOf(const engine::Renderer* renderer) {
+    if (renderer == nullptr) {
+        return {0, 0};
+    }
+    return {renderer->IndexRangeFirst(), renderer->IndexRangeCount()};
+}
+}  // namespace
+
+void CandyRoll::SetDrawn(Drawn core, Drawn fluff) {
+    SetRange(Owner().GetComponent<engine::Renderer>(), core);
+    SetRange(FluffRenderer(fluffyRoll.Get()), fluff);
 }
 
-bool CandyRoll::IsFluffDrawn() const {
-    const FluffyRoll* shell = fluffyRoll.Get();
-    const auto* renderer =
-        shell != nullptr ? shell->Owner().GetComponent<engine::Renderer>() : nullptr;
-    return renderer != nullptr && renderer->Enabled();
+CandyRoll::Drawn CandyRoll::GetCoreDrawn() const {
+    return RangeOf(Owner().GetComponent<engine::Renderer>());
+}
+
+CandyRoll::Drawn CandyRoll::GetFluffDrawn() const {
+    return RangeOf(FluffRenderer(fluffyRoll.Get()));
 }
 
 void CandyRoll::Stick(Quoriel::Entities::Node& item) {
@@ -393,6 +465,7 @@ void CandyPart::CreateNewRoll(ResourceTrigger& trigger) {
     CandyRoll& roll = Managers::PoolsManager::CreateElement<CandyRoll>();
     const float startSize = GetRollSize();
     roll.Init(static_cast<int>(candyRolls.size()), startSize, trigger);
+    PrepareShapes(roll);
     roll.SetParent(this, false);
     roll.SetLocalPosition(glm::vec3(0.0f));
     roll.SetLocalRotation(glm::vec3(0.0f));
@@ -431,6 +504,7 @@ void CandyPart::ChangeRollSize(float newSize) {
 
 void CandyPart::UpdateRoll(ResourceTrigger& trigger) {
     engine::SceneObject* gateObject = &trigger.Owner();
+    growing = true;
     if (lastResourceTriggerGO.Get() != gateObject) {
         CreateNewRoll(trigger);
         Events::CandyLayerAdded.Call(static_cast<int>(candyRolls.size()));
@@ -443,6 +517,7 @@ void CandyPart::UpdateRoll(ResourceTrigger& trigger) {
         // would end its first step below its start and be dropped.
         ChangeRollSize(GetRollSize() + (g - b));
     }
+    growing = false;
     UpdateRollHeight();
     lastResourceTriggerGO = gateObject;
 }
@@ -457,36 +532,225 @@ void CandyPart::UpdateRollHeight() {
     UpdateDrawnRolls();
 }
 
+void CandyPart::PrepareShapes(const CandyRoll& roll) {
+    for (engine::Mesh* source : roll.meshes) {
+        if (source == nullptr || source->SubMeshCount() != 1) {
+            continue;  // a range would cut every sub-mesh alike: such shapes draw whole
+        }
+        Shape* slot = nullptr;
+        for (Shape& shape : shapes) {
+            if (shape.source.Get() == source) {
+                slot = &shape;
+                break;
+            }
+            if (slot == nullptr && !shape.source) {
+                slot = &shape;  // its mesh is gone: the place is free
+            }
+        }
+        if (slot == nullptr) {
+            slot = &shapes.emplace_back();
+        }
+        if (slot->source.Get() != source || slot->version != source->Version() || !slot->mesh) {
+            slot->source = engine::Weak<engine::Mesh>(*source);
+            slot->version = source->Version();
+            Band(*source, *slot);
+        }
+    }
+}
+
+void CandyPart::Band(const engine::Mesh& source, Shape& out) {
+    const glm::vec3 centre = source.GetBounds().center;
+    const glm::vec3 extents = glm::max(source.GetBounds().extents, glm::vec3(1e-6f));
+    const auto vertices = source.Vertices();
+    const auto indices = source.GetTriangles(0);
+    const auto at = [&](size_t k) {
+        const auto index = static_cast<size_t>(indices[k]);
+        return index < vertices.size() ? (vertices[index] - centre) / extents : glm::vec3(0.0f);
+    };
+    // A triangle's height is that of its highest corner, above or below the middle.
+    struct Triangle {
+        float height;
+        size_t at;
+    };
+    std::vector<Triangle> order;
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+        order.push_back(
+            {std::max({std::abs(at(i).y), std::abs(at(i + 1).y), std::abs(at(i + 2).y)}), i});
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Triangle& a, const Triangle& b) { return a.height > b.height; });
+    constexpr float kSameHeight = 1e-4f;
+    std::vector<int32_t> sorted;
+    sorted.reserve(order.size() * 3);
+    out.bands.clear();
+    for (const Triangle& t : order) {
+        if (out.bands.empty() ||
+            std::abs(order[static_cast<size_t>(out.bands.back().first / 3)].height - t.height) >
+                kSameHeight) {
+            out.bands.push_back({static_cast<int32_t>(sorted.size()), 0, {}});
+        }
+        Shape::Band& band = out.bands.back();
+        for (size_t k = t.at; k < t.at + 3; ++k) {
+            sorted.push_back(indices[k]);
+            const glm::vec3 u = at(k);
+            const glm::vec2 corner(u.x * u.x + u.z * u.z, u.y * u.y);
+            // Corners of one ring come as one (the larger of near twins stands for both).
+            bool merged = false;
+            for (glm::vec2& known : band.corners) {
+                if (glm::all(glm::lessThan(glm::abs(known - corner), glm::vec2(kSameHeight)))) {
+                    known = glm::max(known, corner);
+                    merged = true;
+                    break;
+                }
+            }
+            if (!merged) {
+                band.corners.push_back(corner);
+            }
+        }
+        band.count += 3;
+    }
+    out.mesh = source.Clone();
+    out.mesh->SetTriangles(sorted, 0, false);
+}
+
+int CandyPart::ShapeFor(const engine::Mesh* source) const {
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        const Shape& shape = shapes[i];
+        if (source != nullptr && shape.source.Get() == source) {
+            return shape.mesh && shape.version == source->Version() ? static_cast<int>(i) : -1;
+        }
+    }
+    return -1;
+}
+
+int CandyPart::ShapeOf(const engine::Mesh* drawn) const {
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        if (drawn != nullptr && shapes[i].mesh.get() == drawn) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+bool CandyPart::BandHidden(size_t layer, const glm::vec3& bounds, const Shape::Band& band) const {
+    // The nearest layers first: the one that hides a band is seldom far.
+    const size_t count = seen.size();
+    for (size_t step = 1; step < count; ++step) {
+        for (const size_t j : {layer + step, layer - step}) {
+            if (j >= count || !seen[j].known) {  // below zero wraps past the count
+                continue;
+            }
+            const CandyRoll::Shells& outer = seen[j].shells;
+            if (glm::any(glm::lessThanEqual(outer.covered, glm::vec3(0.0f))) ||
+                glm::any(glm::greaterThan(glm::abs(outer.centre - seen[layer].shells.centre),
+                                          glm::vec3(1e-5f)))) {
+                continue;
+            }
+            // A corner u (against the bounds) lies at u * bounds from the centre: inside the
+            // covered ball when the sum of (u * bounds / covered)^2 stays under 1. Around the
+            // axis the larger of the x and z weights stands for both.
+            const glm::vec3 w = (bounds / outer.covered) * (bounds / outer.covered);
+            const float around = std::max(w.x, w.z);
+            bool inside = true;
+            for (const glm::vec2& corner : band.corners) {
+                if (around * corner.x + w.y * corner.y >= 1.0f) {
+                    inside = false;
+                    break;
+                }
+            }
+            if (inside) {
+                return true;
+            }
+        }
+        if (step >= layer && layer + step + 1 >= count) {
+            break;
+        }
+    }
+    return false;
+}
+
+CandyRoll::Drawn CandyPart::VisibleBands(size_t layer, const glm::vec3& bounds,
+                                         const glm::vec3& ball, int shape) const {
+    if (shape < 0) {
+        // Not banded: hidden whole within one core, or drawn whole.
+        for (size_t j = 0; j < seen.size(); ++j) {
+            if (j != layer && seen[j].known &&
+                glm::all(glm::lessThanEqual(ball, seen[j].shells.covered)) &&
+                glm::all(
+                    glm::lessThanEqual(glm::abs(seen[j].shells.centre - seen[layer].shells.centre),
+                                       glm::vec3(1e-5f)))) {
+                return {0, 0};
+            }
+        }
+        return {};
+    }
+    // Hidden bands run in from either end; what lies between them draws.
+    const std::vector<Shape::Band>& bands = shapes[static_cast<size_t>(shape)].bands;
+    size_t first = 0;
+    while (first < bands.size() && BandHidden(layer, bounds, bands[first])) {
+        ++first;
+    }
+    if (first == bands.size()) {
+        return {0, 0};
+    }
+    size_t end = bands.size();
+    while (end > first + 1 && BandHidden(layer, bounds, bands[end - 1])) {
+        --end;
+    }
+    if (first == 0 && end == bands.size()) {
+        return {};
+    }
+    const Shape::Band& last = bands[end - 1];
+    return {bands[first].first, last.first + last.count - bands[first].first};
+}
+
 void CandyPart::UpdateDrawnRolls() {
+    if (growing) {
+        return;  // the growth step ends with the heights, and decides then
+    }
     seen.resize(candyRolls.size());
     for (size_t i = 0; i < candyRolls.size(); ++i) {
-        const CandyRoll* roll = candyRolls[i].Get();
-        seen[i].known = roll != nullptr && roll->GetShells(seen[i].shells);
+        CandyRoll* roll = candyRolls[i].Get();
+        if (roll != nullptr) {
+            // Each layer draws the banded copy of its shape (the same picture, in another order).
+            if (const int shape = ShapeFor(roll->GetSourceMesh()); shape >= 0) {
+                engine::Mesh* banded = shapes[static_cast<size_t>(shape)].mesh.get();
+                const auto* filter = roll->Owner().GetComponent<engine::MeshFilter>();
+                if (filter != nullptr && filter->SharedMesh() != banded) {
+                    roll->SetDrawnMesh(banded);
+                }
+            }
+        }
+        Seen& s = seen[i];
+        s.known = roll != nullptr && roll->GetShells(s.shells);
+        s.coreShape = -1;
+        s.fluffShape = -1;
+        if (s.known) {
+            const auto* core = roll->Owner().GetComponent<engine::Renderer>();
+            s.coreShape = ShapeOf(core != nullptr ? core->GetDrawMesh() : nullptr);
+            const FluffyRoll* fluff = roll->GetFluffyRoll();
+            const auto* shell =
+                fluff != nullptr ? fluff->Owner().GetComponent<engine::Renderer>() : nullptr;
+            s.fluffShape = shell != nullptr ? ShapeOf(shell->GetDrawMesh()) : s.coreShape;
+        }
     }
-    const auto within = [](const glm::vec3& inner, const glm::vec3& outer) {
-        return glm::all(glm::lessThanEqual(inner, outer));
-    };
     for (size_t i = 0; i < candyRolls.size(); ++i) {
         CandyRoll* roll = candyRolls[i].Get();
         if (roll == nullptr) {
             continue;
         }
-        bool coreHidden = false;
-        bool fluffHidden = false;
-        if (seen[i].known) {
-            const CandyRoll::Shells& self = seen[i].shells;
-            for (size_t j = i + 1; j < candyRolls.size() && !(coreHidden && fluffHidden); ++j) {
-                const CandyRoll::Shells& outer = seen[j].shells;
-                if (!seen[j].known ||
-                    glm::any(
-                        glm::greaterThan(glm::abs(outer.centre - self.centre), glm::vec3(1e-5f)))) {
-                    continue;
-                }
-                coreHidden = coreHidden || within(self.core, outer.covered);
-                fluffHidden = fluffHidden || within(self.fluff, outer.covered);
-            }
+        if (!seen[i].known) {
+            roll->SetDrawn({}, {});
+            continue;
         }
-        roll->SetDrawn(!coreHidden, !fluffHidden);
+        const CandyRoll::Shells& self = seen[i].shells;
+        const CandyRoll::Drawn core =
+            self.coreHideable ? VisibleBands(i, self.coreBounds, self.core, seen[i].coreShape)
+                              : CandyRoll::Drawn{};
+        const CandyRoll::Drawn fluff =
+            self.fluffHideable ? VisibleBands(i, self.fluffBounds, self.fluff, seen[i].fluffShape)
+                               : CandyRoll::Drawn{};
+        roll->SetDrawn(core, fluff);
     }
 }
 

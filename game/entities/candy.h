@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/color.h"
@@ -64,22 +65,40 @@ public:
     // The look the layer keeps (the start layer's comes from the settings, not its gate).
     void SetResourceData(const ResourceTrigger::ResourceData& data) { resourceData = data; }
     int GetIndex() const { return index; }
+    FluffyRoll* GetFluffyRoll() const { return fluffyRoll.Get(); }
 
     // The layer's surfaces in the candy's space, as balls around a shared centre: the half-sizes
-    // of what holds its core and its fluff shell, and of what its core (drawn opaque) is sure to
-    // cover, zero when it covers nothing. False when the layer cannot tell (turned against the
-    // candy, no mesh): it is then always drawn and hides nothing.
+    // of what holds its core and its fluff shell, of their meshes' bounds (the scale a vertex's
+    // place against its bounds takes) and of what its core (drawn opaque) is sure to cover, zero
+    // when it covers nothing. False when the layer cannot tell (turned against the candy, no
+    // mesh): it is then always drawn and hides nothing.
     struct Shells {
         glm::vec3 centre{0.0f};
         glm::vec3 core{0.0f};
         glm::vec3 fluff{0.0f};
+        glm::vec3 coreBounds{0.0f};
+        glm::vec3 fluffBounds{0.0f};
         glm::vec3 covered{0.0f};
+        bool fluffHideable = false;  // the shell is depth tested, so a core in front hides it
+        bool coreHideable = false;
     };
     bool GetShells(Shells& out) const;
-    // Whether the core and the fluff shell draw; a layer taken from the pool draws both.
-    void SetDrawn(bool core, bool fluff);
-    bool IsCoreDrawn() const;
-    bool IsFluffDrawn() const;
+    // Which indices of the core's and the fluff shell's mesh draw: `count` from `first`, all of
+    // them for a count below zero, none for 0. A layer taken from the pool draws all of both.
+    struct Drawn {
+        int32_t first = 0;
+        int32_t count = -1;
+    };
+    void SetDrawn(Drawn core, Drawn fluff);
+    Drawn GetCoreDrawn() const;
+    Drawn GetFluffDrawn() const;
+    // Whether any of the core or the fluff shell draws.
+    bool IsCoreDrawn() const { return GetCoreDrawn().count != 0; }
+    bool IsFluffDrawn() const { return GetFluffDrawn().count != 0; }
+    // The mesh the core and the fluff shell draw (the candy gives them its banded copy of the
+    // layer's shape).
+    void SetDrawnMesh(engine::Mesh* mesh);
+    engine::Mesh* GetSourceMesh() const;
 
     int GetPoolStartElementsCount() const override { return startElements; }
     // Makes what a layer's first use would make (its shell's material instance, the property
@@ -142,10 +161,11 @@ public:
     virtual void UpdateRollHeight();
     virtual bool ContainsNegativeRolls() const;
     void OnLateFrame() override;
-    // Draws only the layers that can be seen: a layer's core or fluff shell lying wholly within
-    // the core of a layer outside it is hidden by that core, whatever the camera's place outside
-    // the candy; the rest (the outermost few, and inner ones where an outer one is thin or still
-    // rising) draw. Made whenever a layer is added, grows or goes.
+    // Draws only what can be seen of the layers: the bands of a layer's core or fluff shell that
+    // lie wholly within the opaque core of another layer are hidden by it, whatever the camera's
+    // place outside the candy (inner layers stand taller, so an inner core hides an outer
+    // layer's ends and an outer core an inner layer's middle); each layer draws the one range of
+    // bands between. Made whenever a layer is added, grows or goes.
     void UpdateDrawnRolls();
 
     // The outermost layer; none while the candy has no layer or its outermost one is gone.
@@ -168,12 +188,44 @@ protected:
     engine::Weak<engine::SceneObject> lastResourceTriggerGO;
     engine::Weak<engine::CapsuleCollider> capsuleCollider;
     std::vector<engine::Weak<CandyRoll>> candyRolls;
+
+    // A layer shape with its triangles ordered from the poles to the middle in bands of the same
+    // height: what one layer's core hides of another is a run of bands at the start or the end
+    // of that list, so what shows is one range of it. Both sides of a band (above and below the
+    // middle) lie together, the layers being as tall below their centre as above.
+    struct Shape {
+        struct Band {
+            int32_t first = 0;
+            int32_t count = 0;
+            // Its corners against the bounds (a corner's place over the half-size on each
+            // axis): the squared distance from the axis and the squared height, x^2 + z^2 and y^2.
+            std::vector<glm::vec2> corners;
+        };
+        engine::Weak<engine::Mesh> source;
+        uint32_t version = 0;
+        std::unique_ptr<engine::Mesh> mesh;
+        std::vector<Band> bands;
+    };
+    // The banded copy of every shape the layers take, made before the first layer is.
+    void PrepareShapes(const CandyRoll& roll);
+    static void Band(const engine::Mesh& source, Shape& out);
+    int ShapeFor(const engine::Mesh* source) const;  // the shape made from `source`
+    int ShapeOf(const engine::Mesh* drawn) const;    // the shape whose banded copy is `drawn`
+    std::vector<Shape> shapes;
+
     struct Seen {
         CandyRoll::Shells shells;
+        int coreShape = -1;  // in `shapes`, -1 when the part draws no banded shape
+        int fluffShape = -1;
         bool known = false;
     };
+    // The range of a part's bands that no other layer's core hides.
+    CandyRoll::Drawn VisibleBands(size_t layer, const glm::vec3& bounds, const glm::vec3& ball,
+                                  int shape) const;
+    bool BandHidden(size_t layer, const glm::vec3& bounds, const Shape::Band& band) const;
     std::vector<Seen> seen;  // per layer, while deciding what draws
     bool isFirstTrigger = true;
+    bool growing = false;  // in a growth step: the heights that follow decide what draws
 };
 
 }  // namespace Quoriel::Application::Entities

@@ -1,5 +1,5 @@
-// Which of a candy's layers draw: a layer's core or fluff shell wholly inside the opaque core of a
-// layer outside it is hidden by that core and is not drawn; the rest are.
+// What of a candy's layers draws: the bands of a layer's core or fluff shell that lie inside the
+// opaque core of another layer are hidden by it and are not drawn; the rest are.
 
 #include <gtest/gtest.h>
 
@@ -15,13 +15,17 @@ namespace {
 
 class CandyLayersTest : public GameplayTest {};
 
-// Per layer, innermost first: C when its core draws, F when its fluff shell does, - otherwise.
+// Per layer, innermost first: C when its core draws whole, c when only a part of it draws, -
+// when none; F, f and - for its fluff shell.
 std::string Drawn(const Entities::CandyPart& candy) {
+    const auto mark = [](Entities::CandyRoll::Drawn drawn, char whole, char part) {
+        return drawn.count < 0 ? whole : drawn.count > 0 ? part : '-';
+    };
     std::string out;
     for (int i = 0; i < candy.GetRollsCount(); ++i) {
         const Entities::CandyRoll* roll = candy.GetRoll(i);
-        out += roll->IsCoreDrawn() ? 'C' : '-';
-        out += roll->IsFluffDrawn() ? 'F' : '-';
+        out += mark(roll->GetCoreDrawn(), 'C', 'c');
+        out += mark(roll->GetFluffDrawn(), 'F', 'f');
         out += ' ';
     }
     if (!out.empty()) {
@@ -30,7 +34,7 @@ std::string Drawn(const Entities::CandyPart& candy) {
     return out;
 }
 
-TEST_F(CandyLayersTest, OnlyLayersNotHiddenInsideAnOuterCoreDraw) {
+TEST_F(CandyLayersTest, OnlyPartsNotHiddenInsideAnotherCoreDraw) {
     engine::SceneObject& gateObject = Place("gate.strawberry", 200);
     Place("gate.lemon", 300);  // lends the start layer its impact
     AddControl();
@@ -44,20 +48,22 @@ TEST_F(CandyLayersTest, OnlyLayersNotHiddenInsideAnOuterCoreDraw) {
         std::string drawn;
     };
     std::vector<float> many(65, 0.05f);
-    std::string allDrawn = "CF";
-    for (size_t i = 0; i < many.size(); ++i) {
-        allDrawn += " CF";
-    }
     const Case cases[] = {
         {"a candy of one layer", 0.0f, {}, "CF"},
-        // Grown layers stand a little taller inside (each one's height loses a step outwards):
-        // their ends show past the cores around them.
-        {"three grown layers", 0.0f, {0.3f, 0.3f}, "CF CF CF"},
-        {"thin outer layers over a big one", 1.0f, {0.04f, 0.04f}, "CF CF CF"},
-        {"a layer still rising over grown ones", 0.0f, {0.3f, 0.3f, 0.01f}, "CF CF CF CF"},
-        // A flat new layer left behind when the candy moved on is inside what grew over it.
-        {"a layer that stopped rising under grown ones", 0.0f, {0.3f, 0.01f, 0.3f}, "CF CF -- CF"},
-        {"66 layers", 0.0f, many, allDrawn},
+        // Inner layers stand a little taller (each one's height loses a step outwards): an inner
+        // core hides the ends of the layers around it, an outer core their middles.
+        {"three grown layers", 0.0f, {0.3f, 0.3f}, "cf cf CF"},
+        {"thin outer layers over a big one", 1.0f, {0.04f, 0.04f}, "CF cf cf"},
+        // A flat layer (new, or left behind when the candy moved on) lies within the taller
+        // cores inside it, its fluff shell only partly.
+        {"a layer still rising over grown ones", 0.0f, {0.3f, 0.3f, 0.01f}, "cf cf CF -f"},
+        {"a layer that stopped rising under grown ones", 0.0f, {0.3f, 0.01f, 0.3f}, "cf cf -- CF"},
+        // The second layer, 0.05 over the first, lies within the cores on either side of it.
+        {"66 layers", 0.0f, many,
+         "cf -f "
+         "cf cf cf cf cf cf cf cf cf cf cf cf cf cf cf cf cf cf cf cf cf cf cf cf cf cf cf "
+         "cf cf cf cf cf cf cf cf cf cf cf cf cf cf cf cf cf cf cf cf cf cf cf cf cf cf "
+         "cF cF cF cF cF cF CF CF cF CF CF"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
