@@ -139,10 +139,11 @@ TEST_F(ShopTest, AnOwnedItemChosenColoursTheRunnerAndIsShownAfterARestart) {
     Click("outfit.1");  // owned: chosen again without paying
     EXPECT_EQ(CurrencyManager::Get(), balance);
     EXPECT_EQ(engine::Preferences::GetString("skins.outfit"), lilac.name);
-    for (const char* material :
-         {"Materials/Characters/runner.shirt", "Materials/Characters/runner.pants"}) {
-        EXPECT_EQ(RunnerColor(material), lilac.color) << material;
-    }
+    EXPECT_EQ(RunnerColor("Materials/Characters/runner.shirt"), lilac.color);
+    // The outfit is the shirt: the trousers keep their own colour, so the runner never wears
+    // one colour from neck to shoes.
+    EXPECT_EQ(RunnerColor("Materials/Characters/runner.pants"), (engine::Color{0, 0, 0, 0}))
+        << "the trousers are not overridden";
     Click("close");
     Run(0.5f);
 
