@@ -14,7 +14,7 @@
 # ANDROID_NDK_ROOT, or the newest under $ANDROID_HOME/ndk), and for --apk the Android SDK with a
 # platform (ANDROID_HOME), Gradle and SDL's Java sources in android/app/src/main/java/org/libsdl/app
 # (docs/android.md). It checks for them first and says what is missing.
-# The system's apt setup is left untouched: the source list and its index live in the cache.
+# The system's apt setup is left untouched (scripts/source-packages.sh).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -68,61 +68,13 @@ jobs=${JOBS:-8}
 cache_root=${XDG_CACHE_HOME:-$HOME/.cache}/flossrun-android
 sources=(libsdl2 freetype libsdl2-ttf bullet yaml-cpp fmtlib spdlog tinyobjloader openssl curl)
 
-mkdir -p "$cache_root/apt/lists/partial" "$cache_root/apt/archives/partial"
-apt_dir=$cache_root/apt
-
-# One build at a time works in the cache: a second one waits for the lock, then finds the prefix.
-exec 9>"$cache_root/lock"
-if ! flock -n 9; then
-  echo "android-deps: another build is using the library cache $cache_root; waiting for it" >&2
-  flock 9
-fi
-
-# One deb-src line per archive and suite the machine's own deb lines use (as scripts/web-deps.sh).
-src_list=$apt_dir/sources.list
-{
-  for f in /etc/apt/sources.list.d/*.sources; do
-    [[ -f "$f" ]] || continue
-    awk '
-      function flush(  n, i, s) {
-        if (uris != "" && suites != "") {
-          n = split(suites, s, " ")
-          for (i = 1; i <= n; i++) print "deb-src [signed-by=" key "] " uris " " s[i] " " comps
-        }
-        uris = suites = comps = key = ""
-      }
-      /^[[:space:]]*$/ { flush(); next }
-      /^URIs:/ { sub(/^URIs:[[:space:]]*/, ""); uris = $0 }
-      /^Suites:/ { sub(/^Suites:[[:space:]]*/, ""); suites = $0 }
-      /^Components:/ { sub(/^Components:[[:space:]]*/, ""); comps = $0 }
-      /^Signed-By:/ { sub(/^Signed-By:[[:space:]]*/, ""); key = $0 }
-      END { flush() }
-    ' "$f"
-  done
-  if [[ -f /etc/apt/sources.list ]]; then
-    grep -E '^[[:space:]]*deb[[:space:]]' /etc/apt/sources.list | sed -E 's/^[[:space:]]*deb[[:space:]]/deb-src /'
-  fi
-} | sort -u >"$src_list.new"
-mv "$src_list.new" "$src_list"
-
-apt_opts=(-o "Dir::Etc::sourcelist=$src_list" -o "Dir::Etc::sourceparts=-"
-  -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir" -o "Debug::NoLocking=1")
-
-stamp=$apt_dir/updated
-if [[ ! -f "$stamp" || -n $(find "$stamp" -mmin +1440 2>/dev/null) ]]; then
-  apt-get "${apt_opts[@]}" -qq update >&2
-  touch "$stamp"
-fi
-
-versions=()
-for p in "${sources[@]}"; do
-  v=$(apt-cache "${apt_opts[@]}" showsrc "$p" 2>/dev/null | awk -v p="$p" '$1 == "Package:" { ok = ($2 == p) } ok && $1 == "Version:" { print $2; exit }')
-  [[ -n "$v" ]] || { echo "android-deps: no source package $p in the archive" >&2; exit 1; }
-  versions+=("$p=$v")
-done
+# shellcheck source=scripts/source-packages.sh
+. "$here/source-packages.sh"
+source_packages_open "$cache_root" android-deps
+source_packages_versions "${sources[@]}"
 
 ndk_version=$(sed -n 's/^Pkg.Revision *= *//p' "$ndk/source.properties" 2>/dev/null || true)
-hash=$( (cat "$here/android-deps.sh"; echo "$ndk_version $api ${abis[*]}"; printf '%s\n' "${versions[@]}") |
+hash=$( (cat "$here/android-deps.sh" "$here/source-packages.sh"; echo "$ndk_version $api ${abis[*]}"; printf '%s\n' "${versions[@]}") |
   sha256sum | cut -c1-16)
 prefix=$cache_root/$hash
 work=$cache_root/work-$hash
@@ -170,11 +122,7 @@ if [[ ! -f "$prefix/.complete" ]]; then
   rm -rf "$work" "$prefix"
   mkdir -p "$work/src" "$prefix"
   echo "android-deps: building ${versions[*]} for ${abis[*]} into $prefix" >&2
-  (cd "$work/src" &&
-    for pv in "${versions[@]}"; do
-      apt-get "${apt_opts[@]}" -qq source --only-source "${pv%%=*}=${pv#*=}" >/dev/null 2>&1 ||
-        apt-get "${apt_opts[@]}" source --only-source "${pv%%=*}=${pv#*=}" >&2
-    done)
+  source_packages_fetch "$work/src"
   for abi in "${abis[@]}"; do
     # SDL is its own shared library, loaded by SDL's activity before the game's; the others are
     # linked into libmain.so.

@@ -4,7 +4,7 @@
 # outside the clone. The prefix is named after a hash of its inputs (this script, the emscripten
 # version, the source package versions), so it is reused until one of them changes.
 # Prints the prefix path as its last line of output.
-# The system's apt setup is left untouched: the source list and its index live in the cache.
+# The system's apt setup is left untouched (scripts/source-packages.sh).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -12,63 +12,13 @@ cache_root=${XDG_CACHE_HOME:-$HOME/.cache}/flossrun-web
 jobs=${JOBS:-8}
 sources=(libsdl2 freetype libsdl2-ttf bullet yaml-cpp fmtlib spdlog tinyobjloader)
 
-mkdir -p "$cache_root/apt/lists/partial" "$cache_root/apt/archives/partial"
-apt_dir=$cache_root/apt
-
-# One build at a time works in the cache (it empties its work folders first): a second one waits
-# for the lock, then finds the prefix the first one made. The lock goes with this process.
-exec 9>"$cache_root/lock"
-if ! flock -n 9; then
-  echo "web-deps: another build is using the library cache $cache_root; waiting for it" >&2
-  flock 9
-fi
-
-# One deb-src line per archive and suite the machine's own deb lines use.
-src_list=$apt_dir/sources.list
-{
-  for f in /etc/apt/sources.list.d/*.sources; do
-    [[ -f "$f" ]] || continue
-    awk '
-      function flush(  n, i, s) {
-        if (uris != "" && suites != "") {
-          n = split(suites, s, " ")
-          for (i = 1; i <= n; i++) print "deb-src [signed-by=" key "] " uris " " s[i] " " comps
-        }
-        uris = suites = comps = key = ""
-      }
-      /^[[:space:]]*$/ { flush(); next }
-      /^URIs:/ { sub(/^URIs:[[:space:]]*/, ""); uris = $0 }
-      /^Suites:/ { sub(/^Suites:[[:space:]]*/, ""); suites = $0 }
-      /^Components:/ { sub(/^Components:[[:space:]]*/, ""); comps = $0 }
-      /^Signed-By:/ { sub(/^Signed-By:[[:space:]]*/, ""); key = $0 }
-      END { flush() }
-    ' "$f"
-  done
-  if [[ -f /etc/apt/sources.list ]]; then
-    grep -E '^[[:space:]]*deb[[:space:]]' /etc/apt/sources.list | sed -E 's/^[[:space:]]*deb[[:space:]]/deb-src /'
-  fi
-} | sort -u >"$src_list.new"
-mv "$src_list.new" "$src_list"
-
-apt_opts=(-o "Dir::Etc::sourcelist=$src_list" -o "Dir::Etc::sourceparts=-"
-  -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir" -o "Debug::NoLocking=1")
-
-# Refresh the source index at most once a day; the versions it names are part of the hash.
-stamp=$apt_dir/updated
-if [[ ! -f "$stamp" || -n $(find "$stamp" -mmin +1440 2>/dev/null) ]]; then
-  apt-get "${apt_opts[@]}" -qq update >&2
-  touch "$stamp"
-fi
-
-versions=()
-for p in "${sources[@]}"; do
-  v=$(apt-cache "${apt_opts[@]}" showsrc "$p" 2>/dev/null | awk -v p="$p" '$1 == "Package:" { ok = ($2 == p) } ok && $1 == "Version:" { print $2; exit }')
-  [[ -n "$v" ]] || { echo "web-deps: no source package $p in the archive" >&2; exit 1; }
-  versions+=("$p=$v")
-done
+# shellcheck source=scripts/source-packages.sh
+. "$here/source-packages.sh"
+source_packages_open "$cache_root" web-deps
+source_packages_versions "${sources[@]}"
 
 emver=$(emcc --version 2>/dev/null | head -1)
-hash=$( (cat "$here/web-deps.sh"; echo "$emver"; printf '%s\n' "${versions[@]}") | sha256sum | cut -c1-16)
+hash=$( (cat "$here/web-deps.sh" "$here/source-packages.sh"; echo "$emver"; printf '%s\n' "${versions[@]}") | sha256sum | cut -c1-16)
 prefix=$cache_root/$hash
 if [[ -f "$prefix/.complete" ]]; then
   echo "$prefix"
@@ -81,11 +31,8 @@ rm -rf "$work" "$prefix"
 mkdir -p "$work" "$prefix"
 echo "web-deps: building ${versions[*]} into $prefix" >&2
 
+source_packages_fetch "$work"
 cd "$work"
-for pv in "${versions[@]}"; do
-  apt-get "${apt_opts[@]}" -qq source --only-source "${pv%%=*}=${pv#*=}" >/dev/null 2>&1 ||
-    apt-get "${apt_opts[@]}" source --only-source "${pv%%=*}=${pv#*=}" >&2
-done
 
 export NODE_PATH=/usr/share/nodejs
 common=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF
