@@ -89,6 +89,16 @@ public:
     bool itemized = false;
     std::vector<std::string> itemNames;
     std::vector<double> itemSeconds;
+    // With `itemized` and `sampled`: what the candy's draw items put into the picture, counted
+    // with occlusion queries (samples that passed the depth test, at the render scale) instead
+    // of timed.
+    bool sampled = false;
+    struct CandyCount {
+        int draws = 0;
+        long triangles = 0;
+        long samples = 0;
+    };
+    CandyCount fluff, cores;
     double seconds[kParts] = {};
     int passes = 0;  // camera passes of the last frame
 
@@ -203,6 +213,10 @@ private:
             if (itemized) {
                 for (size_t i = begin; i < end; ++i) {
                     rest.items = items.subspan(i, 1);
+                    if (sampled) {
+                        Count(items[i], rest);
+                        continue;
+                    }
                     const double before = seconds[part];
                     Timed(part, rest);
                     Keep(Describe(items[i], part), seconds[part] - before);
@@ -218,6 +232,37 @@ private:
             rest.overlay = pass.overlay;
             Timed(kUi, rest);
         }
+    }
+
+    // The samples a candy layer's core or fluff shell draws (in front of what is drawn before
+    // it), and its triangles.
+    void Count(const engine::DrawItem& item, const engine::CameraPass& alone) {
+        const engine::SceneObject* owner =
+            item.renderer != nullptr ? &item.renderer->Owner() : nullptr;
+        CandyCount* count = nullptr;
+        if (owner != nullptr && owner->GetComponent<Quoriel::Application::Entities::FluffyRoll>()) {
+            count = &fluff;
+        } else if (owner != nullptr &&
+                   owner->GetComponent<Quoriel::Application::Entities::CandyRoll>()) {
+            count = &cores;
+        }
+        if (count == nullptr || item.mesh == nullptr) {
+            inner_->RenderPass(alone);
+            return;
+        }
+        if (query_ == 0) {
+            glGenQueries(1, &query_);
+        }
+        glBeginQuery(GL_SAMPLES_PASSED, query_);
+        inner_->RenderPass(alone);
+        glEndQuery(GL_SAMPLES_PASSED);
+        GLuint samples = 0;
+        glGetQueryObjectuiv(query_, GL_QUERY_RESULT, &samples);
+        ++count->draws;
+        count->samples += samples;
+        count->triangles += (item.indexCount > 0 ? item.indexCount
+                                                 : item.mesh->GetSubMesh(item.subMesh).indexCount) /
+                            3;
     }
 
     static std::string Describe(const engine::DrawItem& item, Part part) {
@@ -242,6 +287,7 @@ private:
     }
 
     std::unique_ptr<engine::RenderBackend> inner_;
+    GLuint query_ = 0;
     bool worldPending_ = false;  // drawn at the render scale and not yet on the screen
 };
 
@@ -555,6 +601,27 @@ int main(int argc, char** argv) {
             std::printf("%8.3f  %s\n", b.timer->itemSeconds[i] * 1000.0 / kFrames,
                         b.timer->itemNames[i].c_str());
         }
+        // What the candy puts into the picture as played and grown: the fluff shells blend
+        // every sample that passes the depth test, so those are shaded whatever draws them.
+        b.timer->split = true;
+        b.timer->itemized = true;
+        b.timer->sampled = true;
+        for (const int layers : {b.layers, kManyLayers}) {
+            SetLayers(layers);
+            b.timer->fluff = {};
+            b.timer->cores = {};
+            Draw();
+            const auto& f = b.timer->fluff;
+            const auto& c = b.timer->cores;
+            std::printf(
+                "candy at %d layers: fluff shells %d draws, %ld triangles, %ld samples in front "
+                "of the opaque surfaces; cores %d draws, %ld triangles, %ld samples drawn\n",
+                layers, f.draws, f.triangles, f.samples, c.draws, c.triangles, c.samples);
+        }
+        SetLayers(b.layers);
+        b.timer->sampled = false;
+        b.timer->itemized = false;
+        b.timer->split = false;
     }
     benchmark::RegisterBenchmark("BusiestFrame/Whole", WholeFrame)
         ->Unit(benchmark::kMillisecond)
