@@ -96,6 +96,7 @@ public:
     struct CandyCount {
         int draws = 0;
         long triangles = 0;
+        long facing = 0;  // of them, turned towards the camera (the rest are culled)
         long samples = 0;
     };
     CandyCount fluff, cores;
@@ -260,9 +261,22 @@ private:
         glGetQueryObjectuiv(query_, GL_QUERY_RESULT, &samples);
         ++count->draws;
         count->samples += samples;
-        count->triangles += (item.indexCount > 0 ? item.indexCount
-                                                 : item.mesh->GetSubMesh(item.subMesh).indexCount) /
-                            3;
+        const engine::SubMesh& sub = item.mesh->GetSubMesh(item.subMesh);
+        const int32_t first =
+            item.indexCount > 0 ? static_cast<int32_t>(item.firstIndex) : sub.indexStart;
+        const int32_t end =
+            first + (item.indexCount > 0 ? static_cast<int32_t>(item.indexCount) : sub.indexCount);
+        const auto indices = item.mesh->Indices();
+        const auto vertices = item.mesh->Vertices();
+        const auto world = [&](int32_t k) {
+            return glm::vec3(item.model * glm::vec4(vertices[static_cast<size_t>(indices[k])], 1));
+        };
+        for (int32_t k = first; k + 2 < end; k += 3) {
+            const glm::vec3 a = world(k);
+            const glm::vec3 normal = glm::cross(world(k + 1) - a, world(k + 2) - a);
+            ++count->triangles;
+            count->facing += glm::dot(normal, alone.view.position - a) > 0.0f ? 1 : 0;
+        }
     }
 
     static std::string Describe(const engine::DrawItem& item, Part part) {
@@ -614,9 +628,11 @@ int main(int argc, char** argv) {
             const auto& f = b.timer->fluff;
             const auto& c = b.timer->cores;
             std::printf(
-                "candy at %d layers: fluff shells %d draws, %ld triangles, %ld samples in front "
-                "of the opaque surfaces; cores %d draws, %ld triangles, %ld samples drawn\n",
-                layers, f.draws, f.triangles, f.samples, c.draws, c.triangles, c.samples);
+                "candy at %d layers: fluff shells %d draws, %ld triangles (%ld facing the camera), "
+                "%ld samples in front of the opaque surfaces; cores %d draws, %ld triangles (%ld "
+                "facing), %ld samples drawn\n",
+                layers, f.draws, f.triangles, f.facing, f.samples, c.draws, c.triangles, c.facing,
+                c.samples);
         }
         SetLayers(b.layers);
         b.timer->sampled = false;
