@@ -97,6 +97,7 @@ public:
         int draws = 0;
         long triangles = 0;
         long facing = 0;  // of them, turned towards the camera (the rest are culled)
+        long seen = 0;    // with at least one sample in the picture
         long samples = 0;
     };
     CandyCount fluff, cores;
@@ -271,12 +272,29 @@ private:
         const auto world = [&](int32_t k) {
             return glm::vec3(item.model * glm::vec4(vertices[static_cast<size_t>(indices[k])], 1));
         };
+        // Each triangle again on its own, writing nothing, with the program and the mesh the
+        // item left bound: whether any of its samples reached the picture.
+        GLboolean depthWrites = GL_FALSE;
+        glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+        GLboolean colourWrites[4] = {};
+        glGetBooleanv(GL_COLOR_WRITEMASK, colourWrites);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        glDepthMask(GL_FALSE);
         for (int32_t k = first; k + 2 < end; k += 3) {
             const glm::vec3 a = world(k);
             const glm::vec3 normal = glm::cross(world(k + 1) - a, world(k + 2) - a);
             ++count->triangles;
             count->facing += glm::dot(normal, alone.view.position - a) > 0.0f ? 1 : 0;
+            glBeginQuery(GL_SAMPLES_PASSED, query_);
+            glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(static_cast<size_t>(k) * sizeof(int32_t)));
+            glEndQuery(GL_SAMPLES_PASSED);
+            GLuint own = 0;
+            glGetQueryObjectuiv(query_, GL_QUERY_RESULT, &own);
+            count->seen += own > 0 ? 1 : 0;
         }
+        glColorMask(colourWrites[0], colourWrites[1], colourWrites[2], colourWrites[3]);
+        glDepthMask(depthWrites);
     }
 
     static std::string Describe(const engine::DrawItem& item, Part part) {
@@ -628,11 +646,12 @@ int main(int argc, char** argv) {
             const auto& f = b.timer->fluff;
             const auto& c = b.timer->cores;
             std::printf(
-                "candy at %d layers: fluff shells %d draws, %ld triangles (%ld facing the camera), "
-                "%ld samples in front of the opaque surfaces; cores %d draws, %ld triangles (%ld "
-                "facing), %ld samples drawn\n",
-                layers, f.draws, f.triangles, f.facing, f.samples, c.draws, c.triangles, c.facing,
-                c.samples);
+                "candy at %d layers: fluff shells %d draws, %ld triangles (%ld facing the camera, "
+                "%ld with a sample in the picture), %ld samples in front of the opaque surfaces; "
+                "cores %d draws, %ld triangles (%ld facing, %ld in the picture), %ld samples "
+                "drawn\n",
+                layers, f.draws, f.triangles, f.facing, f.seen, f.samples, c.draws, c.triangles,
+                c.facing, c.seen, c.samples);
         }
         SetLayers(b.layers);
         b.timer->sampled = false;
