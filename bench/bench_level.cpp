@@ -89,6 +89,18 @@ public:
     bool itemized = false;
     std::vector<std::string> itemNames;
     std::vector<double> itemSeconds;
+    // With `itemized` and `sampled`: what the candy's draw items put into the picture, counted
+    // with occlusion queries (samples that passed the depth test, at the render scale) instead
+    // of timed.
+    bool sampled = false;
+    struct CandyCount {
+        int draws = 0;
+        long triangles = 0;
+        long facing = 0;  // of them, turned towards the camera (the rest are culled)
+        long seen = 0;    // with at least one sample in the picture
+        long samples = 0;
+    };
+    CandyCount fluff, cores;
     double seconds[kParts] = {};
     int passes = 0;  // camera passes of the last frame
 
@@ -203,6 +215,10 @@ private:
             if (itemized) {
                 for (size_t i = begin; i < end; ++i) {
                     rest.items = items.subspan(i, 1);
+                    if (sampled) {
+                        Count(items[i], rest);
+                        continue;
+                    }
                     const double before = seconds[part];
                     Timed(part, rest);
                     Keep(Describe(items[i], part), seconds[part] - before);
@@ -218,6 +234,67 @@ private:
             rest.overlay = pass.overlay;
             Timed(kUi, rest);
         }
+    }
+
+    // The samples a candy layer's core or fluff shell draws (in front of what is drawn before
+    // it), and its triangles.
+    void Count(const engine::DrawItem& item, const engine::CameraPass& alone) {
+        const engine::SceneObject* owner =
+            item.renderer != nullptr ? &item.renderer->Owner() : nullptr;
+        CandyCount* count = nullptr;
+        if (owner != nullptr && owner->GetComponent<Quoriel::Application::Entities::FluffyRoll>()) {
+            count = &fluff;
+        } else if (owner != nullptr &&
+                   owner->GetComponent<Quoriel::Application::Entities::CandyRoll>()) {
+            count = &cores;
+        }
+        if (count == nullptr || item.mesh == nullptr) {
+            inner_->RenderPass(alone);
+            return;
+        }
+        if (query_ == 0) {
+            glGenQueries(1, &query_);
+        }
+        glBeginQuery(GL_SAMPLES_PASSED, query_);
+        inner_->RenderPass(alone);
+        glEndQuery(GL_SAMPLES_PASSED);
+        GLuint samples = 0;
+        glGetQueryObjectuiv(query_, GL_QUERY_RESULT, &samples);
+        ++count->draws;
+        count->samples += samples;
+        const engine::SubMesh& sub = item.mesh->GetSubMesh(item.subMesh);
+        const int32_t first =
+            item.indexCount > 0 ? static_cast<int32_t>(item.firstIndex) : sub.indexStart;
+        const int32_t end =
+            first + (item.indexCount > 0 ? static_cast<int32_t>(item.indexCount) : sub.indexCount);
+        const auto indices = item.mesh->Indices();
+        const auto vertices = item.mesh->Vertices();
+        const auto world = [&](int32_t k) {
+            return glm::vec3(item.model * glm::vec4(vertices[static_cast<size_t>(indices[k])], 1));
+        };
+        // Each triangle again on its own, writing nothing, with the program and the mesh the
+        // item left bound: whether any of its samples reached the picture.
+        GLboolean depthWrites = GL_FALSE;
+        glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+        GLboolean colourWrites[4] = {};
+        glGetBooleanv(GL_COLOR_WRITEMASK, colourWrites);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        glDepthMask(GL_FALSE);
+        for (int32_t k = first; k + 2 < end; k += 3) {
+            const glm::vec3 a = world(k);
+            const glm::vec3 normal = glm::cross(world(k + 1) - a, world(k + 2) - a);
+            ++count->triangles;
+            count->facing += glm::dot(normal, alone.view.position - a) > 0.0f ? 1 : 0;
+            glBeginQuery(GL_SAMPLES_PASSED, query_);
+            glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(static_cast<size_t>(k) * sizeof(int32_t)));
+            glEndQuery(GL_SAMPLES_PASSED);
+            GLuint own = 0;
+            glGetQueryObjectuiv(query_, GL_QUERY_RESULT, &own);
+            count->seen += own > 0 ? 1 : 0;
+        }
+        glColorMask(colourWrites[0], colourWrites[1], colourWrites[2], colourWrites[3]);
+        glDepthMask(depthWrites);
     }
 
     static std::string Describe(const engine::DrawItem& item, Part part) {
@@ -242,6 +319,7 @@ private:
     }
 
     std::unique_ptr<engine::RenderBackend> inner_;
+    GLuint query_ = 0;
     bool worldPending_ = false;  // drawn at the render scale and not yet on the screen
 };
 
@@ -555,6 +633,30 @@ int main(int argc, char** argv) {
             std::printf("%8.3f  %s\n", b.timer->itemSeconds[i] * 1000.0 / kFrames,
                         b.timer->itemNames[i].c_str());
         }
+        // What the candy puts into the picture as played and grown: the fluff shells blend
+        // every sample that passes the depth test, so those are shaded whatever draws them.
+        b.timer->split = true;
+        b.timer->itemized = true;
+        b.timer->sampled = true;
+        for (const int layers : {b.layers, kManyLayers}) {
+            SetLayers(layers);
+            b.timer->fluff = {};
+            b.timer->cores = {};
+            Draw();
+            const auto& f = b.timer->fluff;
+            const auto& c = b.timer->cores;
+            std::printf(
+                "candy at %d layers: fluff shells %d draws, %ld triangles (%ld facing the camera, "
+                "%ld with a sample in the picture), %ld samples in front of the opaque surfaces; "
+                "cores %d draws, %ld triangles (%ld facing, %ld in the picture), %ld samples "
+                "drawn\n",
+                layers, f.draws, f.triangles, f.facing, f.seen, f.samples, c.draws, c.triangles,
+                c.facing, c.seen, c.samples);
+        }
+        SetLayers(b.layers);
+        b.timer->sampled = false;
+        b.timer->itemized = false;
+        b.timer->split = false;
     }
     benchmark::RegisterBenchmark("BusiestFrame/Whole", WholeFrame)
         ->Unit(benchmark::kMillisecond)
