@@ -67,8 +67,9 @@ public:
         invokeCount = static_cast<int>(count);
         changed_ = false;
         try {
-            // Four call sites to a turn: one indirect call site run back to back cost half as
-            // much again per handler as the same calls spread over a few sites.
+            // Four call sites to a turn: one indirect call site taken back to back ran at one of
+            // two speeds from run to run, the slower some 1.4 times the faster; four sites keep
+            // to the faster.
             for (;;) {
                 if (!Step(handlers, index, count, args...) ||
                     !Step(handlers, index, count, args...) ||
