@@ -67,20 +67,16 @@ public:
         invokeCount = static_cast<int>(count);
         changed_ = false;
         try {
+            // Four call sites to a turn: one indirect call site taken back to back ran at one of
+            // two speeds from run to run, the slower some 1.4 times the faster; four sites keep
+            // to the faster.
             for (;;) {
-                // Runs in place: a delegate reads what it needs before the handler's code runs,
-                // so a handler may add to the list (and move its storage) while it runs.
-                handlers[index](args...);
-                if (changed_) [[unlikely]] {
-                    changed_ = false;
-                    handlers = subscribers.data();
-                    index = invokePointer;
-                    count = invokeCount;
-                }
-                if (++index >= count) {
+                if (!Step(handlers, index, count, args...) ||
+                    !Step(handlers, index, count, args...) ||
+                    !Step(handlers, index, count, args...) ||
+                    !Step(handlers, index, count, args...)) {
                     break;
                 }
-                invokePointer = static_cast<int>(index);
             }
         } catch (...) {
             // A call this one is nested in reads the cursor afresh when the exception is caught
@@ -183,6 +179,25 @@ private:
     int invokeCount = 0;
     // Set by every change to the list or the cursor, so that a running call reads them afresh.
     bool changed_ = false;
+
+    // Runs the handler at `index` and moves on; false when the call is over.
+    [[gnu::always_inline]] bool Step(const Subscriber*& handlers, std::ptrdiff_t& index,
+                                     std::ptrdiff_t& count, Args&... args) {
+        // Runs in place: a delegate reads what it needs before the handler's code runs, so a
+        // handler may add to the list (and move its storage) while it runs.
+        handlers[index](args...);
+        if (changed_) [[unlikely]] {
+            changed_ = false;
+            handlers = subscribers.data();
+            index = invokePointer;
+            count = invokeCount;
+        }
+        if (++index >= count) {
+            return false;
+        }
+        invokePointer = static_cast<int>(index);
+        return true;
+    }
 
     void Append(const Subscriber& handler) {
         subscribers.push_back(handler);

@@ -95,6 +95,10 @@ void Dispatch(benchmark::State& state) {
         peer.Call();
     }
     benchmark::DoNotOptimize(counter);
+    // Every side must have run every handler on every call, or its time says nothing.
+    if (counter != static_cast<long>(state.iterations()) * handlers) {
+        state.SkipWithError("the handlers ran a different number of times than called");
+    }
     state.SetItemsProcessed(state.iterations() * handlers);
 }
 

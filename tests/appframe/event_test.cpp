@@ -123,7 +123,16 @@ INSTANTIATE_TEST_SUITE_P(
                     DispatchCase{"FirstCallsAgain", "AB", {{'A', "!!"}}, "AAB", "AB"},
                     DispatchCase{"MiddleCallsAgain", "ABC", {{'B', "!!"}}, "ABABC", "ABC"},
                     DispatchCase{
-                        "RemovesItselfThenCallsAgain", "ABC", {{'A', "-A!!"}}, "ABC", "BC"}),
+                        "RemovesItselfThenCallsAgain", "ABC", {{'A', "-A!!"}}, "ABC", "BC"},
+                    // Six handlers: the walk runs several to a turn, and a change may land
+                    // anywhere in one.
+                    DispatchCase{"SixHandlers", "ABCDEF", {}, "ABCDEF", "ABCDEF"},
+                    DispatchCase{"FourthRemovesFifth", "ABCDEF", {{'D', "-E"}}, "ABCDF", "ABCDF"},
+                    DispatchCase{"FifthCutsItAndB", "ABCDEF", {{'E', "-E-B"}}, "ABCDEF", "ACDF"},
+                    DispatchCase{"FirstRemovesSixth", "ABCDEF", {{'A', "-F"}}, "ABCDE", "ABCDE"},
+                    DispatchCase{"FourthCalls", "ABCDEF", {{'D', "!!"}}, "ABCDABCDEF", "ABCDEF"},
+                    DispatchCase{"FifthCutsAFB", "ABCDEF", {{'E', "-A-F-B!!"}}, "ABCDECDE", "CDE"},
+                    DispatchCase{"LastAddsTwo", "ABCDEF", {{'F', "+G+H"}}, "ABCDEF", "ABCDEFGH"}),
     [](const testing::TestParamInfo<DispatchCase>& info) { return info.param.name; });
 
 TEST(EventTest, NestedCallLeavesTheCursorAtTheEnd) {
