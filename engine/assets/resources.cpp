@@ -3,6 +3,7 @@
 #include "engine/core/field_copy.h"
 
 #include <fmt/format.h>
+#include <yaml-cpp/eventhandler.h>
 #include <yaml-cpp/yaml.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "engine/assets/templates.h"
 #include "engine/assets/yaml.h"
 #include "engine/assets/yaml_prefetch.h"
+#include "engine/core/fields.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -35,6 +37,8 @@ struct Store {
     std::vector<LoaderEntry> loaders;  // in the order that decides between files sharing a path
     std::map<std::string, std::unique_ptr<Asset>, std::less<>> assets;
     std::set<std::string, std::less<>> loading;
+    // Moves on whenever assets go away, so lazy references drop what they kept.
+    uint64_t generation = 1;
 
     Store();
 };
@@ -200,6 +204,26 @@ bool CanProduce(const Type& produces, const Type& wanted) {
     return produces.IsDerivedFrom(wanted) || wanted.IsDerivedFrom(produces);
 }
 
+std::string NotFound(const Store& s, const std::string& path) {
+    std::string error = fmt::format("resource '{}' not found", path);
+    if (const size_t dot = path.rfind('.'); dot != std::string::npos &&
+                                            FindLoader(s, std::string_view(path).substr(dot + 1)) &&
+                                            s.source->IsFile(path)) {
+        error += " (a resource path has no extension)";
+    }
+    return error;
+}
+
+// The loader that reads `path`: the first whose file is there.
+const LoaderEntry* FileLoader(const Store& s, const std::string& path) {
+    for (const LoaderEntry& e : s.loaders) {
+        if (s.source->IsFile(path + "." + e.extension)) {
+            return &e;
+        }
+    }
+    return nullptr;
+}
+
 Asset* LoadFile(const std::string& path, std::string& error) {
     Store& s = GetStore();
     if (s.loading.count(path) != 0) {
@@ -213,12 +237,7 @@ Asset* LoadFile(const std::string& path, std::string& error) {
         }
     }
     if (found.empty()) {
-        error = fmt::format("resource '{}' not found", path);
-        if (const size_t dot = path.rfind('.');
-            dot != std::string::npos && FindLoader(s, std::string_view(path).substr(dot + 1)) &&
-            s.source->IsFile(path)) {
-            error += " (a resource path has no extension)";
-        }
+        error = NotFound(s, path);
         return nullptr;
     }
     const LoaderEntry& loader = *found.front();
@@ -338,6 +357,56 @@ Asset* Resources::TryLoad(std::string_view path, const Type& type, std::string& 
     return asset;
 }
 
+bool Resources::Locate(std::string_view path, const Type& type, std::string& normal,
+                       std::string& error) {
+    error.clear();
+    if (!Normalise(path, normal, error)) {
+        return false;
+    }
+    if (normal.empty()) {
+        error = "the resource path is empty";
+        return false;
+    }
+    const Store& s = GetStore();
+    if (auto it = s.assets.find(normal); it != s.assets.end()) {
+        if (!it->second->GetType().IsDerivedFrom(type)) {
+            error = fmt::format("resource '{}' is of type {}, not {}", normal,
+                                it->second->GetType().FullName(), type.FullName());
+            return false;
+        }
+        return true;
+    }
+    const LoaderEntry* loader = FileLoader(s, normal);
+    if (loader == nullptr) {
+        error = NotFound(s, normal);
+        return false;
+    }
+    if (!CanProduce(*loader->produces, type)) {
+        error = fmt::format("resource '{}' is a .{} file, which makes no {}", normal,
+                            loader->extension, type.FullName());
+        return false;
+    }
+    return true;
+}
+
+Asset* Resources::Resolve(const AssetRefBase& ref, const Type& type) {
+    const uint64_t generation = GetStore().generation;
+    if (ref.tried_ && ref.generation_ == generation) {
+        return ref.asset_;
+    }
+    ref.asset_ = ref.path_.empty() ? nullptr : Load(ref.path_, type);
+    ref.tried_ = true;
+    ref.generation_ = generation;
+    return ref.asset_;
+}
+
+void Resources::SetReference(AssetRefBase& ref, Asset* asset) {
+    ref.path_ = asset != nullptr ? asset->Path() : std::string();
+    ref.asset_ = asset;
+    ref.tried_ = true;
+    ref.generation_ = GetStore().generation;
+}
+
 Asset* Resources::Load(std::string_view path, const Type& type) {
     std::string error;
     Asset* asset = TryLoad(path, type, error);
@@ -349,10 +418,189 @@ Asset* Resources::Load(std::string_view path, const Type& type) {
 
 namespace {
 
-// Whether the template file `file` may have a `componentType` on its root: read from the file's
-// document without building it. Anything the template loader would complain about counts as a
+using TypeFilter = std::function<bool(const Type&)>;
+
+bool Wanted(const Type* type, const Type& componentType, const TypeFilter& filter) {
+    // An unknown name may be the asked type misspelt: the loader builds the file and says so,
+    // naming it, instead of the template going unseen.
+    return type == nullptr || (type->IsDerivedFrom(componentType) && (!filter || filter(*type)));
+}
+
+// Reads a template file's root components from the start of the file only, as the parser's
+// events come, and stops once they are known: a large template is not parsed whole to learn
+// that its root is not wanted. Anything the template loader would complain about counts as a
 // yes, so that the complaint is still made when it loads.
-bool RootMayHave(const std::string& file, const Type& componentType) {
+class RootComponents final : public YAML::EventHandler {
+public:
+    struct Decided {};
+
+    RootComponents(const Type& componentType, const TypeFilter& filter)
+        : componentType_(componentType), filter_(filter) {}
+
+    bool Verdict() const { return verdict_; }
+
+    void OnDocumentStart(const YAML::Mark&) override {}
+    void OnDocumentEnd() override { Decide(false); }
+    void OnNull(const YAML::Mark&, YAML::anchor_t) override { Leaf(nullptr); }
+    void OnAlias(const YAML::Mark&, YAML::anchor_t) override { Alias(); }
+    void OnScalar(const YAML::Mark&, const std::string&, YAML::anchor_t,
+                  const std::string& value) override {
+        Leaf(&value);
+    }
+    void OnSequenceStart(const YAML::Mark&, const std::string&, YAML::anchor_t,
+                         YAML::EmitterStyle::value) override {
+        Open(false);
+    }
+    void OnSequenceEnd() override { Close(); }
+    void OnMapStart(const YAML::Mark&, const std::string&, YAML::anchor_t,
+                    YAML::EmitterStyle::value) override {
+        Open(true);
+    }
+    void OnMapEnd() override { Close(); }
+
+private:
+    // The document's top map, the template's root object, its component list, one component.
+    enum class Role { Top, Template, Components, Component, Other };
+    struct Frame {
+        Role role;
+        bool map;
+        bool isKey;         // a container used as a key of its parent
+        bool atKey = true;  // a map: the next node is a key
+        std::string key;    // a map: the key whose value comes next
+    };
+
+    [[noreturn]] void Decide(bool verdict) {
+        verdict_ = verdict;
+        throw Decided{};
+    }
+
+    // Keys that the template loader reads, and a merge key that could bring them in.
+    static bool Watched(Role role) {
+        return role == Role::Top || role == Role::Template || role == Role::Component;
+    }
+    bool Is(const Frame& f, Role role, std::string_view key) const {
+        return f.role == role && !f.atKey && f.key == key;
+    }
+    void ValueDone(Frame& f) {
+        if (f.map) {
+            f.atKey = true;
+        }
+    }
+
+    void Leaf(const std::string* value) {
+        if (stack_.empty()) {
+            Decide(false);  // a scalar document: text
+        }
+        Frame& f = stack_.back();
+        if (f.map && f.atKey) {
+            f.key = value != nullptr ? *value : std::string();
+            f.atKey = false;
+            if (Watched(f.role) && f.key == "<<") {
+                Decide(true);
+            }
+            return;
+        }
+        if (Is(f, Role::Top, "template") || Is(f, Role::Template, "components")) {
+            Decide(true);  // not a map, not a list: the loader says so
+        }
+        if (Is(f, Role::Component, "type") && value != nullptr &&
+            Wanted(TypeRegistry::Find(*value), componentType_, filter_)) {
+            Decide(true);
+        }
+        ValueDone(f);
+    }
+
+    void Alias() {
+        if (stack_.empty()) {
+            Decide(true);
+        }
+        Frame& f = stack_.back();
+        if (f.map && f.atKey) {
+            f.key.clear();
+            f.atKey = false;
+            if (Watched(f.role)) {
+                Decide(true);
+            }
+            return;
+        }
+        // Whatever it stands for is not known here: let the loader see.
+        if (Is(f, Role::Top, "template") || Is(f, Role::Template, "components") ||
+            f.role == Role::Components || Is(f, Role::Component, "type")) {
+            Decide(true);
+        }
+        ValueDone(f);
+    }
+
+    void Open(bool map) {
+        if (stack_.empty()) {
+            if (!map) {
+                Decide(false);  // a list document: text
+            }
+            stack_.push_back({Role::Top, true, false, true, {}});
+            return;
+        }
+        Frame& f = stack_.back();
+        Role role = Role::Other;
+        bool isKey = false;
+        if (f.map && f.atKey) {
+            isKey = true;
+            f.key.clear();
+            f.atKey = false;
+        } else if (Is(f, Role::Top, "template")) {
+            if (!map) {
+                Decide(true);
+            }
+            role = Role::Template;
+        } else if (Is(f, Role::Template, "components")) {
+            if (map) {
+                Decide(true);
+            }
+            role = Role::Components;
+        } else if (f.role == Role::Components && map) {
+            role = Role::Component;
+        }
+        stack_.push_back({role, map, isKey, true, {}});
+    }
+
+    void Close() {
+        const Frame closed = std::move(stack_.back());
+        stack_.pop_back();
+        if (closed.role == Role::Components || closed.role == Role::Template ||
+            closed.role == Role::Top) {
+            Decide(false);  // no wanted component, no components, no template
+        }
+        if (!stack_.empty() && !closed.isKey) {
+            ValueDone(stack_.back());
+        }
+    }
+
+    const Type& componentType_;
+    const TypeFilter& filter_;
+    std::vector<Frame> stack_;
+    bool verdict_ = false;
+};
+
+// Whether the template file `file` may have a `componentType` passing `filter` on its root. A
+// file the prefetch parsed is looked at whole; another only as far as its root's components.
+bool RootMayHave(const std::string& file, const Type& componentType, const TypeFilter& filter) {
+    if (!YamlPrefetch::Given(file)) {
+        std::string text;
+        std::string error;
+        if (!YamlPrefetch::ReadText(file, text, error)) {
+            return true;
+        }
+        std::istringstream in(std::move(text));
+        RootComponents root(componentType, filter);
+        try {
+            YAML::Parser parser(in);
+            parser.HandleNextDocument(root);
+        } catch (const RootComponents::Decided&) {
+            return root.Verdict();
+        } catch (const YAML::Exception&) {
+            return true;
+        }
+        return root.Verdict();
+    }
     const YamlPrefetch::Parsed& got = YamlPrefetch::Peek(file);
     if (!got.read || !got.parsed) {
         return true;
@@ -382,10 +630,7 @@ bool RootMayHave(const std::string& file, const Type& componentType) {
         if (!typeName.IsScalar()) {
             continue;
         }
-        const Type* type = TypeRegistry::Find(typeName.Scalar());
-        // An unknown name may be the asked type misspelt: the loader builds the file and says so,
-        // naming it, instead of the template going unseen.
-        if (type == nullptr || type->IsDerivedFrom(componentType)) {
+        if (Wanted(TypeRegistry::Find(typeName.Scalar()), componentType, filter)) {
             return true;
         }
     }
@@ -394,20 +639,22 @@ bool RootMayHave(const std::string& file, const Type& componentType) {
 
 }  // namespace
 
-std::vector<TemplateAsset*> Resources::LoadTemplatesWithRoot(std::string_view folder,
-                                                             const Type& componentType) {
+std::vector<TemplateAsset*> Resources::LoadTemplatesWithRoot(
+    std::string_view folder, const Type& componentType,
+    const std::function<bool(const Type&)>& filter) {
     const std::vector<Asset*> loaded =
         LoadAll(folder, TemplateAsset::StaticType(), [&](const std::string& file) {
             const fs::path extension = fs::path(file).extension();
             // Another kind of file: its loader decides.
             return (extension != ".yaml" && extension != ".yml") ||
-                   RootMayHave(file, componentType);
+                   RootMayHave(file, componentType, filter);
         });
     std::vector<TemplateAsset*> found;
     for (Asset* asset : loaded) {
         auto* templateAsset = static_cast<TemplateAsset*>(asset);
         SceneObject* top = templateAsset->Root();
-        if (top != nullptr && top->GetComponent(componentType) != nullptr) {
+        const Component* component = top != nullptr ? top->GetComponent(componentType) : nullptr;
+        if (component != nullptr && (!filter || filter(component->GetType()))) {
             found.push_back(templateAsset);
         }
     }
@@ -570,28 +817,66 @@ void Resources::Unload(std::string_view path) {
         Store& s = GetStore();
         if (auto it = s.assets.find(normal); it != s.assets.end()) {
             s.assets.erase(it);
+            ++s.generation;
         }
     }
 }
 
-void Resources::Prefetch(const std::vector<std::string>& folders) {
+namespace {
+
+bool IsYaml(const LoaderEntry& e) {
+    return e.extension == "yaml" || e.extension == "yml";
+}
+
+// Whether the resource path `path` lies in the folder `folder` or below it.
+bool IsUnder(const std::string& path, const std::string& folder) {
+    return folder.empty() ||
+           (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+            path[folder.size()] == '/');
+}
+
+}  // namespace
+
+void Resources::Prefetch(const std::vector<std::string>& folders,
+                         const std::vector<std::string>& except) {
+    std::vector<std::string> left;
+    for (const std::string& folder : except) {
+        std::string normal;
+        std::string error;
+        if (Normalise(folder, normal, error)) {
+            left.push_back(std::move(normal));
+        }
+    }
     std::vector<std::string> files;
     for (const std::string& folder : folders) {
         std::map<std::string, std::string> listed;
-        ListFolder(
-            folder,
-            [](const LoaderEntry& e) { return e.extension == "yaml" || e.extension == "yml"; },
-            true, listed);
+        ListFolder(folder, IsYaml, true, listed);
         for (auto& [path, file] : listed) {
-            files.push_back(std::move(file));
+            if (std::none_of(left.begin(), left.end(),
+                             [&](const std::string& f) { return IsUnder(path, f); })) {
+                files.push_back(std::move(file));
+            }
         }
     }
     const unsigned cores = std::thread::hardware_concurrency();
     YamlPrefetch::Start(std::move(files), cores > 2 ? std::min(cores - 1, 4u) : 1u);
 }
 
+void Resources::PrefetchReference(const AssetRefBase& ref) {
+    const Store& s = GetStore();
+    if ((ref.tried_ && ref.generation_ == s.generation) || ref.path_.empty() ||
+        s.assets.count(ref.path_) != 0) {
+        return;
+    }
+    if (const LoaderEntry* loader = FileLoader(s, ref.path_);
+        loader != nullptr && IsYaml(*loader)) {
+        YamlPrefetch::Start({ref.path_ + "." + loader->extension}, 1);
+    }
+}
+
 void Resources::Clear() {
     YamlPrefetch::Stop();
+    ++GetStore().generation;
     // Move the assets out first: destroying one must not meet a half-cleared map.
     auto assets = std::move(GetStore().assets);
     GetStore().assets.clear();
