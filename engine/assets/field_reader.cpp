@@ -134,6 +134,12 @@ bool FieldReader::LocateAsset(std::string_view name, const std::string& path, co
         return false;
     }
     out.SetPath(normal);
+    const std::string field = PathOf(name);
+    std::string origin = options_.source;
+    if (!field.empty()) {
+        origin += fmt::format("{}field '{}'", origin.empty() ? "" : ": ", field);
+    }
+    out.SetOrigin(std::move(origin));
     return true;
 }
 

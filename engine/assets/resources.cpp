@@ -19,6 +19,7 @@
 #include "engine/assets/yaml_prefetch.h"
 #include "engine/core/fields.h"
 #include "engine/core/log.h"
+#include "engine/core/pooled_memory.h"
 
 namespace engine {
 
@@ -137,6 +138,8 @@ Asset* LoadTemplate(Resources::LoadRequest& request, const YAML::Node& node) {
     TemplateAsset& asset = request.Keep(std::make_unique<TemplateAsset>());
     ReadOptions options;
     options.source = request.SourceFile();
+    // Templates stay: built from fresh blocks, they leave the freed ones to the scene's copies.
+    const FreshPooledBlocks fresh;
     SceneObject* root = Templates::Build(node, options, asset.Name());
     if (root == nullptr) {
         return nullptr;
@@ -394,7 +397,19 @@ Asset* Resources::Resolve(const AssetRefBase& ref, const Type& type) {
     if (ref.tried_ && ref.generation_ == generation) {
         return ref.asset_;
     }
-    ref.asset_ = ref.path_.empty() ? nullptr : Load(ref.path_, type);
+    ref.asset_ = nullptr;
+    if (!ref.path_.empty()) {
+        std::string error;
+        ref.asset_ = TryLoad(ref.path_, type, error);
+        if (ref.asset_ == nullptr && !error.empty()) {
+            // Said as a problem of the field that names it, as when it is read eagerly.
+            if (ref.origin_.empty()) {
+                Log::Error("{}", Capitalised(error));
+            } else {
+                Log::Error("{}: {}", ref.origin_, error);
+            }
+        }
+    }
     ref.tried_ = true;
     ref.generation_ = generation;
     return ref.asset_;

@@ -38,10 +38,15 @@ public:
         }
     }
 
+    // Where the path was read ("LevelData/level.data.000.yaml: field 'prefab'"), to name in what
+    // is said when it cannot be loaded.
+    void SetOrigin(std::string origin) { origin_ = std::move(origin); }
+
     // Copies refer to the same path and load on their own first use.
-    AssetRefBase(const AssetRefBase& other) : path_(other.path_) {}
+    AssetRefBase(const AssetRefBase& other) : path_(other.path_), origin_(other.origin_) {}
     AssetRefBase& operator=(const AssetRefBase& other) {
         SetPath(other.path_);
+        origin_ = other.origin_;
         return *this;
     }
 
@@ -53,6 +58,7 @@ private:
     }
 
     std::string path_;
+    std::string origin_;
     // What the last load gave (null after a failure, which is said once), valid while the
     // store's generation is the one it was loaded in.
     mutable Asset* asset_ = nullptr;
