@@ -33,6 +33,15 @@ struct LoaderEntry {
     Resources::Loader load;
 };
 
+// What the start of a template file says about its root: not a template (text, a data asset),
+// a shape the template loader would complain about (which counts as a yes, so that the
+// complaint is still made when it loads), or the classes its root lists (null for a name no
+// class has).
+struct RootHeader {
+    enum class Shape { NotTemplate, Unsure, Listed } shape = Shape::NotTemplate;
+    std::vector<const Type*> types;
+};
+
 struct Store {
     std::unique_ptr<AssetSource> source;
     std::vector<LoaderEntry> loaders;  // in the order that decides between files sharing a path
@@ -40,6 +49,8 @@ struct Store {
     std::set<std::string, std::less<>> loading;
     // Moves on whenever assets go away, so lazy references drop what they kept.
     uint64_t generation = 1;
+    // What the start of each template file not read ahead says about its root, by file.
+    std::map<std::string, RootHeader, std::less<>> rootHeaders;
 
     Store();
 };
@@ -441,21 +452,16 @@ bool Wanted(const Type* type, const Type& componentType, const TypeFilter& filte
     return type == nullptr || (type->IsDerivedFrom(componentType) && (!filter || filter(*type)));
 }
 
-// Reads a template file's root components from the start of the file only, as the parser's
-// events come, and stops once they are known: a large template is not parsed whole to learn
-// that its root is not wanted. Anything the template loader would complain about counts as a
-// yes, so that the complaint is still made when it loads.
+// Reads a template file's root components as the parser's events come, and stops once they are
+// known: a large template is not parsed, nor read from its source, past its start.
 class RootComponents final : public YAML::EventHandler {
 public:
     struct Decided {};
 
-    RootComponents(const Type& componentType, const TypeFilter& filter)
-        : componentType_(componentType), filter_(filter) {}
-
-    bool Verdict() const { return verdict_; }
+    const RootHeader& Header() const { return header_; }
 
     void OnDocumentStart(const YAML::Mark&) override {}
-    void OnDocumentEnd() override { Decide(false); }
+    void OnDocumentEnd() override { Decide(RootHeader::Shape::NotTemplate); }
     void OnNull(const YAML::Mark&, YAML::anchor_t) override { Leaf(nullptr); }
     void OnAlias(const YAML::Mark&, YAML::anchor_t) override { Alias(); }
     void OnScalar(const YAML::Mark&, const std::string&, YAML::anchor_t,
@@ -474,6 +480,7 @@ public:
     void OnMapEnd() override { Close(); }
 
 private:
+    using Shape = RootHeader::Shape;
     // The document's top map, the template's root object, its component list, one component.
     enum class Role { Top, Template, Components, Component, Other };
     struct Frame {
@@ -484,12 +491,12 @@ private:
         std::string key;    // a map: the key whose value comes next
     };
 
-    [[noreturn]] void Decide(bool verdict) {
-        verdict_ = verdict;
+    [[noreturn]] void Decide(Shape shape) {
+        header_.shape = shape;
         throw Decided{};
     }
 
-    // Keys that the template loader reads, and a merge key that could bring them in.
+    // Maps whose keys the template loader reads, where a merge key could bring them in.
     static bool Watched(Role role) {
         return role == Role::Top || role == Role::Template || role == Role::Component;
     }
@@ -504,44 +511,43 @@ private:
 
     void Leaf(const std::string* value) {
         if (stack_.empty()) {
-            Decide(false);  // a scalar document: text
+            Decide(Shape::NotTemplate);  // a scalar document: text
         }
         Frame& f = stack_.back();
         if (f.map && f.atKey) {
             f.key = value != nullptr ? *value : std::string();
             f.atKey = false;
             if (Watched(f.role) && f.key == "<<") {
-                Decide(true);
+                Decide(Shape::Unsure);
             }
             return;
         }
         if (Is(f, Role::Top, "template") || Is(f, Role::Template, "components")) {
-            Decide(true);  // not a map, not a list: the loader says so
+            Decide(Shape::Unsure);  // not a map, not a list: the loader says so
         }
-        if (Is(f, Role::Component, "type") && value != nullptr &&
-            Wanted(TypeRegistry::Find(*value), componentType_, filter_)) {
-            Decide(true);
+        if (Is(f, Role::Component, "type") && value != nullptr) {
+            header_.types.push_back(TypeRegistry::Find(*value));
         }
         ValueDone(f);
     }
 
     void Alias() {
         if (stack_.empty()) {
-            Decide(true);
+            Decide(Shape::Unsure);
         }
         Frame& f = stack_.back();
         if (f.map && f.atKey) {
             f.key.clear();
             f.atKey = false;
             if (Watched(f.role)) {
-                Decide(true);
+                Decide(Shape::Unsure);
             }
             return;
         }
         // Whatever it stands for is not known here: let the loader see.
         if (Is(f, Role::Top, "template") || Is(f, Role::Template, "components") ||
             f.role == Role::Components || Is(f, Role::Component, "type")) {
-            Decide(true);
+            Decide(Shape::Unsure);
         }
         ValueDone(f);
     }
@@ -549,7 +555,7 @@ private:
     void Open(bool map) {
         if (stack_.empty()) {
             if (!map) {
-                Decide(false);  // a list document: text
+                Decide(Shape::NotTemplate);  // a list document: text
             }
             stack_.push_back({Role::Top, true, false, true, {}});
             return;
@@ -563,12 +569,12 @@ private:
             f.atKey = false;
         } else if (Is(f, Role::Top, "template")) {
             if (!map) {
-                Decide(true);
+                Decide(Shape::Unsure);
             }
             role = Role::Template;
         } else if (Is(f, Role::Template, "components")) {
             if (map) {
-                Decide(true);
+                Decide(Shape::Unsure);
             }
             role = Role::Components;
         } else if (f.role == Role::Components && map) {
@@ -580,41 +586,55 @@ private:
     void Close() {
         const Frame closed = std::move(stack_.back());
         stack_.pop_back();
-        if (closed.role == Role::Components || closed.role == Role::Template ||
-            closed.role == Role::Top) {
-            Decide(false);  // no wanted component, no components, no template
+        if (closed.role == Role::Components || closed.role == Role::Template) {
+            Decide(Shape::Listed);  // every component seen, or none listed
+        }
+        if (closed.role == Role::Top) {
+            Decide(Shape::NotTemplate);  // no template in it
         }
         if (!stack_.empty() && !closed.isKey) {
             ValueDone(stack_.back());
         }
     }
 
-    const Type& componentType_;
-    const TypeFilter& filter_;
     std::vector<Frame> stack_;
-    bool verdict_ = false;
+    RootHeader header_;
 };
 
+RootHeader ReadRootHeader(const std::string& file) {
+    RootHeader unsure;
+    unsure.shape = RootHeader::Shape::Unsure;
+    std::string error;
+    const std::unique_ptr<std::istream> in = GetStore().source->OpenStream(file, error);
+    if (in == nullptr) {
+        return unsure;
+    }
+    RootComponents root;
+    try {
+        YAML::Parser parser(*in);
+        parser.HandleNextDocument(root);
+    } catch (const RootComponents::Decided&) {
+        return root.Header();
+    } catch (const YAML::Exception&) {
+        return unsure;
+    }
+    return root.Header();  // an empty file: text
+}
+
 // Whether the template file `file` may have a `componentType` passing `filter` on its root. A
-// file the prefetch parsed is looked at whole; another only as far as its root's components.
+// file the prefetch parsed is looked at whole; another only as far as its root's components,
+// read once for every later question.
 bool RootMayHave(const std::string& file, const Type& componentType, const TypeFilter& filter) {
     if (!YamlPrefetch::Given(file)) {
-        std::string text;
-        std::string error;
-        if (!YamlPrefetch::ReadText(file, text, error)) {
-            return true;
+        auto& headers = GetStore().rootHeaders;
+        auto it = headers.find(file);
+        if (it == headers.end()) {
+            it = headers.emplace(file, ReadRootHeader(file)).first;
         }
-        std::istringstream in(std::move(text));
-        RootComponents root(componentType, filter);
-        try {
-            YAML::Parser parser(in);
-            parser.HandleNextDocument(root);
-        } catch (const RootComponents::Decided&) {
-            return root.Verdict();
-        } catch (const YAML::Exception&) {
-            return true;
-        }
-        return root.Verdict();
+        const RootHeader& header = it->second;
+        return header.shape == RootHeader::Shape::Unsure ||
+               std::any_of(header.types.begin(), header.types.end(),
+                           [&](const Type* type) { return Wanted(type, componentType, filter); });
     }
     const YamlPrefetch::Parsed& got = YamlPrefetch::Peek(file);
     if (!got.read || !got.parsed) {
@@ -889,9 +909,14 @@ void Resources::PrefetchReference(const AssetRefBase& ref) {
     }
 }
 
+void Resources::StopPrefetch() {
+    YamlPrefetch::Stop();
+}
+
 void Resources::Clear() {
     YamlPrefetch::Stop();
     ++GetStore().generation;
+    GetStore().rootHeaders.clear();
     // Move the assets out first: destroying one must not meet a half-cleared map.
     auto assets = std::move(GetStore().assets);
     GetStore().assets.clear();

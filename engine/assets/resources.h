@@ -110,6 +110,10 @@ public:
                          const std::vector<std::string>& except = {});
     // The same for the file a lazy reference names, unless it is loaded already.
     static void PrefetchReference(const AssetRefBase& ref);
+    // Waits for the files being read ahead and drops what was not loaded. A program that plays
+    // (and so may be reading the next level ahead) calls it before it ends: the parser's own
+    // statics may be gone before the workers would otherwise be waited for.
+    static void StopPrefetch();
 
     static bool IsLoaded(std::string_view path);
     // Every asset loaded now, sorted by path.
