@@ -294,6 +294,22 @@ TEST_F(ScratchRootTest, PrefetchedFilesLoadAsTheyWouldHave) {
     EXPECT_EQ(Resources::Load<TextAsset>("Settings/notes")->Text(), "new words\n");
 }
 
+// Folders left out of a read-ahead are not read ahead, nor are folders only sharing their name's
+// start; what is read ahead is dropped by StopPrefetch.
+TEST_F(ScratchRootTest, PrefetchLeavesOutTheFoldersItIsTold) {
+    for (const char* file : {"Prefabs/a.yaml", "Prefabs/Levels/l.yaml",
+                             "Prefabs/Levels/deep/m.yaml", "Prefabs/LevelsMore/n.yaml"}) {
+        Write(file, "template:\n  name: x\n");
+    }
+    Resources::Prefetch({"Prefabs"}, {"./Prefabs/Levels/"});
+    EXPECT_TRUE(YamlPrefetch::Given("Prefabs/a.yaml"));
+    EXPECT_TRUE(YamlPrefetch::Given("Prefabs/LevelsMore/n.yaml"));
+    EXPECT_FALSE(YamlPrefetch::Given("Prefabs/Levels/l.yaml"));
+    EXPECT_FALSE(YamlPrefetch::Given("Prefabs/Levels/deep/m.yaml"));
+    Resources::StopPrefetch();
+    EXPECT_EQ(YamlPrefetch::Pending(), 0u);
+}
+
 // A data asset that names a large template it does not always need.
 class LazyHolder : public DataAsset {
     FLOSS_OBJECT(LazyHolder, DataAsset, "Tests.Assets.LazyHolder")
