@@ -11,6 +11,7 @@
 #endif
 #include "engine/app/headless.h"
 #include "engine/app/player_loop.h"
+#include "engine/assets/resources.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/core/routine.h"
@@ -83,6 +84,7 @@ void ShutDown(Session& session) {
     session.window.reset();
     // A boot cut short by --frames leaves its routine suspended; end it before the process does.
     engine::Routines::Clear();
+    engine::Resources::StopPrefetch();
 }
 
 // The closing line; the exit status.

@@ -90,7 +90,7 @@ std::unique_ptr<engine::TemplateAsset> Repeated(const engine::TemplateAsset& lev
 
 // Which template the next level is built from; the level is made at the reset before it starts.
 void UseLevel(bool repeated) {
-    levelData->prefab = repeated ? longLevel.get() : authored;
+    levelData->prefab.Set(repeated ? longLevel.get() : authored);
 }
 
 void Play(benchmark::State& state, bool withScreens, bool repeated) {
@@ -181,7 +181,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     levelData = Quoriel::Application::Managers::LevelsManager::GetCurrentLevelData();
-    authored = levelData != nullptr ? levelData->prefab : nullptr;
+    authored = levelData != nullptr ? levelData->prefab.Get() : nullptr;
     longLevel = authored != nullptr && authored->Root() != nullptr ? Repeated(*authored, kLongTimes)
                                                                    : nullptr;
     if (longLevel == nullptr) {

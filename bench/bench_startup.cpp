@@ -4,7 +4,8 @@
 // untimed. Start to menu: the game again, timed until its boot has gone through its list and the
 // menu comes (the event ApplicationStarted); that process is then stopped. The game opens its
 // window only on a display: without one, the benchmark runs itself again under a virtual X server
-// (xvfb-run, from the setup's packages).
+// (xvfb-run, from the setup's packages). Both game runs are also timed on a copy of the game's
+// files with only its first five levels, to show what the number of levels costs the start.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <spawn.h>
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -87,6 +89,29 @@ void Startup(benchmark::State& state, Run run) {
     }
 }
 
+// A copy of the game's files under `to` with only the first `levels` levels (their data and
+// templates); false when it cannot be made.
+bool CopyWithLevels(const std::filesystem::path& to, int levels) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::remove_all(to, ec);
+    fs::copy(FLOSS_ASSETS_DIR, to, fs::copy_options::recursive, ec);
+    if (ec) {
+        return false;
+    }
+    for (const char* folder : {"LevelData", "Prefabs/Levels"}) {
+        for (const fs::directory_entry& e : fs::directory_iterator(to / folder, ec)) {
+            // level.data.NNN.yaml and level.NNN.yaml: the number is the name's last part but one.
+            const std::string stem = e.path().stem().string();
+            const size_t dot = stem.rfind('.');
+            if (dot != std::string::npos && std::atoi(stem.c_str() + dot + 1) >= levels) {
+                fs::remove(e.path(), ec);
+            }
+        }
+    }
+    return !ec;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -101,14 +126,24 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string data = "/tmp/flossrun-bench-startup-" + std::to_string(getpid());
+    const std::string five = data + "-five-levels";
+    if (!CopyWithLevels(five, 5)) {
+        std::fprintf(stderr, "bench_startup: the copy of the game's files cannot be made\n");
+        return 1;
+    }
     const Run runs[] = {
         {{FLOSS_STARTUP_MINIMAL}, kFirstFrame, false},
         {{FLOSS_FLOSSRUN, "--frames", "1", "--data-dir", data}, kFirstFrame, false},
         // The frame limit only ends a run whose boot never finishes.
         {{FLOSS_FLOSSRUN, "--frames", "2000", "--data-dir", data}, kMenu, true},
+        {{FLOSS_FLOSSRUN, "--frames", "1", "--data-dir", data, "--assets", five},
+         kFirstFrame,
+         false},
+        {{FLOSS_FLOSSRUN, "--frames", "2000", "--data-dir", data, "--assets", five}, kMenu, true},
     };
-    const char* names[] = {"Startup/Minimal", "Startup/Floss", "Startup/FlossMenu"};
-    for (int i = 0; i < 3; ++i) {
+    const char* names[] = {"Startup/Minimal", "Startup/Floss", "Startup/FlossMenu",
+                           "Startup/FlossFiveLevels", "Startup/FlossMenuFiveLevels"};
+    for (int i = 0; i < 5; ++i) {
         benchmark::RegisterBenchmark(names[i], Startup, runs[i])
             ->UseManualTime()
             ->Iterations(3)
@@ -136,6 +171,13 @@ int main(int argc, char** argv) {
             "the minimal program's first frame: %.2f\n",
             menu, reporter.Ratio("Startup/FlossMenu", "Startup/Minimal"));
     }
-    std::system(("rm -rf " + data).c_str());
+    const double levels = reporter.Ratio("Startup/Floss", "Startup/FlossFiveLevels");
+    if (levels > 0.0) {
+        std::printf(
+            "all levels / five levels: start to first frame %.2f, start to menu %.2f (goal: "
+            "about 1)\n",
+            levels, reporter.Ratio("Startup/FlossMenu", "Startup/FlossMenuFiveLevels"));
+    }
+    std::system(("rm -rf " + data + " " + five).c_str());
     return 0;
 }

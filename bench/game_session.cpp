@@ -7,6 +7,7 @@
 #include "app/boot/boot.h"
 #include "appframe/events.h"
 #include "engine/app/player_loop.h"
+#include "engine/assets/resources.h"
 #include "engine/core/routine.h"
 #include "engine/prefs/preferences.h"
 #include "game/flow/state_machines.h"
@@ -26,6 +27,7 @@ GameSession::~GameSession() {
     levelFinished_.Disconnect();
     engine::PlayerLoop::SetInputSource(nullptr);
     engine::Routines::Clear();
+    engine::Resources::StopPrefetch();
     std::error_code ec;
     std::filesystem::remove_all(dataDir_, ec);
 }

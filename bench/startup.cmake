@@ -7,5 +7,6 @@ target_link_libraries(startup_minimal PRIVATE SDL2::SDL2 PkgConfig::STARTUP_EPOX
 add_executable(bench_startup bench_startup.cpp)
 target_link_libraries(bench_startup PRIVATE benchmark::benchmark)
 target_compile_definitions(bench_startup PRIVATE FLOSS_FLOSSRUN="$<TARGET_FILE:flossrun>"
-                                                 FLOSS_STARTUP_MINIMAL="$<TARGET_FILE:startup_minimal>")
+                                                 FLOSS_STARTUP_MINIMAL="$<TARGET_FILE:startup_minimal>"
+                                                 FLOSS_ASSETS_DIR="${FLOSS_ASSETS_DIR}")
 add_dependencies(bench_startup flossrun startup_minimal)

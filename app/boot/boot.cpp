@@ -88,8 +88,10 @@ bool Boot(const BootOptions& options) {
     }
     engine::Log::Info("assets from {}", engine::Resources::Root().string());
     // The templates and settings parse on worker threads while the window and the GL driver
-    // open; the scene set-up then mostly builds objects.
-    engine::Resources::Prefetch({"Prefabs", "Settings", "Materials", "Schemes", "LevelData"});
+    // open; the scene set-up then mostly builds objects. The level templates are read as their
+    // levels come up, so the start does not grow with the number of levels.
+    engine::Resources::Prefetch({"Prefabs", "Settings", "Materials", "Schemes", "LevelData"},
+                                {"Prefabs/Levels"});
     engine::Random::InitState(options.seed);
     StartupOptions startup = options.startup;
     if (options.whilePrefetching && !options.whilePrefetching(startup)) {

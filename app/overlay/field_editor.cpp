@@ -110,6 +110,14 @@ void FieldEditor::AssetReference(std::string_view name, engine::Asset*& asset,
     widgets_.Show(path, own, asset != nullptr ? asset->Path() : "none (" + type.SimpleName() + ")");
 }
 
+void FieldEditor::AssetPath(std::string_view name, engine::AssetRefBase& ref,
+                            const engine::Type& type) {
+    const std::string_view own = Named(name);
+    std::string path;
+    Join(path, path_, own);
+    widgets_.Show(path, own, !ref.IsNull() ? ref.Path() : "none (" + type.SimpleName() + ")");
+}
+
 bool FieldEditor::BeginRecord(std::string_view name) {
     const std::string_view own = Named(name);
     std::string path;

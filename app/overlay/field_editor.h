@@ -65,6 +65,8 @@ public:
     void Ranged(std::string_view name, double& value, const engine::FieldRange& r) override;
     void Ranged(std::string_view name, glm::vec3& value, const engine::FieldRange& r) override;
     void Reference(std::string_view name, engine::ObjectId& id, const engine::Type& type) override;
+    void AssetPath(std::string_view name, engine::AssetRefBase& ref,
+                   const engine::Type& type) override;
     void AssetReference(std::string_view name, engine::Asset*& asset,
                         const engine::Type& type) override;
     bool BeginRecord(std::string_view name) override;

@@ -162,6 +162,25 @@ bool FolderSource::Read(const std::string& name, std::string& bytes, std::string
     return true;
 }
 
+std::unique_ptr<std::istream> FolderSource::OpenStream(const std::string& name,
+                                                       std::string& error) const {
+    auto in = std::make_unique<std::ifstream>(folder_ / name, std::ios::binary);
+    if (!*in) {
+        error = "the file cannot be read";
+        return nullptr;
+    }
+    return in;
+}
+
+std::unique_ptr<std::istream> AssetSource::OpenStream(const std::string& name,
+                                                      std::string& error) const {
+    std::string bytes;
+    if (!Read(name, bytes, error)) {
+        return nullptr;
+    }
+    return std::make_unique<std::istringstream>(std::move(bytes));
+}
+
 std::unique_ptr<ArchiveSource> ArchiveSource::Open(const fs::path& archive, std::string& error) {
     const std::string shown = archive.string();
     std::ifstream in(archive, std::ios::binary);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <istream>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,6 +29,11 @@ public:
     virtual std::vector<std::string> List(const std::string& folder) const = 0;
     // The whole file; false with `error` saying why (without the file's name).
     virtual bool Read(const std::string& name, std::string& bytes, std::string& error) const = 0;
+    // The file as a stream, for readers that may stop early (a template's root components are
+    // at its start): a folder's file is read only as far as the stream is; by default the whole
+    // file is read first. Null with `error` when it cannot be read.
+    virtual std::unique_ptr<std::istream> OpenStream(const std::string& name,
+                                                     std::string& error) const;
 
     // The source for `location`: an archive for a file whose name ends in ".zip", a folder
     // otherwise (which may not be there: it then holds nothing). Null with `error` (naming the
@@ -46,6 +52,8 @@ public:
     bool IsFolder(const std::string& folder) const override;
     std::vector<std::string> List(const std::string& folder) const override;
     bool Read(const std::string& name, std::string& bytes, std::string& error) const override;
+    std::unique_ptr<std::istream> OpenStream(const std::string& name,
+                                             std::string& error) const override;
 
 private:
     std::filesystem::path folder_;

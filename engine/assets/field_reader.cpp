@@ -124,4 +124,23 @@ bool FieldReader::ResolveAsset(std::string_view name, const std::string& path, c
     return true;
 }
 
+bool FieldReader::LocateAsset(std::string_view name, const std::string& path, const Type& type,
+                              AssetRefBase& out) {
+    std::string normal;
+    std::string error;
+    if (!Resources::Locate(path, type, normal, error)) {
+        Fail(name, error);
+        out.SetPath({});
+        return false;
+    }
+    out.SetPath(normal);
+    const std::string field = PathOf(name);
+    std::string origin = options_.source;
+    if (!field.empty()) {
+        origin += fmt::format("{}field '{}'", origin.empty() ? "" : ": ", field);
+    }
+    out.SetOrigin(std::move(origin));
+    return true;
+}
+
 }  // namespace engine

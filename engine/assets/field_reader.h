@@ -42,6 +42,9 @@ protected:
     // The asset at a resource path, checked against the field's type; false after a report.
     bool ResolveAsset(std::string_view name, const std::string& path, const Type& type,
                       Asset*& out);
+    // The same for a lazy reference: only that the file is there is checked now.
+    bool LocateAsset(std::string_view name, const std::string& path, const Type& type,
+                     AssetRefBase& out);
 
     std::string PathOf(std::string_view name) const;
 

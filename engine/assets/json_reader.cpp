@@ -282,6 +282,22 @@ void JsonReader::AssetReference(std::string_view name, Asset*& asset, const Type
     ResolveAsset(name, j->get<std::string>(), type, asset);
 }
 
+void JsonReader::AssetPath(std::string_view name, AssetRefBase& ref, const Type& type) {
+    const nlohmann::ordered_json* j = Take(name);
+    if (j == nullptr) {
+        return;
+    }
+    if (j->is_null() || (j->is_string() && j->get_ref<const std::string&>().empty())) {
+        ref.SetPath({});
+        return;
+    }
+    if (!j->is_string()) {
+        Fail(name, fmt::format("expected a resource path, found {}", Describe(*j)));
+        return;
+    }
+    LocateAsset(name, j->get<std::string>(), type, ref);
+}
+
 bool JsonReader::BeginRecord(std::string_view name) {
     const nlohmann::ordered_json* j = Take(name);
     if (j == nullptr || j->is_null()) {

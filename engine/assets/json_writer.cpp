@@ -99,6 +99,14 @@ void JsonWriter::AssetReference(std::string_view name, Asset*& asset, const Type
     }
 }
 
+void JsonWriter::AssetPath(std::string_view name, AssetRefBase& ref, const Type&) {
+    if (ref.IsNull()) {
+        Put(name, nullptr);
+    } else {
+        Put(name, ref.Path());
+    }
+}
+
 bool JsonWriter::BeginRecord(std::string_view name) {
     stack_.push_back(&Put(name, nlohmann::ordered_json::object()));
     return true;

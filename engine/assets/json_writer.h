@@ -34,6 +34,7 @@ public:
     void Value(std::string_view name, Color& value) override;
     void Reference(std::string_view name, ObjectId& id, const Type& type) override;
     void AssetReference(std::string_view name, Asset*& asset, const Type& type) override;
+    void AssetPath(std::string_view name, AssetRefBase& ref, const Type& type) override;
     bool BeginRecord(std::string_view name) override;
     void EndRecord() override;
     bool BeginList(std::string_view name, size_t& count) override;

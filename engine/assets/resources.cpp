@@ -3,6 +3,7 @@
 #include "engine/core/field_copy.h"
 
 #include <fmt/format.h>
+#include <yaml-cpp/eventhandler.h>
 #include <yaml-cpp/yaml.h>
 
 #include <algorithm>
@@ -16,7 +17,9 @@
 #include "engine/assets/templates.h"
 #include "engine/assets/yaml.h"
 #include "engine/assets/yaml_prefetch.h"
+#include "engine/core/fields.h"
 #include "engine/core/log.h"
+#include "engine/core/pooled_memory.h"
 
 namespace engine {
 
@@ -30,11 +33,24 @@ struct LoaderEntry {
     Resources::Loader load;
 };
 
+// What the start of a template file says about its root: not a template (text, a data asset),
+// a shape the template loader would complain about (which counts as a yes, so that the
+// complaint is still made when it loads), or the classes its root lists (null for a name no
+// class has).
+struct RootHeader {
+    enum class Shape { NotTemplate, Unsure, Listed } shape = Shape::NotTemplate;
+    std::vector<const Type*> types;
+};
+
 struct Store {
     std::unique_ptr<AssetSource> source;
     std::vector<LoaderEntry> loaders;  // in the order that decides between files sharing a path
     std::map<std::string, std::unique_ptr<Asset>, std::less<>> assets;
     std::set<std::string, std::less<>> loading;
+    // Moves on whenever assets go away, so lazy references drop what they kept.
+    uint64_t generation = 1;
+    // What the start of each template file not read ahead says about its root, by file.
+    std::map<std::string, RootHeader, std::less<>> rootHeaders;
 
     Store();
 };
@@ -133,6 +149,8 @@ Asset* LoadTemplate(Resources::LoadRequest& request, const YAML::Node& node) {
     TemplateAsset& asset = request.Keep(std::make_unique<TemplateAsset>());
     ReadOptions options;
     options.source = request.SourceFile();
+    // Templates stay: built from fresh blocks, they leave the freed ones to the scene's copies.
+    const FreshPooledBlocks fresh;
     SceneObject* root = Templates::Build(node, options, asset.Name());
     if (root == nullptr) {
         return nullptr;
@@ -200,6 +218,26 @@ bool CanProduce(const Type& produces, const Type& wanted) {
     return produces.IsDerivedFrom(wanted) || wanted.IsDerivedFrom(produces);
 }
 
+std::string NotFound(const Store& s, const std::string& path) {
+    std::string error = fmt::format("resource '{}' not found", path);
+    if (const size_t dot = path.rfind('.'); dot != std::string::npos &&
+                                            FindLoader(s, std::string_view(path).substr(dot + 1)) &&
+                                            s.source->IsFile(path)) {
+        error += " (a resource path has no extension)";
+    }
+    return error;
+}
+
+// The loader that reads `path`: the first whose file is there.
+const LoaderEntry* FileLoader(const Store& s, const std::string& path) {
+    for (const LoaderEntry& e : s.loaders) {
+        if (s.source->IsFile(path + "." + e.extension)) {
+            return &e;
+        }
+    }
+    return nullptr;
+}
+
 Asset* LoadFile(const std::string& path, std::string& error) {
     Store& s = GetStore();
     if (s.loading.count(path) != 0) {
@@ -213,12 +251,7 @@ Asset* LoadFile(const std::string& path, std::string& error) {
         }
     }
     if (found.empty()) {
-        error = fmt::format("resource '{}' not found", path);
-        if (const size_t dot = path.rfind('.');
-            dot != std::string::npos && FindLoader(s, std::string_view(path).substr(dot + 1)) &&
-            s.source->IsFile(path)) {
-            error += " (a resource path has no extension)";
-        }
+        error = NotFound(s, path);
         return nullptr;
     }
     const LoaderEntry& loader = *found.front();
@@ -338,6 +371,68 @@ Asset* Resources::TryLoad(std::string_view path, const Type& type, std::string& 
     return asset;
 }
 
+bool Resources::Locate(std::string_view path, const Type& type, std::string& normal,
+                       std::string& error) {
+    error.clear();
+    if (!Normalise(path, normal, error)) {
+        return false;
+    }
+    if (normal.empty()) {
+        error = "the resource path is empty";
+        return false;
+    }
+    const Store& s = GetStore();
+    if (auto it = s.assets.find(normal); it != s.assets.end()) {
+        if (!it->second->GetType().IsDerivedFrom(type)) {
+            error = fmt::format("resource '{}' is of type {}, not {}", normal,
+                                it->second->GetType().FullName(), type.FullName());
+            return false;
+        }
+        return true;
+    }
+    const LoaderEntry* loader = FileLoader(s, normal);
+    if (loader == nullptr) {
+        error = NotFound(s, normal);
+        return false;
+    }
+    if (!CanProduce(*loader->produces, type)) {
+        error = fmt::format("resource '{}' is a .{} file, which makes no {}", normal,
+                            loader->extension, type.FullName());
+        return false;
+    }
+    return true;
+}
+
+Asset* Resources::Resolve(const AssetRefBase& ref, const Type& type) {
+    const uint64_t generation = GetStore().generation;
+    if (ref.tried_ && ref.generation_ == generation) {
+        return ref.asset_;
+    }
+    ref.asset_ = nullptr;
+    if (!ref.path_.empty()) {
+        std::string error;
+        ref.asset_ = TryLoad(ref.path_, type, error);
+        if (ref.asset_ == nullptr && !error.empty()) {
+            // Said as a problem of the field that names it, as when it is read eagerly.
+            if (ref.origin_.empty()) {
+                Log::Error("{}", Capitalised(error));
+            } else {
+                Log::Error("{}: {}", ref.origin_, error);
+            }
+        }
+    }
+    ref.tried_ = true;
+    ref.generation_ = generation;
+    return ref.asset_;
+}
+
+void Resources::SetReference(AssetRefBase& ref, Asset* asset) {
+    ref.path_ = asset != nullptr ? asset->Path() : std::string();
+    ref.asset_ = asset;
+    ref.tried_ = true;
+    ref.generation_ = GetStore().generation;
+}
+
 Asset* Resources::Load(std::string_view path, const Type& type) {
     std::string error;
     Asset* asset = TryLoad(path, type, error);
@@ -349,10 +444,198 @@ Asset* Resources::Load(std::string_view path, const Type& type) {
 
 namespace {
 
-// Whether the template file `file` may have a `componentType` on its root: read from the file's
-// document without building it. Anything the template loader would complain about counts as a
-// yes, so that the complaint is still made when it loads.
-bool RootMayHave(const std::string& file, const Type& componentType) {
+using TypeFilter = std::function<bool(const Type&)>;
+
+bool Wanted(const Type* type, const Type& componentType, const TypeFilter& filter) {
+    // An unknown name may be the asked type misspelt: the loader builds the file and says so,
+    // naming it, instead of the template going unseen.
+    return type == nullptr || (type->IsDerivedFrom(componentType) && (!filter || filter(*type)));
+}
+
+// Reads a template file's root components as the parser's events come, and stops once they are
+// known: a large template is not parsed, nor read from its source, past its start.
+class RootComponents final : public YAML::EventHandler {
+public:
+    struct Decided {};
+
+    const RootHeader& Header() const { return header_; }
+
+    void OnDocumentStart(const YAML::Mark&) override {}
+    void OnDocumentEnd() override { Decide(RootHeader::Shape::NotTemplate); }
+    void OnNull(const YAML::Mark&, YAML::anchor_t) override { Leaf(nullptr); }
+    void OnAlias(const YAML::Mark&, YAML::anchor_t) override { Alias(); }
+    void OnScalar(const YAML::Mark&, const std::string&, YAML::anchor_t,
+                  const std::string& value) override {
+        Leaf(&value);
+    }
+    void OnSequenceStart(const YAML::Mark&, const std::string&, YAML::anchor_t,
+                         YAML::EmitterStyle::value) override {
+        Open(false);
+    }
+    void OnSequenceEnd() override { Close(); }
+    void OnMapStart(const YAML::Mark&, const std::string&, YAML::anchor_t,
+                    YAML::EmitterStyle::value) override {
+        Open(true);
+    }
+    void OnMapEnd() override { Close(); }
+
+private:
+    using Shape = RootHeader::Shape;
+    // The document's top map, the template's root object, its component list, one component.
+    enum class Role { Top, Template, Components, Component, Other };
+    struct Frame {
+        Role role;
+        bool map;
+        bool isKey;         // a container used as a key of its parent
+        bool atKey = true;  // a map: the next node is a key
+        std::string key;    // a map: the key whose value comes next
+    };
+
+    [[noreturn]] void Decide(Shape shape) {
+        header_.shape = shape;
+        throw Decided{};
+    }
+
+    // Maps whose keys the template loader reads, where a merge key could bring them in.
+    static bool Watched(Role role) {
+        return role == Role::Top || role == Role::Template || role == Role::Component;
+    }
+    bool Is(const Frame& f, Role role, std::string_view key) const {
+        return f.role == role && !f.atKey && f.key == key;
+    }
+    void ValueDone(Frame& f) {
+        if (f.map) {
+            f.atKey = true;
+        }
+    }
+
+    void Leaf(const std::string* value) {
+        if (stack_.empty()) {
+            Decide(Shape::NotTemplate);  // a scalar document: text
+        }
+        Frame& f = stack_.back();
+        if (f.map && f.atKey) {
+            f.key = value != nullptr ? *value : std::string();
+            f.atKey = false;
+            if (Watched(f.role) && f.key == "<<") {
+                Decide(Shape::Unsure);
+            }
+            return;
+        }
+        if (Is(f, Role::Top, "template") || Is(f, Role::Template, "components")) {
+            Decide(Shape::Unsure);  // not a map, not a list: the loader says so
+        }
+        if (Is(f, Role::Component, "type") && value != nullptr) {
+            header_.types.push_back(TypeRegistry::Find(*value));
+        }
+        ValueDone(f);
+    }
+
+    void Alias() {
+        if (stack_.empty()) {
+            Decide(Shape::Unsure);
+        }
+        Frame& f = stack_.back();
+        if (f.map && f.atKey) {
+            f.key.clear();
+            f.atKey = false;
+            if (Watched(f.role)) {
+                Decide(Shape::Unsure);
+            }
+            return;
+        }
+        // Whatever it stands for is not known here: let the loader see.
+        if (Is(f, Role::Top, "template") || Is(f, Role::Template, "components") ||
+            f.role == Role::Components || Is(f, Role::Component, "type")) {
+            Decide(Shape::Unsure);
+        }
+        ValueDone(f);
+    }
+
+    void Open(bool map) {
+        if (stack_.empty()) {
+            if (!map) {
+                Decide(Shape::NotTemplate);  // a list document: text
+            }
+            stack_.push_back({Role::Top, true, false, true, {}});
+            return;
+        }
+        Frame& f = stack_.back();
+        Role role = Role::Other;
+        bool isKey = false;
+        if (f.map && f.atKey) {
+            isKey = true;
+            f.key.clear();
+            f.atKey = false;
+        } else if (Is(f, Role::Top, "template")) {
+            if (!map) {
+                Decide(Shape::Unsure);
+            }
+            role = Role::Template;
+        } else if (Is(f, Role::Template, "components")) {
+            if (map) {
+                Decide(Shape::Unsure);
+            }
+            role = Role::Components;
+        } else if (f.role == Role::Components && map) {
+            role = Role::Component;
+        }
+        stack_.push_back({role, map, isKey, true, {}});
+    }
+
+    void Close() {
+        const Frame closed = std::move(stack_.back());
+        stack_.pop_back();
+        if (closed.role == Role::Components || closed.role == Role::Template) {
+            Decide(Shape::Listed);  // every component seen, or none listed
+        }
+        if (closed.role == Role::Top) {
+            Decide(Shape::NotTemplate);  // no template in it
+        }
+        if (!stack_.empty() && !closed.isKey) {
+            ValueDone(stack_.back());
+        }
+    }
+
+    std::vector<Frame> stack_;
+    RootHeader header_;
+};
+
+RootHeader ReadRootHeader(const std::string& file) {
+    RootHeader unsure;
+    unsure.shape = RootHeader::Shape::Unsure;
+    std::string error;
+    const std::unique_ptr<std::istream> in = GetStore().source->OpenStream(file, error);
+    if (in == nullptr) {
+        return unsure;
+    }
+    RootComponents root;
+    try {
+        YAML::Parser parser(*in);
+        parser.HandleNextDocument(root);
+    } catch (const RootComponents::Decided&) {
+        return root.Header();
+    } catch (const YAML::Exception&) {
+        return unsure;
+    }
+    return root.Header();  // an empty file: text
+}
+
+// Whether the template file `file` may have a `componentType` passing `filter` on its root. A
+// file the prefetch parsed is looked at whole; another only as far as its root's components,
+// read once for every later question.
+bool RootMayHave(const std::string& file, const Type& componentType, const TypeFilter& filter) {
+    if (!YamlPrefetch::Given(file)) {
+        auto& headers = GetStore().rootHeaders;
+        auto it = headers.find(file);
+        if (it == headers.end()) {
+            it = headers.emplace(file, ReadRootHeader(file)).first;
+        }
+        const RootHeader& header = it->second;
+        return header.shape == RootHeader::Shape::Unsure ||
+               std::any_of(header.types.begin(), header.types.end(),
+                           [&](const Type* type) { return Wanted(type, componentType, filter); });
+    }
     const YamlPrefetch::Parsed& got = YamlPrefetch::Peek(file);
     if (!got.read || !got.parsed) {
         return true;
@@ -382,10 +665,7 @@ bool RootMayHave(const std::string& file, const Type& componentType) {
         if (!typeName.IsScalar()) {
             continue;
         }
-        const Type* type = TypeRegistry::Find(typeName.Scalar());
-        // An unknown name may be the asked type misspelt: the loader builds the file and says so,
-        // naming it, instead of the template going unseen.
-        if (type == nullptr || type->IsDerivedFrom(componentType)) {
+        if (Wanted(TypeRegistry::Find(typeName.Scalar()), componentType, filter)) {
             return true;
         }
     }
@@ -394,20 +674,22 @@ bool RootMayHave(const std::string& file, const Type& componentType) {
 
 }  // namespace
 
-std::vector<TemplateAsset*> Resources::LoadTemplatesWithRoot(std::string_view folder,
-                                                             const Type& componentType) {
+std::vector<TemplateAsset*> Resources::LoadTemplatesWithRoot(
+    std::string_view folder, const Type& componentType,
+    const std::function<bool(const Type&)>& filter) {
     const std::vector<Asset*> loaded =
         LoadAll(folder, TemplateAsset::StaticType(), [&](const std::string& file) {
             const fs::path extension = fs::path(file).extension();
             // Another kind of file: its loader decides.
             return (extension != ".yaml" && extension != ".yml") ||
-                   RootMayHave(file, componentType);
+                   RootMayHave(file, componentType, filter);
         });
     std::vector<TemplateAsset*> found;
     for (Asset* asset : loaded) {
         auto* templateAsset = static_cast<TemplateAsset*>(asset);
         SceneObject* top = templateAsset->Root();
-        if (top != nullptr && top->GetComponent(componentType) != nullptr) {
+        const Component* component = top != nullptr ? top->GetComponent(componentType) : nullptr;
+        if (component != nullptr && (!filter || filter(component->GetType()))) {
             found.push_back(templateAsset);
         }
     }
@@ -570,28 +852,71 @@ void Resources::Unload(std::string_view path) {
         Store& s = GetStore();
         if (auto it = s.assets.find(normal); it != s.assets.end()) {
             s.assets.erase(it);
+            ++s.generation;
         }
     }
 }
 
-void Resources::Prefetch(const std::vector<std::string>& folders) {
+namespace {
+
+bool IsYaml(const LoaderEntry& e) {
+    return e.extension == "yaml" || e.extension == "yml";
+}
+
+// Whether the resource path `path` lies in the folder `folder` or below it.
+bool IsUnder(const std::string& path, const std::string& folder) {
+    return folder.empty() ||
+           (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+            path[folder.size()] == '/');
+}
+
+}  // namespace
+
+void Resources::Prefetch(const std::vector<std::string>& folders,
+                         const std::vector<std::string>& except) {
+    std::vector<std::string> left;
+    for (const std::string& folder : except) {
+        std::string normal;
+        std::string error;
+        if (Normalise(folder, normal, error)) {
+            left.push_back(std::move(normal));
+        }
+    }
     std::vector<std::string> files;
     for (const std::string& folder : folders) {
         std::map<std::string, std::string> listed;
-        ListFolder(
-            folder,
-            [](const LoaderEntry& e) { return e.extension == "yaml" || e.extension == "yml"; },
-            true, listed);
+        ListFolder(folder, IsYaml, true, listed);
         for (auto& [path, file] : listed) {
-            files.push_back(std::move(file));
+            if (std::none_of(left.begin(), left.end(),
+                             [&](const std::string& f) { return IsUnder(path, f); })) {
+                files.push_back(std::move(file));
+            }
         }
     }
     const unsigned cores = std::thread::hardware_concurrency();
     YamlPrefetch::Start(std::move(files), cores > 2 ? std::min(cores - 1, 4u) : 1u);
 }
 
+void Resources::PrefetchReference(const AssetRefBase& ref) {
+    const Store& s = GetStore();
+    if ((ref.tried_ && ref.generation_ == s.generation) || ref.path_.empty() ||
+        s.assets.count(ref.path_) != 0) {
+        return;
+    }
+    if (const LoaderEntry* loader = FileLoader(s, ref.path_);
+        loader != nullptr && IsYaml(*loader)) {
+        YamlPrefetch::Start({ref.path_ + "." + loader->extension}, 1);
+    }
+}
+
+void Resources::StopPrefetch() {
+    YamlPrefetch::Stop();
+}
+
 void Resources::Clear() {
     YamlPrefetch::Stop();
+    ++GetStore().generation;
+    GetStore().rootHeaders.clear();
     // Move the assets out first: destroying one must not meet a half-cleared map.
     auto assets = std::move(GetStore().assets);
     GetStore().assets.clear();

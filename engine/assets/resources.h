@@ -12,6 +12,7 @@
 
 namespace engine {
 
+class AssetRefBase;
 class TemplateAsset;
 
 // The resource store: loads assets from files under the resource root (a folder or an archive,
@@ -74,21 +75,45 @@ public:
     }
     static std::vector<Asset*> LoadEach(std::string_view folder, const Type& type);
     // Every template in `folder` and below whose root object has a component that is a
-    // `componentType` (or a type below it), sorted by path. The file is read first and only a
-    // template whose root lists such a component is built, so asking for one kind costs no more
-    // than its own; a component another one adds while the object is built does not count.
-    static std::vector<TemplateAsset*> LoadTemplatesWithRoot(std::string_view folder,
-                                                             const Type& componentType);
+    // `componentType` (or a type below it) and, when given, passes `filter`, sorted by path. The
+    // file is read first and only a template whose root lists such a component is built, so
+    // asking for one kind costs no more than its own (a file not prefetched is read only as far
+    // as its root's components); a component another one adds while the object is built does
+    // not count.
+    static std::vector<TemplateAsset*> LoadTemplatesWithRoot(
+        std::string_view folder, const Type& componentType,
+        const std::function<bool(const Type&)>& filter = nullptr);
 
     // Load without logging why not: `error` says it, for callers that report in their own words.
     // Problems inside the file itself are still logged by its loader (and leave `error` empty).
     static Asset* TryLoad(std::string_view path, const Type& type, std::string& error);
 
-    // Starts reading and parsing the YAML files of these folders (and below) on worker threads,
-    // so that loading them later mostly builds objects. Assets are still made on the main thread,
-    // as they are loaded; a file changed after this is read as it was. Clear drops what was not
-    // loaded. Does nothing where there are no threads (the browser).
-    static void Prefetch(const std::vector<std::string>& folders);
+    // Whether `path` names a file that can make a T (or names a loaded T), without loading it:
+    // `normal` is then the path in its one spelling; otherwise `error` says why not, as TryLoad
+    // would.
+    static bool Locate(std::string_view path, const Type& type, std::string& normal,
+                       std::string& error);
+
+    // The asset a lazy reference names, loaded on its first use and then kept by the reference
+    // (until the store is cleared or an asset unloaded): later calls read no files and take no
+    // memory. Null for none, or when it cannot be loaded (said once, naming the file).
+    static Asset* Resolve(const AssetRefBase& ref, const Type& type);
+    // Makes the reference hold `asset` (one made in code too, which has no path) as if loaded.
+    static void SetReference(AssetRefBase& ref, Asset* asset);
+
+    // Starts reading and parsing the YAML files of these folders (and below), except those in
+    // the folders `except`, on worker threads, so that loading them later mostly builds objects.
+    // Assets are still made on the main thread, as they are loaded; a file changed after this is
+    // read as it was. Clear drops what was not loaded. Does nothing where there are no threads
+    // (the browser).
+    static void Prefetch(const std::vector<std::string>& folders,
+                         const std::vector<std::string>& except = {});
+    // The same for the file a lazy reference names, unless it is loaded already.
+    static void PrefetchReference(const AssetRefBase& ref);
+    // Waits for the files being read ahead and drops what was not loaded. A program that plays
+    // (and so may be reading the next level ahead) calls it before it ends: the parser's own
+    // statics may be gone before the workers would otherwise be waited for.
+    static void StopPrefetch();
 
     static bool IsLoaded(std::string_view path);
     // Every asset loaded now, sorted by path.

@@ -290,6 +290,7 @@ public:
         }
     }
     void AssetReference(std::string_view, Asset*&, const Type&) override {}
+    void AssetPath(std::string_view, AssetRefBase&, const Type&) override {}
     bool BeginRecord(std::string_view) override { return true; }
     void EndRecord() override {}
     bool BeginList(std::string_view, size_t&) override { return true; }

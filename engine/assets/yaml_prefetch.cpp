@@ -107,6 +107,14 @@ void Start(std::vector<std::string> files, unsigned threads) {
     if (!added) {
         return;
     }
+    if (w.active == 0) {
+        // Workers of earlier prefetches are past their last lock: join them rather than
+        // keeping one finished thread for every later prefetch of a file or two.
+        for (std::thread& t : w.threads) {
+            t.join();
+        }
+        w.threads.clear();
+    }
     while (w.active < threads) {
         ++w.active;
         w.threads.emplace_back([&w] { w.Work(); });
@@ -149,6 +157,12 @@ const Parsed& Peek(const std::string& file) {
     }
     w.done.wait(lock, [&] { return it->second.state == Entry::State::Done; });
     return it->second.result;
+}
+
+bool Given(const std::string& file) {
+    Workers& w = GetWorkers();
+    std::lock_guard lock(w.mutex);
+    return w.entries.count(file) != 0;
 }
 
 void Stop() {

@@ -41,6 +41,8 @@ bool Take(const std::string& file, Parsed& out);
 // The result for `file` without taking it: parsed now when no worker has it, waited for when one
 // is parsing it. Kept for a later Take (the reference lasts until then, or until Stop).
 const Parsed& Peek(const std::string& file);
+// Whether `file` was given to Start (or peeked at) and not yet taken.
+bool Given(const std::string& file);
 // Waits for the workers and drops what was not taken.
 void Stop();
 // Files given and not yet taken (for tests).

@@ -229,6 +229,22 @@ void YamlReader::AssetReference(std::string_view name, Asset*& asset, const Type
     ResolveAsset(name, node.Scalar(), type, asset);
 }
 
+void YamlReader::AssetPath(std::string_view name, AssetRefBase& ref, const Type& type) {
+    const YAML::Node node = Take(name);
+    if (!node.IsDefined()) {
+        return;
+    }
+    if (node.IsNull() || (node.IsScalar() && node.Scalar().empty())) {
+        ref.SetPath({});
+        return;
+    }
+    if (!node.IsScalar()) {
+        Fail(name, fmt::format("expected a resource path, found {}", Describe(node)));
+        return;
+    }
+    LocateAsset(name, node.Scalar(), type, ref);
+}
+
 bool YamlReader::BeginRecord(std::string_view name) {
     const YAML::Node node = Take(name);
     if (!node.IsDefined() || node.IsNull()) {

@@ -111,6 +111,10 @@ void YamlWriter::AssetReference(std::string_view name, Asset*& asset, const Type
     }
 }
 
+void YamlWriter::AssetPath(std::string_view name, AssetRefBase& ref, const Type&) {
+    Put(name, ref.IsNull() ? YAML::Node(YAML::NodeType::Null) : YAML::Node(ref.Path()));
+}
+
 bool YamlWriter::BeginRecord(std::string_view name) {
     YAML::Node record(YAML::NodeType::Map);
     Put(name, record);

@@ -25,6 +25,9 @@ public:
     void Value(std::string_view, Color& v) override { out_.emplace_back(v); }
     void Reference(std::string_view, ObjectId& id, const Type&) override { out_.emplace_back(id); }
     void AssetReference(std::string_view, Asset*& a, const Type&) override { out_.emplace_back(a); }
+    void AssetPath(std::string_view, AssetRefBase& ref, const Type&) override {
+        out_.emplace_back(ref.Path());
+    }
     bool BeginRecord(std::string_view) override { return true; }
     void EndRecord() override {}
     bool BeginList(std::string_view, size_t& count) override {
@@ -67,6 +70,10 @@ public:
         }
     }
     void AssetReference(std::string_view, Asset*& a, const Type&) override { Take(a); }
+    void AssetPath(std::string_view, AssetRefBase& ref, const Type&) override {
+        assert(next_ < in_.size());
+        ref.SetPath(std::get<std::string>(in_[next_++]));
+    }
     bool BeginRecord(std::string_view) override { return true; }
     void EndRecord() override {}
     bool BeginList(std::string_view, size_t& count) override {

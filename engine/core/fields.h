@@ -16,6 +16,55 @@
 namespace engine {
 
 class Asset;
+class Resources;
+
+// A reference to an asset by its resource path, loaded only when first asked for
+// (engine/assets/asset_ref.h: AssetRef<T>::Get). Readers check that the path names a file, so a
+// missing one is still said as the holder loads; what the file holds is said when it is used.
+class AssetRefBase {
+public:
+    AssetRefBase() = default;
+    explicit AssetRefBase(std::string path) : path_(std::move(path)) {}
+
+    // The resource path; empty for none.
+    const std::string& Path() const { return path_; }
+    // Names no file (one set in code may still hold an asset made there).
+    bool IsNull() const { return path_.empty(); }
+    // Names another asset (the next Get loads it); the same path keeps what was loaded.
+    void SetPath(std::string_view path) {
+        if (path != path_) {
+            path_.assign(path);
+            Forget();
+        }
+    }
+
+    // Where the path was read ("LevelData/level.data.000.yaml: field 'prefab'"), to name in what
+    // is said when it cannot be loaded.
+    void SetOrigin(std::string origin) { origin_ = std::move(origin); }
+
+    // Copies refer to the same path and load on their own first use.
+    AssetRefBase(const AssetRefBase& other) : path_(other.path_), origin_(other.origin_) {}
+    AssetRefBase& operator=(const AssetRefBase& other) {
+        SetPath(other.path_);
+        origin_ = other.origin_;
+        return *this;
+    }
+
+private:
+    friend class Resources;
+    void Forget() const {
+        asset_ = nullptr;
+        tried_ = false;
+    }
+
+    std::string path_;
+    std::string origin_;
+    // What the last load gave (null after a failure, which is said once), valid while the
+    // store's generation is the one it was loaded in.
+    mutable Asset* asset_ = nullptr;
+    mutable bool tried_ = false;
+    mutable uint64_t generation_ = 0;
+};
 
 // The values a number field accepts, both ends included. Readers refuse a value outside it as
 // data of the wrong kind, naming the field and the value; writers and copiers pass it by.
@@ -78,6 +127,8 @@ public:
     virtual void Reference(std::string_view name, ObjectId& id, const Type& type) = 0;
     // A reference to an asset owned by the resource store (or null).
     virtual void AssetReference(std::string_view name, Asset*& asset, const Type& type) = 0;
+    // The same, loaded on first use: visitors see and set its path only.
+    virtual void AssetPath(std::string_view name, AssetRefBase& ref, const Type& type) = 0;
 
     // A nested record. Returns false when the visitor has nothing for it (a reader whose input
     // lacks the field); the record's fields are then not visited and EndRecord is not called.
@@ -121,8 +172,8 @@ void AssetField(FieldVisitor& v, std::string_view name, T*& value) {
 }  // namespace detail
 
 // Visits one field of any supported kind: the basic values, enumerations (stored as integers),
-// scene references (Weak<T>), asset pointers, nested records (anything with VisitFields) and
-// vectors of any of these.
+// scene references (Weak<T>), asset pointers, lazy asset references (AssetRef<T>), nested records
+// (anything with VisitFields) and vectors of any of these.
 template <class T>
 void Field(FieldVisitor& v, std::string_view name, T& value) {
     if constexpr (std::is_enum_v<T>) {
@@ -136,6 +187,8 @@ void Field(FieldVisitor& v, std::string_view name, T& value) {
         value = T::FromId(dynamic_cast<Target*>(Object::Resolve(id)) ? id : ObjectId{});
     } else if constexpr (std::is_pointer_v<T>) {
         detail::AssetField(v, name, value);
+    } else if constexpr (std::is_base_of_v<AssetRefBase, T>) {
+        v.AssetPath(name, value, T::AssetType());
     } else if constexpr (IsVector<T>::value) {
         size_t count = value.size();
         if (v.BeginList(name, count)) {

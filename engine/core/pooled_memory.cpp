@@ -30,6 +30,11 @@ std::array<FreeBlock*, kClasses>& FreeLists() {
     return lists;
 }
 
+int& FreshDepth() {
+    static int depth = 0;
+    return depth;
+}
+
 std::size_t SizeClass(std::size_t size) {
     size = std::max<std::size_t>(size, 1);
     if (size <= kSmallest) {
@@ -50,7 +55,7 @@ void* PooledAllocate(std::size_t size) {
     }
     const std::size_t cls = SizeClass(size);
     FreeBlock*& head = FreeLists()[cls];
-    if (FreeBlock* block = head) {
+    if (FreeBlock* block = head; block != nullptr && FreshDepth() == 0) {
         head = block->next;
         return block;
     }
@@ -69,6 +74,14 @@ void PooledFree(void* memory, std::size_t size) noexcept {
     FreeBlock*& head = FreeLists()[SizeClass(size)];
     block->next = head;
     head = block;
+}
+
+FreshPooledBlocks::FreshPooledBlocks() {
+    ++FreshDepth();
+}
+
+FreshPooledBlocks::~FreshPooledBlocks() {
+    --FreshDepth();
 }
 
 }  // namespace engine

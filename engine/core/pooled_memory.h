@@ -15,6 +15,17 @@ namespace engine {
 void* PooledAllocate(std::size_t size);
 void PooledFree(void* memory, std::size_t size) noexcept;
 
+// While one lives, pooled requests take fresh blocks rather than freed ones: for objects that
+// stay (a template built while the game plays, on its level's first play), so that the blocks a
+// destroyed tree left still serve the next tree of its shape instead of going to what stays.
+class FreshPooledBlocks {
+public:
+    FreshPooledBlocks();
+    ~FreshPooledBlocks();
+    FreshPooledBlocks(const FreshPooledBlocks&) = delete;
+    FreshPooledBlocks& operator=(const FreshPooledBlocks&) = delete;
+};
+
 // A standard allocator over the pooled blocks.
 template <class T>
 struct PooledAllocator {

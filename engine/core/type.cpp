@@ -6,12 +6,13 @@
 namespace engine {
 
 Type::Type(std::string simpleName, std::string fullName, const Type* base, Factory factory,
-           uint32_t frameHooks)
+           uint32_t frameHooks, Thrower thrower)
     : simpleName_(std::move(simpleName)),
       fullName_(std::move(fullName)),
       base_(base),
       factory_(factory),
-      frameHooks_(frameHooks) {}
+      frameHooks_(frameHooks),
+      thrower_(thrower) {}
 
 bool Type::IsDerivedFrom(const Type& other) const {
     for (const Type* t = this; t != nullptr; t = t->base_) {

@@ -30,9 +30,11 @@ enum FrameHook : uint32_t {
 class Type {
 public:
     using Factory = Object* (*)();
+    // Throws a null pointer of the class, for Implements.
+    using Thrower = void (*)();
 
     Type(std::string simpleName, std::string fullName, const Type* base, Factory factory,
-         uint32_t frameHooks = kAllFrameHooks);
+         uint32_t frameHooks = kAllFrameHooks, Thrower thrower = nullptr);
 
     const std::string& SimpleName() const { return simpleName_; }
     const std::string& FullName() const { return fullName_; }
@@ -43,6 +45,24 @@ public:
 
     // True for this type itself and for every type below `other` in the base chain.
     bool IsDerivedFrom(const Type& other) const;
+    // Whether the class derives (publicly) from I, which may be an interface outside the base
+    // chain: known from the type alone, without making an instance. False for types made
+    // without a class (tests).
+    template <class I>
+    bool Implements() const {
+        if (thrower_ == nullptr) {
+            return false;
+        }
+        // A handler for a base's pointer catches a pointer of the class: the language's own
+        // test of what derives from what, the only one that needs no object.
+        try {
+            thrower_();
+        } catch (I*) {
+            return true;
+        } catch (...) {
+        }
+        return false;
+    }
 
     // A new default-constructed instance; nullptr for abstract types.
     Object* Create() const { return factory_ ? factory_() : nullptr; }
@@ -60,6 +80,7 @@ private:
     const Type* base_;
     Factory factory_;
     uint32_t frameHooks_;
+    Thrower thrower_;
 };
 
 // Types that can be created by name. Each module registers its classes explicitly from its
@@ -87,7 +108,8 @@ Type Type::Make(const char* simpleName, const char* fullName) {
     if constexpr (!std::is_same_v<B, void>) {
         base = &B::StaticType();
     }
-    return Type(simpleName, fullName, base, factory, FrameHooksOf<C>());
+    return Type(simpleName, fullName, base, factory, FrameHooksOf<C>(),
+                [] { throw static_cast<C*>(nullptr); });
 }
 
 template <class C>

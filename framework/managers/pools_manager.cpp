@@ -26,7 +26,10 @@ void PoolsManager::Initialize() {
 }
 
 engine::Generator<Node*> PoolsManager::GetPoolable() {
-    for (Node* reference : PrefabsManager::GetPrefabs()) {
+    // Asked of the class before a template is built, so the many templates that are not pooled
+    // (the levels) are not built for it.
+    auto poolable = [](const engine::Type& type) { return type.Implements<Entities::IPoolable>(); };
+    for (Node* reference : PrefabsManager::GetPrefabs({""}, poolable)) {
         if (dynamic_cast<Entities::IPoolable*>(reference) != nullptr) {
             co_yield reference;
         }

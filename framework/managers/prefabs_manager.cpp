@@ -48,11 +48,13 @@ Node* PrefabsManager::TemplateAt(std::string_view path, const engine::Type& type
     return dynamic_cast<Node*>(asset->Root()->GetComponent(type));
 }
 
-std::vector<Node*> PrefabsManager::TemplatesIn(const std::string& where, const engine::Type& type) {
+std::vector<Node*> PrefabsManager::TemplatesIn(const std::string& where, const engine::Type& type,
+                                               const TypeFilter& filter) {
     std::vector<Node*> found;
     // Only the templates that can answer are built: the canvas is found without building every
     // level first.
-    for (engine::TemplateAsset* asset : engine::Resources::LoadTemplatesWithRoot(where, type)) {
+    for (engine::TemplateAsset* asset :
+         engine::Resources::LoadTemplatesWithRoot(where, type, filter)) {
         if (auto* node = dynamic_cast<Node*>(asset->Root()->GetComponent(type))) {
             found.push_back(node);
         }

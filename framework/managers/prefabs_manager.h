@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,7 @@ namespace Quoriel::Managers {
 class PrefabsManager {
 public:
     static constexpr std::string_view folder = "Prefabs";
+    using TypeFilter = std::function<bool(const engine::Type&)>;
 
     static void Initialize() {}
 
@@ -31,9 +33,11 @@ public:
     template <class T>
     static T& Instantiate(std::string_view path);
 
-    // Templates of class T (their root's entity) under "Prefabs/" + each entry, lazily.
+    // Templates of class T (their root's entity) under "Prefabs/" + each entry, lazily; with a
+    // filter, only those whose class passes it (only those are built).
     template <class T = Entities::Node>
-    static engine::Generator<T*> GetPrefabs(std::vector<std::string> paths = {""});
+    static engine::Generator<T*> GetPrefabs(std::vector<std::string> paths = {""},
+                                            TypeFilter filter = nullptr);
 
     // Destroys every single copy of class T or a subclass.
     template <class T>
@@ -49,17 +53,19 @@ private:
     static void LogNoTemplate(const engine::Type& type);
     static Entities::Node* TemplateAt(std::string_view path, const engine::Type& type);
     static std::vector<Entities::Node*> TemplatesIn(const std::string& folder,
-                                                    const engine::Type& type);
+                                                    const engine::Type& type,
+                                                    const TypeFilter& filter);
 
     static inline std::vector<engine::Weak<Entities::Node>> instances{};
 };
 
 template <class T>
-engine::Generator<T*> PrefabsManager::GetPrefabs(std::vector<std::string> paths) {
+engine::Generator<T*> PrefabsManager::GetPrefabs(std::vector<std::string> paths,
+                                                 TypeFilter filter) {
     for (const std::string& path : paths) {
         const std::string where =
             path.empty() ? std::string(folder) : std::string(folder) + "/" + path;
-        for (Entities::Node* node : TemplatesIn(where, T::StaticType())) {
+        for (Entities::Node* node : TemplatesIn(where, T::StaticType(), filter)) {
             co_yield static_cast<T*>(node);
         }
     }

@@ -35,7 +35,7 @@ void GenerationManager::CreateLevel() {
         return;
     }
     Settings::LevelData* data = LevelsManager::GetCurrentLevelData();
-    engine::TemplateAsset* prefab = data != nullptr ? data->prefab : nullptr;
+    engine::TemplateAsset* prefab = data != nullptr ? data->prefab.Get() : nullptr;
     Generation::Level* reference = nullptr;
     if (prefab != nullptr && prefab->Root() != nullptr) {
         reference = prefab->Root()->GetComponent<Generation::Level>();
@@ -50,6 +50,8 @@ void GenerationManager::CreateLevel() {
     Generation::Level& made = Quoriel::Managers::PrefabsManager::Instantiate(*reference);
     level = made;
     Entities::CurrentLevel::SetRoot(&made);
+    // Parsed on a worker while this level plays, so the next switch mostly builds.
+    LevelsManager::PrefetchNextLevel();
 }
 
 std::string GenerationManager::UnendingLevel(const engine::TemplateAsset& prefab) {

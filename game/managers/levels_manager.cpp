@@ -44,16 +44,6 @@ void LevelsManager::Initialize() {
     AdManager::currentLevel = &LevelsManager::GetCurrentLevelIndex;
     currentSavedLevelIndex = StorageManager::GetInt(levelStorageKey, 1);
     levelDatas = engine::Resources::LoadEach<Settings::LevelData>(levelDataFolder);
-    // A template whose run could never end counts as a file that could not be read.
-    for (Settings::LevelData*& data : levelDatas) {
-        if (data != nullptr && data->prefab != nullptr) {
-            if (const std::string unending = GenerationManager::UnendingLevel(*data->prefab);
-                !unending.empty()) {
-                engine::Log::Error("{}; the next level plays in its place", unending);
-                data = nullptr;
-            }
-        }
-    }
     // A file that could not be read (said as it loaded) keeps its level number: the next level
     // that loaded plays in its place, so the later levels still play their own templates.
     for (size_t i = 0; i < levelDatas.size(); ++i) {
@@ -64,6 +54,10 @@ void LevelsManager::Initialize() {
     if (!levelDatas.empty() && levelDatas.front() == nullptr) {
         levelDatas.clear();  // none loaded
     }
+    // Templates are checked as their levels come up; the room for it is taken now.
+    checked_.assign(levelDatas.size(), false);
+    canEnd_.clear();
+    canEnd_.reserve(levelDatas.size());
     connections_ += Events::PreReset.Connect(&LevelsManager::OnPreReset);
     // The gameplay reads the level's flags through its view of the level in play.
     Entities::CurrentLevel::isStarted = &LevelsManager::IsCurrentLevelStarted;
@@ -86,12 +80,64 @@ int LevelsManager::GetRepeatedLevelIndex() {
     return static_cast<int>(remainder < 0 ? remainder + count : remainder);
 }
 
+namespace {
+
+[[noreturn]] void NoLevelData() {
+    throw Exception("There is no level data in the folder <b>" +
+                    std::string(LevelsManager::levelDataFolder) +
+                    "</b>; at least one level is needed");
+}
+
+}  // namespace
+
 Settings::LevelData* LevelsManager::GetCurrentLevelData() {
     if (levelDatas.empty()) {
-        throw Exception("There is no level data in the folder <b>" + std::string(levelDataFolder) +
-                        "</b>; at least one level is needed");
+        NoLevelData();
     }
-    return levelDatas[static_cast<size_t>(GetRepeatedLevelIndex())];
+    const auto index = static_cast<size_t>(GetRepeatedLevelIndex());
+    if (!checked_[index]) {
+        // The first level from here on whose run can end plays in this place.
+        const size_t count = levelDatas.size();
+        Settings::LevelData* playable = nullptr;
+        for (size_t k = 0; k < count && playable == nullptr; ++k) {
+            Settings::LevelData* data = levelDatas[(index + k) % count];
+            if (CanEnd(*data)) {
+                playable = data;
+            }
+        }
+        if (playable == nullptr) {
+            NoLevelData();  // as when none loaded: no level can be played
+        }
+        levelDatas[index] = playable;
+        checked_[index] = true;
+    }
+    return levelDatas[index];
+}
+
+bool LevelsManager::CanEnd(Settings::LevelData& data) {
+    for (const auto& [judged, verdict] : canEnd_) {
+        if (judged == &data) {
+            return verdict;
+        }
+    }
+    bool verdict = true;
+    if (const engine::TemplateAsset* prefab = data.prefab.Get(); prefab != nullptr) {
+        if (const std::string unending = GenerationManager::UnendingLevel(*prefab);
+            !unending.empty()) {
+            engine::Log::Error("{}; the next level plays in its place", unending);
+            verdict = false;
+        }
+    }
+    canEnd_.emplace_back(&data, verdict);
+    return verdict;
+}
+
+void LevelsManager::PrefetchNextLevel() {
+    if (levelDatas.empty()) {
+        return;
+    }
+    const size_t next = (static_cast<size_t>(GetRepeatedLevelIndex()) + 1) % levelDatas.size();
+    levelDatas[next]->prefab.Prefetch();
 }
 
 float LevelsManager::GetCurrentLevelProgress() {
@@ -162,6 +208,8 @@ void LevelsManager::ResetForTests() {
     connections_.Clear();
     initialized_ = false;
     levelDatas.clear();
+    checked_.clear();
+    canEnd_.clear();
     currentSavedLevelIndex = 1;
     currentLevelIndex = 0;
     previousLevelIndex = 0;

@@ -4,6 +4,7 @@
 #include <limits>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "appframe/connection.h"
@@ -37,8 +38,13 @@ public:
     static const std::vector<Settings::LevelData*>& GetLevelDatas() { return levelDatas; }
     // The array index of the level in play: its number wrapped into the authored levels.
     static int GetRepeatedLevelIndex();
-    // An error when there is no level data.
+    // An error when there is no level data. The first time a level is asked for, its template is
+    // loaded and checked: one whose run could never end counts as a file that could not be read,
+    // and the next level that can end plays in its place.
     static Settings::LevelData* GetCurrentLevelData();
+    // Starts reading the template of the level after the one in play, so that its first play
+    // mostly builds it.
+    static void PrefetchNextLevel();
     // The player's progress along the track, 0 without a player.
     static float GetCurrentLevelProgress();
 
@@ -62,10 +68,17 @@ private:
     static void OnPreReset();
     static void OnPlayerFinished() { PerformLevelFinish(true); }
     static void OnPlayerLosed() { PerformLevelFinish(false); }
+    // Whether the template of `data` gives a run that can end (said once when not); a template
+    // that cannot be loaded at all counts as one, for the level's builder to say.
+    static bool CanEnd(Settings::LevelData& data);
 
     static inline bool initialized_ = false;
     static inline StaticConnections connections_;
     static inline std::vector<Settings::LevelData*> levelDatas{};
+    // Which positions of levelDatas have had their template checked.
+    static inline std::vector<bool> checked_{};
+    // The verdicts of CanEnd, one per level data.
+    static inline std::vector<std::pair<const Settings::LevelData*, bool>> canEnd_{};
     static inline int32_t currentSavedLevelIndex = 1;
     static inline int32_t currentLevelIndex = 0;
     static inline int32_t previousLevelIndex = 0;

@@ -534,6 +534,30 @@ TEST_F(AutopilotTest, AWonLevelGoesOnAndALostOneComesAgain) {
     EXPECT_TRUE(Managers::LevelsManager::IsCurrentLevelRestarted());
 }
 
+// The boot builds no level's template: the level in play is built at its reset, and the next
+// one when it comes up, whatever the number of levels.
+TEST_F(AutopilotTest, ALevelsTemplateIsBuiltWhenItsLevelIsFirstPlayed) {
+    BootAt(3, Policy::Careful);
+    const auto& datas = Managers::LevelsManager::GetLevelDatas();
+    ASSERT_GE(datas.size(), 5u);
+    auto built = [&](size_t index) {
+        return engine::Resources::IsLoaded(datas[index]->prefab.Path());
+    };
+    EXPECT_TRUE(built(2));
+    for (size_t index = 0; index < datas.size(); ++index) {
+        EXPECT_EQ(built(index), index == 2) << "level " << index + 1;
+    }
+    PlayLevels(1);
+    ASSERT_EQ(recorder->Records().size(), 1u);
+    ASSERT_TRUE(recorder->Records()[0].won);
+    for (int i = 0; i < 600 && !Controllers::GlobalStateMachine::IsMenuState(); ++i) {
+        Frame();
+    }
+    EXPECT_EQ(Managers::LevelsManager::GetCurrentLevelIndex(), 4);
+    EXPECT_TRUE(built(3));
+    EXPECT_FALSE(built(4));
+}
+
 // Heap bytes in use as each level ended, in order.
 std::vector<long> bytesAtLevelEnd;
 void RecordBytes(const Autopilot::LevelRecord&) {

@@ -22,6 +22,7 @@
 #include "appframe/director.h"
 #include "appframe/events.h"
 #include "engine/app/player_loop.h"
+#include "engine/assets/resources.h"
 #include "engine/core/routine.h"
 #include "engine/physics/bullet_memory.h"
 #include "engine/prefs/preferences.h"
@@ -79,6 +80,7 @@ protected:
             c.Disconnect();
         }
         engine::Routines::Clear();
+        engine::Resources::StopPrefetch();
         std::error_code ec;
         std::filesystem::remove_all(dataDir, ec);
     }

@@ -30,6 +30,7 @@
 #include "appframe/connection.h"
 #include "appframe/events.h"
 #include "engine/app/player_loop.h"
+#include "engine/assets/resources.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider.h"
@@ -170,6 +171,7 @@ public:
     ~Session() {
         engine::PlayerLoop::SetInputSource(nullptr);
         engine::Routines::Clear();
+        engine::Resources::StopPrefetch();
         std::error_code ec;
         std::filesystem::remove_all(dataDir, ec);
     }

@@ -353,10 +353,7 @@ int main(int argc, char** argv) {
                        kHeader + engine::Yaml::Emit(engine::Templates::Write(root)) + "\n");
 
             Settings::LevelData data;
-            engine::TemplateAsset prefab;
-            const std::string prefabPath = Numbered("Prefabs/Levels/level.%03d", number);
-            prefab.SetSource(prefabPath, prefabPath + ".yaml");
-            data.prefab = &prefab;
+            data.prefab.SetPath(Numbered("Prefabs/Levels/level.%03d", number));
             data.scheme = engine::Resources::Load<Settings::Scheme>(description.scheme);
             if (data.scheme == nullptr) {
                 throw std::runtime_error(file.string() + ": the scheme " + description.scheme +

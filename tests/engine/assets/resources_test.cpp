@@ -8,8 +8,11 @@
 #include <fstream>
 
 #include "asset_test_types.h"
+#include "engine/assets/asset_ref.h"
 #include "engine/assets/template_asset.h"
+#include "engine/assets/yaml.h"
 #include "engine/assets/yaml_prefetch.h"
+#include "engine/core/field_copy.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -209,6 +212,54 @@ TEST_F(ScratchRootTest, TemplatesWithARootKindBuildOnlyWhatCanBeIt) {
     EXPECT_EQ(Resources::LoadTemplatesWithRoot("Prefabs", testing::Mover::StaticType()), found);
 }
 
+// A file that is not read ahead is read only as far as its root's components: a template whose
+// root is not wanted is not built, even when the rest of it is broken; one whose root could be
+// wanted (or whose root part the loader would complain about) is built, so the complaint is made.
+// A filter on the root's class leaves out the roots of the asked kind that fail it.
+TEST_F(ScratchRootTest, TemplateRootsAreReadFromTheStartOfTheFile) {
+    struct Case {
+        const char* text;
+        bool built;
+    };
+    const Case cases[] = {
+        {"template:\n  components:\n    - type: Tests.Assets.Marker\n  children: [\n", false},
+        {"template:\n  components:\n    - type: Tests.Assets.Mover\n  children: [\n", true},
+        {"template:\n  name: x\n  children: []\n", false},
+        {"template:\n  components: *a\n", true},
+        {"template:\n  <<: {components: [{type: Tests.Assets.Mover}]}\n", true},
+        {"template:\n  components:\n    - {type: Marker}\n    - {type: Tests.Assets.Movr}\n", true},
+        {"template:\n  components:\n    - [type, Tests.Assets.Mover]\n    - {fields: {}}\n", false},
+        {"notes:\n  template: {components: [{type: Tests.Assets.Mover}]}\n", false},
+        {"- template\n", false},
+        {"", false},
+        {"template: 3\n", true},
+        {"template:\n  components:\n    - type: Tests.Assets.Mover\n      fields: {speed: [\n",
+         true},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        Write("Prefabs/t" + std::to_string(i) + ".yaml", cases[i].text);
+    }
+    LogCapture log;
+    Resources::LoadTemplatesWithRoot("Prefabs", testing::Mover::StaticType());
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].text);
+        // Built, or given to the loader, which refused it naming the file.
+        const std::string path = "Prefabs/t" + std::to_string(i);
+        EXPECT_EQ(Resources::IsLoaded(path) || log.Contains(path + ".yaml"), cases[i].built);
+    }
+    EXPECT_TRUE(log.Contains("Prefabs/t1.yaml: not valid YAML"));
+
+    Resources::Clear();
+    Write("Prefabs/t0.yaml", "template:\n  components:\n    - type: Tests.Assets.Marker\n");
+    const auto movers = Resources::LoadTemplatesWithRoot(
+        "Prefabs", Component::StaticType(),
+        [](const Type& type) { return type.IsDerivedFrom(testing::Mover::StaticType()); });
+    for (TemplateAsset* t : movers) {
+        EXPECT_NE(t->Root()->GetComponent<testing::Mover>(), nullptr) << t->Path();
+    }
+    EXPECT_FALSE(Resources::IsLoaded("Prefabs/t0"));
+}
+
 // Files read and parsed ahead on worker threads load as they would have: the same assets and the
 // same complaints. Clear drops what was read ahead, so a later load reads the file anew.
 TEST_F(ScratchRootTest, PrefetchedFilesLoadAsTheyWouldHave) {
@@ -241,6 +292,156 @@ TEST_F(ScratchRootTest, PrefetchedFilesLoadAsTheyWouldHave) {
     EXPECT_EQ(YamlPrefetch::Pending(), 0u);
     Write("Settings/notes.yaml", "new words\n");
     EXPECT_EQ(Resources::Load<TextAsset>("Settings/notes")->Text(), "new words\n");
+}
+
+// Folders left out of a read-ahead are not read ahead, nor are folders only sharing their name's
+// start; what is read ahead is dropped by StopPrefetch.
+TEST_F(ScratchRootTest, PrefetchLeavesOutTheFoldersItIsTold) {
+    for (const char* file : {"Prefabs/a.yaml", "Prefabs/Levels/l.yaml",
+                             "Prefabs/Levels/deep/m.yaml", "Prefabs/LevelsMore/n.yaml"}) {
+        Write(file, "template:\n  name: x\n");
+    }
+    Resources::Prefetch({"Prefabs"}, {"./Prefabs/Levels/"});
+    EXPECT_TRUE(YamlPrefetch::Given("Prefabs/a.yaml"));
+    EXPECT_TRUE(YamlPrefetch::Given("Prefabs/LevelsMore/n.yaml"));
+    EXPECT_FALSE(YamlPrefetch::Given("Prefabs/Levels/l.yaml"));
+    EXPECT_FALSE(YamlPrefetch::Given("Prefabs/Levels/deep/m.yaml"));
+    Resources::StopPrefetch();
+    EXPECT_EQ(YamlPrefetch::Pending(), 0u);
+}
+
+// A data asset that names a large template it does not always need.
+class LazyHolder : public DataAsset {
+    FLOSS_OBJECT(LazyHolder, DataAsset, "Tests.Assets.LazyHolder")
+
+public:
+    AssetRef<TemplateAsset> level;
+    void VisitFields(FieldVisitor& v) override {
+        Super::VisitFields(v);
+        Field(v, "level", level);
+    }
+};
+
+class LazyReferenceTest : public ScratchRootTest {
+protected:
+    void SetUp() override {
+        ScratchRootTest::SetUp();
+        TypeRegistry::Register<LazyHolder>();
+        Write("Prefabs/level.yaml", "template:\n  name: level\n");
+    }
+    void Hold(const std::string& value) {
+        Write("Data/holder.yaml",
+              "type: Tests.Assets.LazyHolder\nfields:\n  level: " + value + "\n");
+    }
+};
+
+// The holder loads without its template; the first Get builds it, later ones answer from what
+// the reference kept, and an unloaded template is loaded again rather than answered dangling.
+TEST_F(LazyReferenceTest, TheTemplateLoadsOnFirstUseAndIsKept) {
+    Hold("./Prefabs//level");
+    auto* holder = Resources::Load<LazyHolder>("Data/holder");
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(holder->level.Path(), "Prefabs/level");
+    EXPECT_FALSE(Resources::IsLoaded("Prefabs/level"));
+    TemplateAsset* first = holder->level.Get();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, Resources::Load<TemplateAsset>("Prefabs/level"));
+    EXPECT_EQ(holder->level.Get(), first);
+
+    const ObjectId id = first->Id();
+    Resources::Unload("Prefabs/level");
+    TemplateAsset* again = holder->level.Get();
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again->Id(), id);
+    EXPECT_EQ(again->Root()->Name(), "level");
+}
+
+// What cannot be used is said naming the holder's file and field: a missing or refused path as
+// the holder loads, a broken file when the reference is first used (once), without a second
+// report on later uses.
+TEST_F(LazyReferenceTest, ProblemsAreSaidNamingTheHolderAtLoadOrAtFirstUse) {
+    Write("Prefabs/broken.yaml", "template: [\n");
+    Write("Prefabs/words.json", "{}\n");
+    struct Case {
+        const char* value;
+        const char* atLoad;  // said as the holder loads, or nothing
+        const char* atUse;   // said at the first Get, or nothing
+    };
+    const Case cases[] = {
+        {"Prefabs/level", "", ""},
+        {"~", "", ""},
+        {"''", "", ""},
+        {"Prefabs/none", "Data/holder.yaml: field 'level': resource 'Prefabs/none' not found", ""},
+        {"../level",
+         "Data/holder.yaml: field 'level': resource path '../level' leaves the "
+         "resource root; refused",
+         ""},
+        {"Prefabs/words",
+         "Data/holder.yaml: field 'level': resource 'Prefabs/words' is a .json file, which "
+         "makes no Engine.TemplateAsset",
+         ""},
+        {"[a]", "Data/holder.yaml: field 'level': expected a resource path, found a list", ""},
+        {"Prefabs/broken", "",
+         "Data/holder.yaml: field 'level': resource 'Prefabs/broken' is of type "
+         "Engine.TextAsset, not Engine.TemplateAsset"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        Resources::Clear();
+        Hold(c.value);
+        LogCapture loading;
+        auto* holder = Resources::Load<LazyHolder>("Data/holder");
+        ASSERT_NE(holder, nullptr);
+        EXPECT_EQ(loading.Lines().size(), *c.atLoad != 0 ? 1u : 0u);
+        if (*c.atLoad != 0) {
+            EXPECT_TRUE(loading.Contains(c.atLoad));
+            EXPECT_TRUE(holder->level.IsNull());
+        }
+        LogCapture using_;
+        const bool got = holder->level.Get() != nullptr;
+        EXPECT_EQ(got, std::string(c.value) == "Prefabs/level");
+        if (*c.atUse != 0) {
+            EXPECT_TRUE(using_.Contains(c.atUse));
+            EXPECT_TRUE(using_.Contains("Prefabs/broken.yaml: not valid YAML"));
+        } else {
+            EXPECT_TRUE(using_.Lines().empty());
+        }
+        LogCapture later;
+        holder->level.Get();
+        EXPECT_TRUE(later.Lines().empty()) << "said once";
+    }
+}
+
+// Written back, the reference is its path (or null) as it was read; a copy names the same file
+// and loads it on its own first use.
+TEST_F(LazyReferenceTest, WritingAndCopyingKeepThePath) {
+    for (const char* value : {"Prefabs/level", "~"}) {
+        SCOPED_TRACE(value);
+        Resources::Clear();
+        Hold(value);
+        auto* holder = Resources::Load<LazyHolder>("Data/holder");
+        ASSERT_NE(holder, nullptr);
+        const YAML::Node written = Yaml::WriteDataAsset(*holder);
+        EXPECT_EQ(Yaml::Emit(written["fields"]["level"]), std::string(value) + "\n");
+        LazyHolder copy;
+        CopyFields(*holder, copy);
+        EXPECT_EQ(copy.level.Path(), holder->level.Path());
+        EXPECT_EQ(copy.level.Get(), holder->level.Get());
+    }
+}
+
+// Read ahead on a worker, the file is taken when the reference is first used; a loaded one is not
+// read again.
+TEST_F(LazyReferenceTest, PrefetchReadsTheFileAheadOnlyUntilItIsLoaded) {
+    Hold("Prefabs/level");
+    auto* holder = Resources::Load<LazyHolder>("Data/holder");
+    ASSERT_NE(holder, nullptr);
+    holder->level.Prefetch();
+    EXPECT_TRUE(YamlPrefetch::Given("Prefabs/level.yaml"));
+    ASSERT_NE(holder->level.Get(), nullptr);
+    EXPECT_EQ(YamlPrefetch::Pending(), 0u) << "taken by the load";
+    holder->level.Prefetch();
+    EXPECT_EQ(YamlPrefetch::Pending(), 0u);
 }
 
 TEST_F(ResourcesTest, DataAssetsReadTheirFieldsThroughTheFieldList) {

@@ -87,6 +87,46 @@ TEST(ObjectTest, APooledBlockServesTheSizesOfItsClass) {
     }
 }
 
+// While fresh blocks are asked for (a template built to stay), a freed block is left for the
+// next request made without them.
+TEST(ObjectTest, FreshBlocksLeaveTheFreedOnesToLaterRequests) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "under the address sanitizer every block comes from the heap";
+#endif
+    void* freed = PooledAllocate(48);
+    PooledFree(freed, 48);
+    void* kept = nullptr;
+    {
+        const FreshPooledBlocks fresh;
+        kept = PooledAllocate(48);
+    }
+    EXPECT_NE(kept, freed);
+    void* next = PooledAllocate(48);
+    EXPECT_EQ(next, freed);
+    PooledFree(next, 48);
+    PooledFree(kept, 48);
+}
+
+// An interface outside the base chain, known from the type alone.
+class IMarked {
+public:
+    virtual ~IMarked() = default;
+};
+class Marked : public Thing, public IMarked {
+    FLOSS_OBJECT(Marked, Thing, "Tests.Marked")
+};
+class MarkedBelow : public Marked {
+    FLOSS_OBJECT(MarkedBelow, Marked, "Tests.MarkedBelow")
+};
+
+TEST(ObjectTest, TypeTellsTheInterfacesItsClassImplements) {
+    EXPECT_TRUE(Marked::StaticType().Implements<IMarked>());
+    EXPECT_TRUE(MarkedBelow::StaticType().Implements<IMarked>());
+    EXPECT_TRUE(MarkedBelow::StaticType().Implements<Thing>());
+    EXPECT_FALSE(Thing::StaticType().Implements<IMarked>());
+    EXPECT_FALSE(Type("Bare", "Tests.Bare", nullptr, nullptr).Implements<IMarked>());
+}
+
 TEST(ObjectTest, TypeKnowsItsNamesAndBaseChain) {
     const Type& t = Thing::StaticType();
     EXPECT_EQ(t.SimpleName(), "Thing");

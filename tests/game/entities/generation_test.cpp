@@ -84,9 +84,9 @@ TEST_F(GenerationTest, EveryAuthoredLevelIsChainedAndFinishable) {
     ASSERT_GE(datas.size(), 5u);
     for (Settings::LevelData* data : datas) {
         SCOPED_TRACE(data->Path());
-        ASSERT_NE(data->prefab, nullptr);
+        ASSERT_NE(data->prefab.Get(), nullptr);
         ASSERT_NE(data->scheme, nullptr);
-        Level* reference = data->prefab->Root()->GetComponent<Level>();
+        Level* reference = data->prefab.Get()->Root()->GetComponent<Level>();
         ASSERT_NE(reference, nullptr);
         Level& level = *engine::Instantiate(*reference, nullptr).Owner().GetComponent<Level>();
         const auto& blocks = level.GetAllBlocks();
