@@ -12,6 +12,7 @@
 #include "engine/physics/capsule_collider.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_filter.h"
+#include "engine/render/render_system.h"
 #include "engine/render/renderer.h"
 #include "engine/render/shader.h"
 #include "framework/managers/pools_manager.h"
@@ -494,7 +495,7 @@ void CandyPart::ChangeRollSize(float newSize) {
     } else {
         last->SetRollSize(newSize);
     }
-    UpdateDrawnRolls();
+    drawnStale = true;
     if (engine::CapsuleCollider* capsule = capsuleCollider.Get()) {
         const float r = GetRollSize() * colliderScaleFactor + colliderAdditionalSize;
         capsule->SetRadius(r);
@@ -504,7 +505,6 @@ void CandyPart::ChangeRollSize(float newSize) {
 
 void CandyPart::UpdateRoll(ResourceTrigger& trigger) {
     engine::SceneObject* gateObject = &trigger.Owner();
-    growing = true;
     if (lastResourceTriggerGO.Get() != gateObject) {
         CreateNewRoll(trigger);
         Events::CandyLayerAdded.Call(static_cast<int>(candyRolls.size()));
@@ -517,7 +517,6 @@ void CandyPart::UpdateRoll(ResourceTrigger& trigger) {
         // would end its first step below its start and be dropped.
         ChangeRollSize(GetRollSize() + (g - b));
     }
-    growing = false;
     UpdateRollHeight();
     lastResourceTriggerGO = gateObject;
 }
@@ -529,7 +528,7 @@ void CandyPart::UpdateRollHeight() {
             roll->SetRollHeight(height);
         }
     }
-    UpdateDrawnRolls();
+    drawnStale = true;
 }
 
 void CandyPart::PrepareShapes(const CandyRoll& roll) {
@@ -705,9 +704,7 @@ CandyRoll::Drawn CandyPart::VisibleBands(size_t layer, const glm::vec3& bounds,
 }
 
 void CandyPart::UpdateDrawnRolls() {
-    if (growing) {
-        return;  // the growth step ends with the heights, and decides then
-    }
+    drawnStale = false;
     seen.resize(candyRolls.size());
     for (size_t i = 0; i < candyRolls.size(); ++i) {
         CandyRoll* roll = candyRolls[i].Get();
@@ -782,6 +779,11 @@ void CandyPart::OnTriggerStaying(engine::Collider& other) {
 void CandyPart::OnLateFrame() {
     CharacterPart::OnLateFrame();
     isFirstTrigger = true;
+    // Before the frame is drawn, once however many growth steps it took; nothing to decide
+    // where nothing is drawn.
+    if (drawnStale && engine::RenderSystem::HasGpu()) {
+        UpdateDrawnRolls();
+    }
 }
 
 CandyRoll* CandyPart::GetLastRoll() const {

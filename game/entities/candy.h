@@ -165,7 +165,9 @@ public:
     // lie wholly within the opaque core of another layer are hidden by it, whatever the camera's
     // place outside the candy (inner layers stand taller, so an inner core hides an outer
     // layer's ends and an outer core an inner layer's middle); each layer draws the one range of
-    // bands between. Made whenever a layer is added, grows or goes.
+    // bands between. Decided in the late frame after a layer was added, grew or went, and only
+    // where frames are drawn: with every layer weighed against every other, deciding at each
+    // growth step cost a long level's candy more than its play.
     void UpdateDrawnRolls();
 
     // The outermost layer; none while the candy has no layer or its outermost one is gone.
@@ -225,7 +227,7 @@ protected:
     bool BandHidden(size_t layer, const glm::vec3& bounds, const Shape::Band& band) const;
     std::vector<Seen> seen;  // per layer, while deciding what draws
     bool isFirstTrigger = true;
-    bool growing = false;  // in a growth step: the heights that follow decide what draws
+    bool drawnStale = false;  // the layers changed since UpdateDrawnRolls
 };
 
 }  // namespace Quoriel::Application::Entities

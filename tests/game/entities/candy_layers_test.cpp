@@ -78,6 +78,7 @@ TEST_F(CandyLayersTest, OnlyPartsNotHiddenInsideAnotherCoreDraw) {
             candy->ChangeRollSize(candy->GetRollSize() + growth);
             candy->UpdateRollHeight();
         }
+        candy->UpdateDrawnRolls();  // as the late frame does where frames are drawn
         EXPECT_EQ(Drawn(*candy), c.drawn);
         player.Dispose();
     }

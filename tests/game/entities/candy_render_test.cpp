@@ -126,6 +126,7 @@ TEST_F(CandyRenderTest, OnlyWhatCanBeSeenDrawsTheSamePicture) {
         candy->ChangeRollSize(candy->GetRollSize() + (i < 45 ? 0.05f : 0.02f));
         candy->UpdateRollHeight();
     }
+    candy->OnLateFrame();  // where frames are drawn, the late frame decides what draws
     const double share = DrawnShare(*candy);
     EXPECT_LT(share, 0.8) << "hardly anything is left out";
     std::printf("%.0f %% of the candy's indices draw\n", share * 100.0);
