@@ -22,6 +22,7 @@
 #include "framework/managers/settings_manager.h"
 #include "game/entities/camera_main.h"
 #include "game/gameplay_fixture.h"
+#include "support/gl_window.h"
 
 namespace Quoriel::Application::Testing {
 namespace {
@@ -166,20 +167,11 @@ TEST_F(OverlayEditTest, AnEditedCameraSettingPutsTheCameraInItsNewPlacement) {
 // Drawn by the GL driver in an offscreen window, as the game's window draws.
 class OverlayWindowTest : public engine::testing::SceneTest {
 protected:
-    static void SetUpTestSuite() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("LP_NUM_THREADS", "2", 0);
-        engine::WindowOptions options;
-        options.width = 480;
-        options.height = 320;
-        options.visible = false;
-        options.vsync = false;
-        window_ = engine::SdlWindow::Open(options, &why_).release();
-    }
+    static void SetUpTestSuite() { window_ = engine::testing::GlWindow(480, 320, &why_); }
     void SetUp() override {
         SceneTest::SetUp();
         if (window_ == nullptr) {
-            GTEST_SKIP() << "no window: " << why_;
+            GTEST_SKIP() << why_;
         }
         engine::Resources::SetRoot(engine::Resources::DefaultRoot());  // the font
         engine::RenderSystem::Install();
@@ -218,7 +210,7 @@ protected:
         return n;
     }
 
-    static inline engine::SdlWindow* window_ = nullptr;  // never closed, as the window tests do
+    static inline engine::SdlWindow* window_ = nullptr;  // never closed, see support/gl_window.h
     static inline std::string why_;
 };
 

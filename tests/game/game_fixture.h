@@ -48,7 +48,9 @@
 #include "game/managers/currency_manager.h"
 #include "game/managers/elements_manager.h"
 #include "game/managers/environment_manager.h"
+#include "game/managers/game_scene_manager.h"
 #include "game/managers/generation_manager.h"
+#include "game/managers/input_manager.h"
 #include "game/managers/levels_manager.h"
 #include "game/managers/schemes_manager.h"
 #include "game/types.h"
@@ -107,6 +109,8 @@ protected:
         Managers::GenerationManager::ResetForTests();
         Managers::CharactersManager::ResetForTests();
         Managers::ElementsManager::ResetForTests();
+        Managers::InputManager::ResetForTests();
+        Managers::SceneManager::ResetForTests();
         Entities::CurrentLevel::SetRoot(nullptr);
         Entities::Control::isPointerDown = false;
         Managers::SchemesManager::ResetForTests();

@@ -29,6 +29,7 @@
 #include "framework/managers/canvas_manager.h"
 #include "framework/managers/pools_manager.h"
 #include "framework/managers/prefabs_manager.h"
+#include "framework/managers/settings_manager.h"
 #include "framework/managers/tweens_manager.h"
 #include "game/entities/candy.h"
 #include "game/entities/control.h"
@@ -103,6 +104,8 @@ protected:
         Quoriel::Managers::PoolsManager::ResetForTests();
         Quoriel::Managers::PrefabsManager::ResetForTests();
         Quoriel::Managers::CanvasManager::ResetForTests();
+        // A test that reads settings leaves none behind: they point into the resource store.
+        Quoriel::Managers::SettingsManager::ResetForTests();
         engine::PlayerLoop::SetInputSource(nullptr);
         engine::PlayerLoop::RemoveSystem(engine::TweenSystem::Instance());
         engine::PlayerLoop::RemoveSystem(engine::AnimationSystem::Instance());

@@ -26,24 +26,16 @@ class OptionPanelsGlTest : public testing::GameTest {
 protected:
     static void SetUpTestSuite() {
         GameTest::SetUpTestSuite();
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("LP_NUM_THREADS", "2", 0);
         const char* size = std::getenv("FLOSS_PANELS_SIZE");
         if (size == nullptr || std::sscanf(size, "%dx%d", &width, &height) != 2) {
             width = 540;
             height = 1170;
         }
-        engine::WindowOptions options;
-        options.visible = false;
-        options.vsync = false;
-        options.width = width;
-        options.height = height;
-        // Kept until the process ends, as the render tests keep theirs.
-        window = engine::SdlWindow::Open(options, &why).release();
+        window = engine::testing::GlWindow(width, height, &why);
     }
     void SetUp() override {
         if (window == nullptr) {
-            GTEST_SKIP() << "no GL context: " << why;
+            GTEST_SKIP() << why;
         }
         GameTest::SetUp();
         engine::InstallUiRenderer();

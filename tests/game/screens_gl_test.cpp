@@ -16,6 +16,7 @@
 #include "game/flow/panels.h"
 #include "game/flow/screens.h"
 #include "game_fixture.h"
+#include "support/gl_window.h"
 
 namespace Quoriel::Application {
 namespace {
@@ -24,13 +25,8 @@ class ScreensGlTest : public testing::GameTest {
 protected:
     static void SetUpTestSuite() {
         GameTest::SetUpTestSuite();
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("LP_NUM_THREADS", "2", 0);
-        engine::WindowOptions options;
-        options.visible = false;
-        options.vsync = false;
-        // Kept until the process ends, as the render tests keep theirs.
-        window = engine::SdlWindow::Open(options, &why).release();
+        const engine::WindowOptions defaults;  // a window of the game's own size
+        window = engine::testing::GlWindow(defaults.width, defaults.height, &why);
     }
     void SetUp() override {
         if (window == nullptr) {

@@ -49,24 +49,10 @@ protected:
         GameTest::SetUpTestSuite();
     }
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("LP_NUM_THREADS", "2", 0);
-        const Size size = GetParam();
+        std::string why;
+        window = engine::testing::GlWindow(GetParam().width, GetParam().height, &why);
         if (window == nullptr) {
-            engine::WindowOptions options;
-            options.width = size.width;
-            options.height = size.height;
-            options.visible = false;
-            options.vsync = false;
-            // Kept until the process ends, as the render tests keep theirs.
-            window = engine::SdlWindow::Open(options, &why).release();
-        }
-        if (window == nullptr) {
-            GTEST_SKIP() << "no GL context: " << why;
-        }
-        if (window->DrawableWidth() != size.width || window->DrawableHeight() != size.height) {
-            GTEST_SKIP() << "this process's window is " << window->DrawableWidth() << "x"
-                         << window->DrawableHeight() << "; run each size on its own";
+            GTEST_SKIP() << why;
         }
         GameTest::SetUp();
         engine::InstallUiRenderer();
@@ -83,8 +69,7 @@ protected:
         engine::testing::ExpectMatchesGolden(image, "screens_" + screen + "_" + GetParam().name);
     }
 
-    static inline engine::SdlWindow* window = nullptr;
-    static inline std::string why;
+    engine::SdlWindow* window = nullptr;
     engine::Texture2D image;
 };
 

@@ -11,6 +11,7 @@
 #include "engine/core/time.h"
 #include "engine/render/render_system.h"
 #include "engine/render/screen.h"
+#include "support/gl_window.h"
 #include "support/scene_fixture.h"
 
 namespace engine {
@@ -29,23 +30,11 @@ public:
 
 class SdlWindowTest : public testing::SceneTest {
 protected:
-    static void SetUpTestSuite() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("LP_NUM_THREADS", "2", 0);
-        WindowOptions options;
-        options.width = 100;
-        options.height = 200;
-        options.visible = false;
-        options.vsync = false;
-        window_ = SdlWindow::Open(options, &why_).release();
-    }
-    static void TearDownTestSuite() {
-        // Kept until the process ends, so the GL driver stays loaded (see gl_test_support.cpp).
-    }
+    static void SetUpTestSuite() { window_ = testing::GlWindow(100, 200, &why_); }
     void SetUp() override {
         SceneTest::SetUp();
         if (!window_) {
-            GTEST_SKIP() << "no window: " << why_;
+            GTEST_SKIP() << why_;
         }
         window_->PumpEvents();  // whatever opening the window queued
         std::vector<InputEvent> drop;
@@ -93,7 +82,7 @@ protected:
         return e;
     }
 
-    static SdlWindow* window_;  // never closed, see TearDownTestSuite
+    static SdlWindow* window_;  // never closed, see support/gl_window.h
     static std::string why_;
 };
 

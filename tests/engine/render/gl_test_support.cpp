@@ -10,43 +10,12 @@
 
 namespace engine::testing {
 
-bool GlesRun() {
-    const char* gles = std::getenv("FLOSS_TEST_GLES");
-    return gles != nullptr && *gles == '1';
-}
-
-SdlWindow* GlRenderTest::window_ = nullptr;
-std::string GlRenderTest::why_;
-
-void GlRenderTest::SetUpTestSuite() {
-    if (window_) {
-        return;
-    }
-    // Headless by default, and gentle with the shared machine.
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("LP_NUM_THREADS", "2", 0);
-    WindowOptions options;
-    options.width = 64;
-    options.height = 64;
-    options.visible = false;
-    options.vsync = false;
-    options.gles = GlesRun();
-    window_ = SdlWindow::Open(options, &why_).release();
-}
-
-void GlRenderTest::TearDownTestSuite() {
-    // The window (with the GL driver) stays until the process ends: unloading the driver would
-    // leave its internal allocations looking leaked to the leak checker of sanitizer builds.
-}
-
 void GlRenderTest::SetUp() {
+    std::string why;
+    SdlWindow* window = GlWindow(64, 64, &why);
     RenderTest::SetUp();
-    if (!window_) {
-        GTEST_SKIP() << "no GL context: " << why_;
-    }
-    // A GLES run that drew through desktop GL would prove nothing.
-    if (GlesRun()) {
-        ASSERT_EQ(GlContextVersion().rfind("OpenGL ES ", 0), 0u) << GlContextVersion();
+    if (window == nullptr) {
+        GTEST_SKIP() << why;
     }
     // Other tests swap backends; draw with a GL one on the window's context.
     if (std::string_view(RenderSystem::Backend().Name()) != "OpenGL") {

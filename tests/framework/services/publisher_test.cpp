@@ -19,6 +19,7 @@
 #include "engine/ui/pointer_router.h"
 #include "framework/ads/ads.h"
 #include "framework/ads/analytics.h"
+#include "framework/audio/sound.h"
 #include "services/desktop/desktop_services.h"
 #include "services/facades.h"
 #include "services/publisher/olvesk.h"
@@ -57,7 +58,30 @@ protected:
         Interstitial::isAvailable.Clear();
         Incentivized::show.Clear();
         Incentivized::isAvailable.Clear();
+        ClearDesktopServices();
         ServicesTest::TearDown();
+    }
+
+    // Every slot Desktop::RegisterDesktopServices fills: a registration is once per process in
+    // the game, so a test that registers them leaves none for the next one to see twice.
+    static void ClearDesktopServices() {
+        Alert::show.Clear();
+        Internal::getStoreLink.Clear();
+        Internal::getBuild.Clear();
+        for (auto* slot : {&Media::openReview, &Media::openStore, &Media::openApplication,
+                           &Media::openTwitter}) {
+            slot->Clear();
+        }
+        for (auto* slot :
+             {&Media::openFacebook, &Media::openInstagram, &Media::openYoutube, &Media::openLink}) {
+            slot->Clear();
+        }
+        Share::shareText.Clear();
+        Share::sharePicture.Clear();
+        Share::sharePictureWithText.Clear();
+        Music::isAvailable.Clear();
+        Vibration::isAvailable.Clear();
+        Vibration::vibrate.Clear();
     }
 };
 
@@ -277,7 +301,6 @@ TEST_F(PublisherTest, DesktopVibrationIsNoneAndEveryStyleHasALengthForThePage) {
         EXPECT_LE(length, 100) << static_cast<int>(style);
         previous = length;
     }
-    Vibration::isAvailable.Clear();
 }
 
 TEST_F(PublisherTest, HeadlessDesktopServicesLogRefuseAndAnswerShares) {
@@ -307,13 +330,6 @@ TEST_F(PublisherTest, HeadlessDesktopServicesLogRefuseAndAnswerShares) {
     EXPECT_EQ(heard, std::vector<Share::Result>{Share::Result::Succeed});
     EXPECT_EQ(Internal::GetStoreLink(), Desktop::StoreLink());
     engine::Application::OverrideReachability(nullptr);
-    for (auto* slot : {&Share::shareText}) {
-        slot->Clear();
-    }
-    Alert::show.Clear();
-    Media::openLink.Clear();
-    Media::openTwitter.Clear();
-    Internal::getStoreLink.Clear();
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "game/entities/candy.h"
 #include "game/entities/interactables.h"
 #include "game/gameplay_fixture.h"
+#include "support/gl_window.h"
 
 namespace Quoriel::Application::Testing {
 namespace {
@@ -31,19 +32,9 @@ namespace {
 class CandyRenderTest : public GameplayTest {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("LP_NUM_THREADS", "2", 0);
+        window = engine::testing::GlWindow(64, 64, &why);
         if (window == nullptr) {
-            engine::WindowOptions options;
-            options.width = 64;
-            options.height = 64;
-            options.visible = false;
-            options.vsync = false;
-            // Kept until the process ends, as the render tests keep theirs.
-            window = engine::SdlWindow::Open(options, &why).release();
-        }
-        if (window == nullptr) {
-            GTEST_SKIP() << "no GL context: " << why;
+            GTEST_SKIP() << why;
         }
         GameplayTest::SetUp();
         if (std::string_view(engine::RenderSystem::Backend().Name()) != "OpenGL") {
