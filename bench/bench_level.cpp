@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/boot/game_session.h"
 #include "bench_support.h"
 #include "engine/app/sdl_window.h"
 #include "engine/core/scene_object.h"
@@ -43,7 +44,6 @@
 #include "game/entities/interactables.h"
 #include "game/entities/player.h"
 #include "game/managers/characters_manager.h"
-#include "game_session.h"
 #include "raw_gl_scene.h"
 
 namespace {
@@ -324,7 +324,7 @@ private:
 };
 
 struct Bench {
-    std::unique_ptr<bench::GameSession> game;
+    std::unique_ptr<Quoriel::Application::Boot::GameSession> game;
     std::unique_ptr<engine::SdlWindow> window;
     PassTimer* timer = nullptr;  // owned by the render system
     long busiestFrame = 0;       // from the level's start
@@ -450,7 +450,7 @@ void RawGlFrame(benchmark::State& state) {
 }
 
 bool Prepare(int level) {
-    b.game = std::make_unique<bench::GameSession>(
+    b.game = std::make_unique<Quoriel::Application::Boot::GameSession>(
         "/tmp/flossrun-bench-level-" + std::to_string(getpid()), level);
     if (!b.game->Start()) {
         std::fprintf(stderr, "bench_level: the game did not start (see the log)\n");
@@ -483,7 +483,7 @@ bool Prepare(int level) {
     long frame = 0;
     while (b.game->LevelUnderWay() && frame < 20000) {
         b.window->PumpEvents();
-        bench::GameSession::Frame();
+        Quoriel::Application::Boot::GameSession::Frame();
         ++frame;
         const auto& stats = engine::RenderSystem::Instance().LastFrameStats();
         if (stats.drawItems > b.busiestItems ||
@@ -508,7 +508,7 @@ bool Prepare(int level) {
         b.timer->drawing = frame > b.busiestFrame - kStretch - 10;  // ten to upload and warm up
         b.window->PumpEvents();
         const Clock::time_point start = Clock::now();
-        bench::GameSession::Frame();
+        Quoriel::Application::Boot::GameSession::Frame();
         if (b.timer->drawing) {
             b.window->Present();
             glFinish();

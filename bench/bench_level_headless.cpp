@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/boot/game_session.h"
 #include "bench_support.h"
 #include "engine/assets/template_asset.h"
 #include "engine/core/instantiate.h"
@@ -27,7 +28,6 @@
 #include "game/entities/generation.h"
 #include "game/managers/levels_manager.h"
 #include "game/settings/level_data.h"
-#include "game_session.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ constexpr long kFirstFrames = 1500;
 
 namespace Generation = Quoriel::Application::Generation;
 
-std::unique_ptr<bench::GameSession> game;
+std::unique_ptr<Quoriel::Application::Boot::GameSession> game;
 Quoriel::Application::Settings::LevelData* levelData = nullptr;
 engine::TemplateAsset* authored = nullptr;
 std::unique_ptr<engine::TemplateAsset> longLevel;
@@ -169,7 +169,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_level_headless: --level wants a level number of 1 or more\n");
         return 2;
     }
-    game = std::make_unique<bench::GameSession>(
+    game = std::make_unique<Quoriel::Application::Boot::GameSession>(
         "/tmp/flossrun-bench-headless-" + std::to_string(getpid()), level);
     // The authored level first (the boot loads the level data), then the long one made from it.
     if (!game->Start() || game->PlayToLevelStart() < 0 || game->PlayLevel() < 0) {

@@ -2,12 +2,8 @@
 # level's frame drawn offscreen by llvmpipe (time by pass), and a whole level played headless.
 find_package(SDL2 CONFIG REQUIRED)
 pkg_check_modules(LEVEL_EPOXY REQUIRED IMPORTED_TARGET epoxy)
-add_library(bench_game_session STATIC ${CMAKE_CURRENT_LIST_DIR}/game_session.cpp)
-floss_include_root(bench_game_session PUBLIC bench)
-target_link_libraries(bench_game_session PUBLIC app_boot)
-
 add_executable(bench_level ${CMAKE_CURRENT_LIST_DIR}/bench_level.cpp)
-target_link_libraries(bench_level PRIVATE bench_game_session engine_app_sdl benchmark::benchmark
+target_link_libraries(bench_level PRIVATE app_boot engine_app_sdl benchmark::benchmark
                                           PkgConfig::LEVEL_EPOXY)
 add_executable(bench_level_headless ${CMAKE_CURRENT_LIST_DIR}/bench_level_headless.cpp)
-target_link_libraries(bench_level_headless PRIVATE bench_game_session benchmark::benchmark)
+target_link_libraries(bench_level_headless PRIVATE app_boot benchmark::benchmark)

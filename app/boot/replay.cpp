@@ -1,14 +1,13 @@
 #include "app/boot/replay.h"
 
 #include <algorithm>
-#include <charconv>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "appframe/events.h"
 #include "appframe/exception.h"
 #include "engine/app/application.h"
+#include "engine/core/line_reader.h"
 #include "engine/core/time.h"
 #include "engine/render/screen.h"
 #include "framework/device/device.h"
@@ -18,17 +17,9 @@ namespace Quoriel::Application::Boot::Replay {
 
 namespace {
 
+using engine::ReadInteger;
+
 constexpr std::string_view kMagic = "flossrun-replay";
-
-template <class T>
-bool ParseNumber(std::string_view text, T& out) {
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return !text.empty() && ec == std::errc() && end == text.data() + text.size();
-}
-
-[[noreturn]] void Fail(const std::string& path, int line, const std::string& what) {
-    throw Exception("line " + std::to_string(line) + " of the replay '" + path + "' " + what);
-}
 
 long Now() {
     return static_cast<long>(engine::Time::FrameCount());
@@ -55,109 +46,88 @@ std::string Format(const Recording& r) {
 
 Recording Parse(std::string_view text, const std::string& path) {
     Recording r;
-    std::istringstream lines{std::string(text)};
-    std::string line;
-    int number = 0;
+    engine::LineReader lines(text, "the replay '" + path + "'");
+    const auto fail = [&lines](const std::string& what) { throw Exception(lines.Error(what)); };
     bool versioned = false, seeded = false, levelled = false, built = false, ended = false;
     long lastHold = -1;
-    while (std::getline(lines, line)) {
-        ++number;
-        if (const size_t hash = line.find('#'); hash != std::string::npos) {
-            line.resize(hash);
-        }
-        std::istringstream words(line);
-        std::vector<std::string> w;
-        for (std::string word; words >> word;) {
-            w.push_back(std::move(word));
-        }
-        if (w.empty()) {
-            continue;
-        }
+    while (lines.Next()) {
+        const auto& w = lines.Words();
         if (ended) {
-            Fail(path, number, "comes after its 'end' line");
+            fail("comes after its 'end' line");
         }
-        const std::string& key = w[0];
+        const std::string_view key = w[0];
         if (!versioned) {
             int version = 0;
-            if (key != kMagic || w.size() != 2 || !ParseNumber(w[1], version)) {
-                Fail(path, number, "is not \"" + std::string(kMagic) + " VERSION\": not a replay");
+            if (key != kMagic || w.size() != 2 || !ReadInteger(w[1], version)) {
+                fail("is not \"" + std::string(kMagic) + " VERSION\": not a replay");
             }
             if (version != Recording::version) {
-                Fail(path, number,
-                     "is of version " + w[1] + "; this build reads version " +
-                         std::to_string(Recording::version));
+                fail("is of version " + std::string(w[1]) + "; this build reads version " +
+                     std::to_string(Recording::version));
             }
             versioned = true;
         } else if (key == "seed") {
-            if (seeded || w.size() != 2 || !ParseNumber(w[1], r.seed)) {
-                Fail(path, number, "is not one \"seed S\" with a whole number S >= 0");
+            if (seeded || w.size() != 2 || !ReadInteger(w[1], r.seed)) {
+                fail("is not one \"seed S\" with a whole number S >= 0");
             }
             seeded = true;
         } else if (key == "level") {
-            if (levelled || w.size() != 2 || !ParseNumber(w[1], r.level)) {
-                Fail(path, number, "is not one \"level N\" with a whole number N");
+            if (levelled || w.size() != 2 || !ReadInteger(w[1], r.level)) {
+                fail("is not one \"level N\" with a whole number N");
             }
             levelled = true;
         } else if (key == "build") {
             if (built || w.size() < 2) {
-                Fail(path, number, "is not one \"build ID COMMIT\" (or \"build none\")");
+                fail("is not one \"build ID COMMIT\" (or \"build none\")");
             }
             r.build = w[1];
             for (size_t i = 2; i < w.size(); ++i) {
-                r.build += " " + w[i];
+                r.build += " ";
+                r.build += w[i];
             }
             built = true;
         } else if (key == "hold") {
             long first = 0, last = 0;
-            if (w.size() != 3 || !ParseNumber(w[1], first) || !ParseNumber(w[2], last) ||
+            if (w.size() != 3 || !ReadInteger(w[1], first) || !ReadInteger(w[2], last) ||
                 first < 1 || last < first || first < lastHold) {
-                Fail(path, number,
-                     "is not \"hold FIRST LAST\" with 1 <= FIRST <= LAST, after the hold before "
-                     "it");
+                fail(
+                    "is not \"hold FIRST LAST\" with 1 <= FIRST <= LAST, after the hold before "
+                    "it");
             }
             r.holds.emplace_back(first, last);
             lastHold = last;
         } else if (key == "end") {
-            if (w.size() != 2 || !ParseNumber(w[1], r.end) || r.end < std::max(lastHold, 0L)) {
-                Fail(path, number, "is not \"end FRAME\" at or after the last hold");
+            if (w.size() != 2 || !ReadInteger(w[1], r.end) || r.end < std::max(lastHold, 0L)) {
+                fail("is not \"end FRAME\" at or after the last hold");
             }
             ended = true;
         } else {
-            Fail(path, number, "has the unknown word '" + key + "'");
+            fail("has the unknown word '" + std::string(key) + "'");
         }
     }
     if (!versioned) {
-        throw Exception("the replay '" + path + "' is empty: not a replay");
+        throw Exception(lines.What() + " is empty: not a replay");
     }
     if (!seeded || !levelled || !built) {
-        throw Exception("the replay '" + path + "' lacks its " +
+        throw Exception(lines.What() + " lacks its " +
                         (!seeded     ? "seed"
                          : !levelled ? "level"
                                      : "build") +
                         " line");
     }
     if (!ended) {
-        throw Exception("the replay '" + path + "' ends after line " + std::to_string(number) +
+        throw Exception(lines.What() + " ends after line " + std::to_string(lines.Number()) +
                         " without its 'end' line: it is cut short");
     }
     return r;
 }
 
 Recording Read(const std::string& path) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        throw Exception("the replay '" + path + "' is a folder, not a file");
+    std::string text, error;
+    if (!engine::ReadTextFile(path, "the replay '" + path + "'", text, error)) {
+        throw Exception(error);
     }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        throw Exception("cannot read the replay '" + path + "'");
-    }
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (file.bad()) {
-        throw Exception("cannot read the replay '" + path + "'");
-    }
-    return Parse(text.str(), path);
+    return Parse(text, path);
 }
 
 bool Write(const std::string& path, const Recording& recording, std::string& error) {

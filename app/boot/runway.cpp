@@ -2,12 +2,8 @@
 
 #include <fmt/format.h>
 
-#include <charconv>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string_view>
 
 #include "appframe/base_global_state_machine.h"
@@ -16,6 +12,7 @@
 #include "engine/assets/resources.h"
 #include "engine/assets/template_asset.h"
 #include "engine/core/instantiate.h"
+#include "engine/core/line_reader.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
@@ -285,11 +282,6 @@ void CreateFlowWhenMissing() {
     }
 }
 
-bool ParseNumber(std::string_view text, long& out) {
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && end == text.data() + text.size();
-}
-
 }  // namespace
 
 bool ParseHold(const std::string& text, std::pair<long, long>& range) {
@@ -298,8 +290,9 @@ bool ParseHold(const std::string& text, std::pair<long, long>& range) {
         return false;
     }
     long first = 0, last = 0;
-    if (!ParseNumber(std::string_view(text).substr(0, dash), first) ||
-        !ParseNumber(std::string_view(text).substr(dash + 1), last) || first < 1 || last < first) {
+    if (!engine::ReadInteger(std::string_view(text).substr(0, dash), first) ||
+        !engine::ReadInteger(std::string_view(text).substr(dash + 1), last) || first < 1 ||
+        last < first) {
         return false;
     }
     range = {first, last};
@@ -307,38 +300,20 @@ bool ParseHold(const std::string& text, std::pair<long, long>& range) {
 }
 
 bool ReadInputScript(const std::string& path, Options& options, std::string& error) {
-    // A folder opens as a stream that reads nothing: it would pass as an empty script.
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        error = "the input script '" + path + "' is a folder, not a file";
+    std::string text;
+    if (!engine::ReadTextFile(path, "the input script '" + path + "'", text, error)) {
         return false;
     }
-    std::ifstream file(path);
-    if (!file) {
-        error = "cannot read the input script '" + path + "'";
-        return false;
-    }
-    std::string line;
-    int number = 0;
-    while (std::getline(file, line)) {
-        ++number;
-        const size_t hash = line.find('#');
-        if (hash != std::string::npos) {
-            line.resize(hash);
-        }
-        std::istringstream words(line);
-        std::string verb, first, last, extra;
-        words >> verb >> first >> last >> extra;
-        if (verb.empty()) {
-            continue;
-        }
-        std::pair<long, long> range;
-        if (verb != "hold" || !extra.empty() || !ParseHold(first + "-" + last, range)) {
-            error = "line " + std::to_string(number) + " of the input script '" + path +
-                    "' is not \"hold FIRST LAST\" with 1 <= FIRST <= LAST";
+    engine::LineReader lines(text, "the input script '" + path + "'");
+    while (lines.Next()) {
+        const auto& w = lines.Words();
+        long first = 0, last = 0;
+        if (w.size() != 3 || w[0] != "hold" || !engine::ReadInteger(w[1], first) ||
+            !engine::ReadInteger(w[2], last) || first < 1 || last < first) {
+            error = lines.Error("is not \"hold FIRST LAST\" with 1 <= FIRST <= LAST");
             return false;
         }
-        options.holds.push_back(range);
+        options.holds.emplace_back(first, last);
     }
     return true;
 }

@@ -26,19 +26,12 @@
 #include <system_error>
 #include <vector>
 
-#include "app/boot/boot.h"
-#include "appframe/connection.h"
-#include "appframe/events.h"
-#include "engine/app/player_loop.h"
-#include "engine/assets/resources.h"
-#include "engine/core/routine.h"
+#include "app/boot/game_session.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider.h"
-#include "engine/prefs/preferences.h"
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
-#include "game/autopilot/autopilot.h"
 #include "game/entities/current_level.h"
 #include "game/entities/interactables.h"
 #include "game/entities/player.h"
@@ -163,65 +156,22 @@ std::vector<Shape> ReadLevel(engine::SceneObject& root) {
     return shapes;
 }
 
-// The careful autopilot plays every level once, in order, each from its start to its end.
-class Session {
-public:
-    explicit Session(std::filesystem::path dataDir)
-        : dataDir(std::move(dataDir)), pilot(Autopilot::Policy::Careful) {}
-    ~Session() {
-        engine::PlayerLoop::SetInputSource(nullptr);
-        engine::Routines::Clear();
-        engine::Resources::StopPrefetch();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
+// The careful autopilot plays every level once, in order, each from its start to its end; false
+// (having said why) when the game did not boot or a level did not play to its end.
+bool PlayAll(const std::string& dataDir, std::vector<LevelMap>& maps) {
+    Boot::GameSession session(dataDir, 1, Boot::GameSession::After::NextLevel);
+    if (!session.Start()) {
+        std::fprintf(stderr, "level_maps: the game did not boot\n");
+        return false;
     }
-    Session(const Session&) = delete;
-    Session& operator=(const Session&) = delete;
-
-    // False (having said why) when the game did not boot or a level did not play to its end.
-    bool PlayAll(std::vector<LevelMap>& maps) {
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
-        std::filesystem::create_directories(dataDir, ec);
-        Boot::BootOptions boot;
-        boot.logLevel = engine::LogLevel::Warning;
-        boot.dataDir = dataDir.string();
-        boot.whilePrefetching = [](Boot::StartupOptions&) {
-            engine::Preferences::SetInt(Managers::LevelsManager::levelStorageKey, 1);
-            return true;
-        };
-        boot.beforeScene = [this] {
-            started = Quoriel::Events::LevelStarted.Connect({this, &Session::OnLevelStarted});
-            finished = Quoriel::Events::LevelFinished.Connect({this, &Session::OnLevelFinished});
-        };
-        if (!Boot::Boot(boot)) {
-            std::fprintf(stderr, "level_maps: the game did not boot\n");
-            return false;
-        }
-        engine::PlayerLoop::SetInputSource(&pilot);
-        // Level numbers count from 1. The levels are known once the boot, which runs in frames,
-        // has loaded them.
-        for (int level = 1; level == 1 || level <= LevelCount(); ++level) {
-            if (!Play(level, maps)) {
-                return false;
-            }
-        }
-        return true;
-    }
-
-private:
-    static int LevelCount() {
-        return static_cast<int>(Managers::LevelsManager::GetLevelDatas().size());
-    }
-
-    bool Play(int level, std::vector<LevelMap>& maps) {
-        next = level + 1;
-        long frames = 0;
-        while (!underWay && frames++ < kStartFrames) {
-            engine::PlayerLoop::Tick(1.0f / 60.0f);
-        }
+    // Level numbers count from 1. The levels are known once the boot, which runs in frames,
+    // has loaded them.
+    for (int level = 1;
+         level == 1 || level <= static_cast<int>(Managers::LevelsManager::GetLevelDatas().size());
+         ++level) {
+        session.PlayToLevelStart(kStartFrames);
         Quoriel::Entities::Node* root = Entities::CurrentLevel::GetRoot();
-        if (!underWay || root == nullptr ||
+        if (!session.LevelUnderWay() || root == nullptr ||
             Managers::LevelsManager::GetCurrentLevelIndex() != level) {
             std::fprintf(stderr, "level_maps: level %d did not start\n", level);
             return false;
@@ -229,38 +179,21 @@ private:
         LevelMap map;
         map.level = Managers::LevelsManager::GetRepeatedLevelIndex();
         map.shapes = ReadLevel(root->Owner());
-        frames = 0;
-        while (underWay && frames++ < kLevelFrames) {
-            engine::PlayerLoop::Tick(1.0f / 60.0f);
+        const long frames = session.PlayLevel(kLevelFrames, [&map, &session] {
             if (Entities::Player* player = Managers::CharactersManager::GetPlayer()) {
                 const glm::vec3 p = player->GetPosition();
-                map.path.push_back({p.x, p.z, pilot.IsHolding()});
+                map.path.push_back({p.x, p.z, session.PilotHolding()});
             }
-        }
-        if (underWay) {
+        });
+        if (frames < 0) {
             std::fprintf(stderr, "level_maps: level %d did not end within %ld frames\n", level,
                          kLevelFrames);
             return false;
         }
         maps.push_back(std::move(map));
-        return true;
     }
-
-    void OnLevelStarted(int /*level*/) { underWay = true; }
-    void OnLevelFinished(int /*level*/) {
-        underWay = false;
-        // The next level whether this one was won or lost.
-        Managers::LevelsManager::SetCurrentLevelIndex(next);
-    }
-
-    std::filesystem::path dataDir;
-    Autopilot::Pilot pilot;
-    bool underWay = false;
-    int next = 0;
-    // Last, so that they end first.
-    Quoriel::Connection started;
-    Quoriel::Connection finished;
-};
+    return true;
+}
 
 // An RGBA picture, row 0 at the bottom (the start of the track).
 class Picture {
@@ -507,12 +440,11 @@ int main(int argc, char** argv) {
     }
 
     std::vector<LevelMap> maps;
-    {
-        Session session(std::filesystem::temp_directory_path() /
-                        ("level_maps." + std::to_string(getpid())));
-        if (!session.PlayAll(maps)) {
-            return 1;
-        }
+    if (!PlayAll(
+            (std::filesystem::temp_directory_path() / ("level_maps." + std::to_string(getpid())))
+                .string(),
+            maps)) {
+        return 1;
     }
     std::vector<Picture> pictures;
     for (const LevelMap& map : maps) {

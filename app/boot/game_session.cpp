@@ -1,4 +1,4 @@
-#include "game_session.h"
+#include "app/boot/game_session.h"
 
 #include <filesystem>
 #include <system_error>
@@ -13,14 +13,15 @@
 #include "game/flow/state_machines.h"
 #include "game/managers/levels_manager.h"
 
-namespace bench {
+namespace Quoriel::Application::Boot {
 
-using Quoriel::Application::Managers::LevelsManager;
+using Managers::LevelsManager;
 
-GameSession::GameSession(std::string dataDir, int level)
+GameSession::GameSession(std::string dataDir, int level, After after)
     : dataDir_(std::move(dataDir)),
       level_(level),
-      pilot_(Quoriel::Application::Autopilot::Policy::Careful) {}
+      after_(after),
+      pilot_(Autopilot::Policy::Careful) {}
 
 GameSession::~GameSession() {
     levelStarted_.Disconnect();
@@ -36,11 +37,11 @@ bool GameSession::Start() {
     std::error_code ec;
     std::filesystem::remove_all(dataDir_, ec);
     std::filesystem::create_directories(dataDir_, ec);
-    // flossrun's own boot; the log keeps to warnings so the benchmark's table stays readable.
-    Quoriel::Application::Boot::BootOptions boot;
+    // flossrun's own boot; the log keeps to warnings so what the caller prints stays readable.
+    BootOptions boot;
     boot.logLevel = engine::LogLevel::Warning;
     boot.dataDir = dataDir_;
-    boot.whilePrefetching = [this](Quoriel::Application::Boot::StartupOptions&) {
+    boot.whilePrefetching = [this](StartupOptions&) {
         engine::Preferences::SetInt(LevelsManager::levelStorageKey, level_);
         return true;
     };
@@ -49,7 +50,7 @@ bool GameSession::Start() {
         levelFinished_ =
             Quoriel::Events::LevelFinished.Connect({this, &GameSession::OnLevelFinished});
     };
-    if (!Quoriel::Application::Boot::Boot(boot)) {
+    if (!Boot(boot)) {
         return false;
     }
     engine::PlayerLoop::SetInputSource(&pilot_);
@@ -62,14 +63,15 @@ void GameSession::Frame() {
 
 void GameSession::OnLevelStarted(int /*level*/) {
     underWay_ = true;
+    playing_ = LevelsManager::GetCurrentLevelIndex();
 }
 
 void GameSession::OnLevelFinished(int /*level*/) {
     underWay_ = false;
     lastWon_ = LevelsManager::IsCurrentLevelSucceed();
     ++finished_;
-    // The same level again after this one, won or lost (a win has just stored the next).
-    LevelsManager::SetCurrentLevelIndex(level_);
+    // Won or lost, the level chosen here (a win has just stored the next by itself).
+    LevelsManager::SetCurrentLevelIndex(after_ == After::SameLevel ? level_ : playing_ + 1);
 }
 
 long GameSession::PlayToLevelStart(long limit) {
@@ -81,12 +83,15 @@ long GameSession::PlayToLevelStart(long limit) {
     return underWay_ ? frames : -1;
 }
 
-long GameSession::PlayLevel(long limit) {
+long GameSession::PlayLevel(long limit, engine::InlineFunction<void()> afterFrame) {
     const long before = finished_;
     long frames = 0;
     while (finished_ == before && frames < limit) {
         Frame();
         ++frames;
+        if (afterFrame) {
+            afterFrame();
+        }
     }
     return finished_ == before ? -1 : frames;
 }
@@ -101,4 +106,4 @@ long GameSession::PlayFrames(long count) {
     return frames;
 }
 
-}  // namespace bench
+}  // namespace Quoriel::Application::Boot
