@@ -886,10 +886,11 @@ void Resources::Prefetch(const std::vector<std::string>& folders,
     for (const std::string& folder : folders) {
         std::map<std::string, std::string> listed;
         ListFolder(folder, IsYaml, true, listed);
-        for (auto& [path, file] : listed) {
+        for (auto& entry : listed) {
+            const std::string& path = entry.first;
             if (std::none_of(left.begin(), left.end(),
                              [&](const std::string& f) { return IsUnder(path, f); })) {
-                files.push_back(std::move(file));
+                files.push_back(std::move(entry.second));
             }
         }
     }

@@ -21,6 +21,11 @@ public:
 
     static void Initialize();  // runs once
     static void OnPreReset();
+    // Unsubscribed and ready to initialise again: a test's boot leaves it reading the settings.
+    static void ResetForTests() {
+        connections_.Clear();
+        initialized_ = false;
+    }
 
 private:
     static inline bool initialized_ = false;

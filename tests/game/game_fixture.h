@@ -44,6 +44,7 @@
 #include "game/events.h"
 #include "game/flow/state_machines.h"
 #include "game/initialization_list.h"
+#include "game/managers/ad_manager.h"
 #include "game/managers/characters_manager.h"
 #include "game/managers/currency_manager.h"
 #include "game/managers/elements_manager.h"
@@ -111,6 +112,7 @@ protected:
         Managers::ElementsManager::ResetForTests();
         Managers::InputManager::ResetForTests();
         Managers::SceneManager::ResetForTests();
+        Managers::AdManager::ResetForTests();
         Entities::CurrentLevel::SetRoot(nullptr);
         Entities::Control::isPointerDown = false;
         Managers::SchemesManager::ResetForTests();
