@@ -25,6 +25,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/tween/tween_system.h"
 #include "framework/managers/pools_manager.h"
+#include "framework/managers/settings_manager.h"
 #include "framework/managers/tweens_manager.h"
 #include "game/entities/candy.h"
 #include "game/entities/control.h"
@@ -65,6 +66,8 @@ struct Runway {
         Quoriel::Application::Boot::RegisterAllTypes();
         engine::Random::InitState(3);
         engine::Scene::Load("Bench", 0);
+        // The game's settings, as the boot loads them first (the runner's skin reads the shop's).
+        Quoriel::Managers::SettingsManager::Initialize();
         Quoriel::Managers::TweensManager::Initialize();
         physics = std::make_unique<engine::PhysicsWorld>();
         engine::PlayerLoop::AddSystem(*physics);
