@@ -366,6 +366,7 @@ void SetLayers(int layers) {
     candy->GetTransform().SetLocalScale(b.candyScale);
     candy->UpdateRollHeight();
     if (layers <= b.layers) {
+        candy->UpdateDrawnRolls();  // as the late frame does before the frame is drawn
         return;
     }
     auto* gate = Quoriel::Application::Entities::CurrentLevel::GetRandomResourceTrigger();
@@ -384,6 +385,7 @@ void SetLayers(int layers) {
     if (grown > 0.0f) {
         candy->GetTransform().SetLocalScale(b.candyScale * (radius / grown));
     }
+    candy->UpdateDrawnRolls();
 }
 
 void WholeFrame(benchmark::State& state) {
