@@ -85,6 +85,25 @@ TEST_F(AssetWatcherTest, AChangedFileIsReadIntoTheSameAssetAndItIsToldOnce) {
     EXPECT_EQ(tuning->edits, 1) << "one edit, one call";
 }
 
+// An edit is taken wherever loading the file afresh would make the same type of it: by the
+// type's full name or its simple one.
+TEST_F(AssetWatcherTest, AnEditNamingTheTypeAsTheLoaderTakesItIsTaken) {
+    struct Case {
+        const char* type;
+        float speed;
+    };
+    const Case cases[] = {{"Tests.Assets.Tuning", 3.0f}, {"Tuning", 4.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        Write(std::string("type: ") + c.type + "\nfields:\n  speed: " + std::to_string(c.speed) +
+              "\n");
+        EXPECT_EQ(watcher.Poll(), 1);
+        EXPECT_TRUE(watcher.Problems().empty())
+            << (watcher.Problems().empty() ? "" : watcher.Problems()[0]);
+        EXPECT_EQ(tuning->speed, c.speed);
+    }
+}
+
 // Each broken edit is said naming the file (and the field where there is one); the asset keeps
 // its values and is not told; mending the file is taken at the next poll.
 TEST_F(AssetWatcherTest, ABrokenEditKeepsTheLastGoodValuesAndNamesTheFile) {
