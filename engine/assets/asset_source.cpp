@@ -172,6 +172,21 @@ std::unique_ptr<std::istream> FolderSource::OpenStream(const std::string& name,
     return in;
 }
 
+bool FolderSource::Stamp(const std::string& name, FileStamp& out) const {
+    std::error_code ec;
+    const fs::path file = folder_ / name;
+    out.time = fs::last_write_time(file, ec);
+    if (ec) {
+        return false;
+    }
+    out.size = fs::file_size(file, ec);
+    return !ec;
+}
+
+bool AssetSource::Stamp(const std::string&, FileStamp&) const {
+    return false;
+}
+
 std::unique_ptr<std::istream> AssetSource::OpenStream(const std::string& name,
                                                       std::string& error) const {
     std::string bytes;

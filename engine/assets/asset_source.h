@@ -10,6 +10,13 @@
 
 namespace engine {
 
+// What tells one version of a file from the next without reading it: its time and size.
+struct FileStamp {
+    std::filesystem::file_time_type time{};
+    std::uintmax_t size = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
 // Where the resource store's files come from: a folder, a zip archive laid out like an Android
 // package (the files under its "assets/"), or the Android package itself. Files are named
 // relative to the source's root, '/'-separated, with their extension ("Settings/settings.yaml").
@@ -34,6 +41,12 @@ public:
     // file is read first. Null with `error` when it cannot be read.
     virtual std::unique_ptr<std::istream> OpenStream(const std::string& name,
                                                      std::string& error) const;
+    // Whether its files can be edited while the game reads them (a folder's can; an archive's
+    // and a package's cannot), so that watching them for edits makes sense.
+    virtual bool CanChange() const { return false; }
+    // The file's stamp now; false when it has none: it is not there (for the moment, perhaps),
+    // or the source's files cannot change.
+    virtual bool Stamp(const std::string& name, FileStamp& out) const;
 
     // The source for `location`: an archive for a file whose name ends in ".zip", a folder
     // otherwise (which may not be there: it then holds nothing). Null with `error` (naming the
@@ -54,6 +67,8 @@ public:
     bool Read(const std::string& name, std::string& bytes, std::string& error) const override;
     std::unique_ptr<std::istream> OpenStream(const std::string& name,
                                              std::string& error) const override;
+    bool CanChange() const override { return true; }
+    bool Stamp(const std::string& name, FileStamp& out) const override;
 
 private:
     std::filesystem::path folder_;

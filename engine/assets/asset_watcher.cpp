@@ -1,7 +1,6 @@
 #include "engine/assets/asset_watcher.h"
 
 #include <set>
-#include <system_error>
 
 #include "engine/assets/asset.h"
 #include "engine/assets/resources.h"
@@ -9,18 +8,18 @@
 
 namespace engine {
 
-bool AssetWatcher::StampOf(const std::filesystem::path& file, Stamp& out) {
-    std::error_code ec;
-    out.time = std::filesystem::last_write_time(file, ec);
-    if (ec) {
-        return false;
-    }
-    out.size = std::filesystem::file_size(file, ec);
-    return !ec;
-}
-
 int AssetWatcher::Poll() {
     problems_.clear();
+    if (const AssetSource& source = Resources::Source(); !source.CanChange()) {
+        if (!refused_) {
+            Log::Warning("{}: its files cannot change while the game runs; assets are not watched",
+                         source.Location().string());
+            refused_ = true;
+        }
+        seen_.clear();
+        return 0;
+    }
+    refused_ = false;
     int reloaded = 0;
     std::set<std::string> present;
     // Reloading may load assets the new values name; the list is taken first.
@@ -31,8 +30,8 @@ int AssetWatcher::Poll() {
         }
         const std::string path = data->Path();
         present.insert(path);
-        Stamp stamp;
-        if (!StampOf(Resources::Root() / data->SourceFile(), stamp)) {
+        FileStamp stamp;
+        if (!Resources::Source().Stamp(data->SourceFile(), stamp)) {
             continue;  // gone for a moment (an editor saving it): looked at again next time
         }
         auto [it, added] = seen_.try_emplace(path, stamp);

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <cstdint>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "engine/assets/asset_source.h"
 
 namespace engine {
 
@@ -17,7 +17,9 @@ class DataAsset;
 //
 // Polls modification times on the main thread: no thread, no platform notifications, so a test
 // steps it with Poll and the app with Advance. Files stay unseen until their asset is loaded; the
-// first poll that sees one only remembers it.
+// first poll that sees one only remembers it. Files are stamped through the resource store's
+// source; one whose files cannot change (an archive, the Android package) is not watched, which
+// the first poll says once.
 class AssetWatcher {
 public:
     static constexpr float kDefaultInterval = 1.0f;
@@ -33,16 +35,10 @@ public:
     const std::vector<std::string>& Problems() const { return problems_; }
 
 private:
-    struct Stamp {
-        std::filesystem::file_time_type time{};
-        std::uintmax_t size = 0;
-        bool operator==(const Stamp&) const = default;
-    };
-    static bool StampOf(const std::filesystem::path& file, Stamp& out);
-
     float interval_;
     float elapsed_ = 0.0f;
-    std::map<std::string, Stamp> seen_;  // by resource path
+    bool refused_ = false;                   // said that the current source cannot change
+    std::map<std::string, FileStamp> seen_;  // by resource path
     std::vector<std::string> problems_;
 };
 

@@ -111,32 +111,76 @@ Asset* LoadText(Resources::LoadRequest& request) {
     return &request.Keep(std::make_unique<TextAsset>(std::move(text)));
 }
 
-Asset* LoadDataAsset(Resources::LoadRequest& request, const YAML::Node& document) {
-    const std::string& source = request.SourceFile();
+// What a YAML file's top level makes.
+enum class YamlKind { Unreadable, NotYaml, Template, Data, Text };
+
+// Reads and parses `file` (or takes what the prefetch made of it, when `prefetched` may be used)
+// and says what it makes: a template with `template:`, a data asset with `type:` and `fields:`,
+// text otherwise. The first load and a reload of an edited file sort it the same way.
+YamlKind ReadYaml(const std::string& file, bool prefetched, YamlPrefetch::Parsed& got) {
+    if (!prefetched || !YamlPrefetch::Take(file, got)) {
+        got = YamlPrefetch::ReadAndParse(file);
+    }
+    if (!got.read) {
+        return YamlKind::Unreadable;
+    }
+    if (!got.parsed) {
+        return YamlKind::NotYaml;
+    }
+    const YAML::Node& document = got.document;
+    if (document.IsMap()) {
+        if (document["template"]) {
+            return YamlKind::Template;
+        }
+        if (document["type"] && document["fields"]) {
+            return YamlKind::Data;
+        }
+    }
+    return YamlKind::Text;
+}
+
+// The data asset type a data document's `type:` names (its full or simple name); null with
+// `error` (without the file's name) when it names none that can be made.
+const Type* DataTypeOf(const YAML::Node& document, std::string& error) {
     const YAML::Node typeNode = document["type"];
     if (!typeNode.IsScalar()) {
-        Log::Error("{}: 'type' must name a data asset type", source);
+        error = "'type' must name a data asset type";
         return nullptr;
     }
     const std::string& typeName = typeNode.Scalar();
     const Type* type = TypeRegistry::Find(typeName);
     if (type == nullptr) {
-        Log::Error("{}: unknown type '{}'", source, typeName);
-        return nullptr;
+        error = fmt::format("unknown type '{}'", typeName);
+    } else if (!type->IsDerivedFrom(DataAsset::StaticType())) {
+        error = fmt::format("type '{}' is not a data asset type", typeName);
+    } else if (type->IsAbstract()) {
+        error = fmt::format("type '{}' is abstract", typeName);
+    } else {
+        return type;
     }
-    if (!type->IsDerivedFrom(DataAsset::StaticType())) {
-        Log::Error("{}: type '{}' is not a data asset type", source, typeName);
-        return nullptr;
-    }
-    if (type->IsAbstract()) {
-        Log::Error("{}: type '{}' is abstract", source, typeName);
+    return nullptr;
+}
+
+// Strictly, a problem throws DataError; otherwise it is logged and the field keeps its value.
+void ReadDataFields(const YAML::Node& document, DataAsset& asset, const std::string& source,
+                    bool strict) {
+    ReadOptions options;
+    options.source = source;
+    options.strict = strict;
+    Yaml::Read(document["fields"], asset, options);
+}
+
+Asset* LoadDataAsset(Resources::LoadRequest& request, const YAML::Node& document) {
+    const std::string& source = request.SourceFile();
+    std::string error;
+    const Type* type = DataTypeOf(document, error);
+    if (type == nullptr) {
+        Log::Error("{}: {}", source, error);
         return nullptr;
     }
     std::unique_ptr<DataAsset> made(static_cast<DataAsset*>(type->Create()));
     DataAsset& asset = request.Keep(std::move(made));
-    ReadOptions options;
-    options.source = source;
-    Yaml::Read(document["fields"], asset, options);
+    ReadDataFields(document, asset, source, false);
     asset.OnLoaded();
     return &asset;
 }
@@ -160,31 +204,25 @@ Asset* LoadTemplate(Resources::LoadRequest& request, const YAML::Node& node) {
 }
 
 Asset* LoadYaml(Resources::LoadRequest& request) {
+    const std::string& source = request.SourceFile();
     YamlPrefetch::Parsed got;
-    if (!YamlPrefetch::Take(request.SourceFile(), got)) {
-        got = YamlPrefetch::ReadAndParse(request.SourceFile());
+    switch (ReadYaml(source, true, got)) {
+        case YamlKind::Unreadable:
+            Log::Error("{}: {}", source, got.error);
+            return nullptr;
+        case YamlKind::NotYaml:
+            // Still a text resource: whoever reads the text reports the details in context.
+            Log::Warning("{}: not valid YAML ({}, line {}); loaded as text", source, got.error,
+                         got.errorLine);
+            break;
+        case YamlKind::Template:
+            return LoadTemplate(request, got.document["template"]);
+        case YamlKind::Data:
+            return LoadDataAsset(request, got.document);
+        case YamlKind::Text:
+            break;
     }
-    if (!got.read) {
-        Log::Error("{}: {}", request.SourceFile(), got.error);
-        return nullptr;
-    }
-    std::string& text = got.text;
-    if (!got.parsed) {
-        // Still a text resource: whoever reads the text reports the details in context.
-        Log::Warning("{}: not valid YAML ({}, line {}); loaded as text", request.SourceFile(),
-                     got.error, got.errorLine);
-        return &request.Keep(std::make_unique<TextAsset>(std::move(text)));
-    }
-    const YAML::Node& document = got.document;
-    if (document.IsMap()) {
-        if (const YAML::Node node = document["template"]) {
-            return LoadTemplate(request, node);
-        }
-        if (document["type"] && document["fields"]) {
-            return LoadDataAsset(request, document);
-        }
-    }
-    return &request.Keep(std::make_unique<TextAsset>(std::move(text)));
+    return &request.Keep(std::make_unique<TextAsset>(std::move(got.text)));
 }
 
 Store::Store() {
@@ -810,20 +848,20 @@ bool Resources::Reload(DataAsset& asset, std::string& error) {
         error = "the asset was not loaded from a file";
         return false;
     }
-    const YamlPrefetch::Parsed got = YamlPrefetch::ReadAndParse(source);
-    if (!got.read) {
+    // The file as it is now, not as a prefetch may have read it.
+    YamlPrefetch::Parsed got;
+    const YamlKind kind = ReadYaml(source, false, got);
+    if (kind == YamlKind::Unreadable) {
         error = fmt::format("{}: the file cannot be read", source);
         return false;
     }
-    if (!got.parsed) {
+    if (kind == YamlKind::NotYaml) {
         error = fmt::format("{}: not valid YAML ({}, line {})", source, got.error, got.errorLine);
         return false;
     }
-    const YAML::Node& document = got.document;
     const std::string& typeName = asset.GetType().FullName();
-    // A missing member is an invalid node, which throws when asked its kind: test it first.
-    const YAML::Node typeNode = document.IsMap() ? document["type"] : YAML::Node();
-    if (!typeNode || !typeNode.IsScalar() || typeNode.Scalar() != typeName || !document["fields"]) {
+    std::string notData;
+    if (kind != YamlKind::Data || DataTypeOf(got.document, notData) != &asset.GetType()) {
         error = fmt::format("{}: no longer a {} (it needs type: {} and fields:)", source, typeName,
                             typeName);
         return false;
@@ -831,11 +869,8 @@ bool Resources::Reload(DataAsset& asset, std::string& error) {
     // Read into a fresh one first, strictly: the live asset changes only when all of it is good,
     // and then takes every field, so a field taken out of the file goes back to its default.
     std::unique_ptr<DataAsset> fresh(static_cast<DataAsset*>(asset.GetType().Create()));
-    ReadOptions options;
-    options.source = source;
-    options.strict = true;
     try {
-        Yaml::Read(document["fields"], *fresh, options);
+        ReadDataFields(got.document, *fresh, source, true);
     } catch (const std::exception& e) {
         error = e.what();
         return false;

@@ -188,6 +188,25 @@ TEST_F(AssetSourceTest, AnArchiveHoldsTheFilesUnderItsAssetsFolderStoredOrDeflat
     EXPECT_FALSE(source->Read("Settings/none.yaml", bytes, error));
 }
 
+// Live editing stamps a folder's files; an archive's are fixed, stamped or not.
+TEST_F(AssetSourceTest, AFolderStampsItsFilesAndAnArchiveSaysItsCannotChange) {
+    const std::string packed = TwoFiles();
+    const fs::path archive = Write("game.zip", packed);
+    FolderSource folder(dir);
+    FileStamp stamp;
+    EXPECT_TRUE(folder.CanChange());
+    ASSERT_TRUE(folder.Stamp("game.zip", stamp));
+    EXPECT_EQ(stamp.size, packed.size());
+    EXPECT_EQ(stamp.time, fs::last_write_time(archive));
+    EXPECT_FALSE(folder.Stamp("gone.zip", stamp));
+
+    std::string error;
+    const auto source = AssetSource::Open(archive, error);
+    ASSERT_NE(source, nullptr) << error;
+    EXPECT_FALSE(source->CanChange());
+    EXPECT_FALSE(source->Stamp("Settings/settings.yaml", stamp));
+}
+
 // Each fault is refused when the archive opens or when the file is read, said in words, never
 // read as something else.
 TEST_F(AssetSourceTest, DamagedArchivesAreNamedErrors) {

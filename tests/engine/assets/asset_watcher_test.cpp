@@ -7,6 +7,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 
 #include "asset_test_types.h"
 #include "engine/assets/resources.h"
@@ -83,6 +85,25 @@ TEST_F(AssetWatcherTest, AChangedFileIsReadIntoTheSameAssetAndItIsToldOnce) {
     EXPECT_EQ(tuning->edits, 1) << "one edit, one call";
 }
 
+// An edit is taken wherever loading the file afresh would make the same type of it: by the
+// type's full name or its simple one.
+TEST_F(AssetWatcherTest, AnEditNamingTheTypeAsTheLoaderTakesItIsTaken) {
+    struct Case {
+        const char* type;
+        float speed;
+    };
+    const Case cases[] = {{"Tests.Assets.Tuning", 3.0f}, {"Tuning", 4.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        Write(std::string("type: ") + c.type + "\nfields:\n  speed: " + std::to_string(c.speed) +
+              "\n");
+        EXPECT_EQ(watcher.Poll(), 1);
+        EXPECT_TRUE(watcher.Problems().empty())
+            << (watcher.Problems().empty() ? "" : watcher.Problems()[0]);
+        EXPECT_EQ(tuning->speed, c.speed);
+    }
+}
+
 // Each broken edit is said naming the file (and the field where there is one); the asset keeps
 // its values and is not told; mending the file is taken at the next poll.
 TEST_F(AssetWatcherTest, ABrokenEditKeepsTheLastGoodValuesAndNamesTheFile) {
@@ -141,6 +162,79 @@ TEST_F(AssetWatcherTest, AFileThatGoesAwayIsLeftAloneAndTakenWhenItComesBack) {
     Write("type: Tests.Assets.Tuning\nfields:\n  speed: 5\n");
     EXPECT_EQ(watcher.Poll(), 1);
     EXPECT_EQ(tuning->speed, 5.0f);
+}
+
+// Files held in memory, found where the test's folder is, which say (as an archive's do) that
+// they cannot change.
+class FixedSource final : public AssetSource {
+public:
+    FixedSource(std::filesystem::path location, std::map<std::string, std::string> files)
+        : location_(std::move(location)), files_(std::move(files)) {}
+
+    const std::filesystem::path& Location() const override { return location_; }
+    bool IsFile(const std::string& name) const override { return files_.count(name) != 0; }
+    bool IsFolder(const std::string& folder) const override {
+        for (const auto& [name, bytes] : files_) {
+            if (folder.empty() || name.rfind(folder + "/", 0) == 0) {
+                return true;
+            }
+        }
+        return false;
+    }
+    std::vector<std::string> List(const std::string& folder) const override {
+        std::vector<std::string> out;
+        for (const auto& [name, bytes] : files_) {
+            if (folder.empty() || name.rfind(folder + "/", 0) == 0) {
+                out.push_back(name);
+            }
+        }
+        return out;
+    }
+    bool Read(const std::string& name, std::string& bytes, std::string& error) const override {
+        const auto it = files_.find(name);
+        if (it == files_.end()) {
+            error = "the file cannot be read";
+            return false;
+        }
+        bytes = it->second;
+        return true;
+    }
+
+private:
+    std::filesystem::path location_;
+    std::map<std::string, std::string> files_;
+};
+
+// The files on disk at the source's location are not its files: editing them must not read the
+// asset again, and the watcher says once that it does not watch.
+TEST_F(AssetWatcherTest, ASourceWhoseFilesCannotChangeIsNotWatchedAndSaysSoOnce) {
+    Resources::SetSource(std::make_unique<FixedSource>(
+        root, std::map<std::string, std::string>{{"Settings/tuning.yaml", kGood}}));
+    Tuning* fixed = Resources::Load<Tuning>("Settings/tuning");
+    ASSERT_NE(fixed, nullptr);
+    {
+        LogCapture log;
+        EXPECT_EQ(watcher.Poll(), 0);
+        EXPECT_TRUE(log.Contains(root.string() + ": its files cannot change"));
+        EXPECT_TRUE(log.Contains("assets are not watched"));
+    }
+    Write("type: Tests.Assets.Tuning\nfields:\n  speed: 6\n");
+    LogCapture later;
+    EXPECT_EQ(watcher.Poll(), 0);
+    EXPECT_EQ(watcher.Poll(), 0);
+    EXPECT_TRUE(watcher.Problems().empty());
+    EXPECT_EQ(fixed->speed, 2.0f);
+    EXPECT_EQ(fixed->edits, 0);
+    EXPECT_FALSE(later.Contains("not watched")) << "said once, not at every poll";
+
+    // A folder set again is watched again.
+    Resources::SetRoot(root);
+    Tuning* onDisk = Resources::Load<Tuning>("Settings/tuning");
+    ASSERT_NE(onDisk, nullptr);
+    EXPECT_EQ(watcher.Poll(), 0) << "the first look only remembers the file";
+    Write("type: Tests.Assets.Tuning\nfields:\n  speed: 7\n");
+    EXPECT_EQ(watcher.Poll(), 1);
+    EXPECT_EQ(onDisk->speed, 7.0f);
 }
 
 }  // namespace
