@@ -2,9 +2,9 @@
 
 #include <charconv>
 #include <cmath>
-#include <sstream>
 
 #include "engine/assets/read_options.h"
+#include "engine/core/line_reader.h"
 
 namespace Quoriel::Tools {
 
@@ -54,12 +54,12 @@ public:
         : source(source), schemeExists(schemeExists) {}
 
     LevelDescription Read(std::string_view text) {
-        std::istringstream in{std::string(text)};
-        std::string raw;
-        while (std::getline(in, raw)) {
-            ++line;
-            ReadLine(raw);
+        engine::LineReader lines(text, source);
+        while (lines.Next()) {
+            line = lines.Number();
+            ReadLine({lines.Words().begin(), lines.Words().end()});
         }
+        line = lines.Number();
         Finish();
         return level;
     }
@@ -68,16 +68,6 @@ private:
     [[noreturn]] void Fail(const std::string& what, int at = 0) const {
         throw engine::DataError(source + ": line " + std::to_string(at != 0 ? at : line) + ": " +
                                 what);
-    }
-
-    static std::vector<std::string> Split(const std::string& raw) {
-        const std::string code = raw.substr(0, raw.find('#'));
-        std::istringstream in(code);
-        std::vector<std::string> words;
-        for (std::string w; in >> w;) {
-            words.push_back(w);
-        }
-        return words;
     }
 
     float Number(const std::string& word, const char* what) const {
@@ -90,11 +80,7 @@ private:
         return value;
     }
 
-    void ReadLine(const std::string& raw) {
-        const std::vector<std::string> words = Split(raw);
-        if (words.empty()) {
-            return;
-        }
+    void ReadLine(const std::vector<std::string>& words) {
         const std::string& first = words[0];
         if (first == "scheme") {
             ReadScheme(words);
@@ -246,9 +232,7 @@ private:
             } else if (key == "y") {
                 e.y = Number(value, "y= a height in metres");
             } else if (e.scatter && key == "seed") {
-                const auto [ptr, ec] =
-                    std::from_chars(value.data(), value.data() + value.size(), e.seed);
-                if (ec != std::errc() || ptr != value.data() + value.size()) {
+                if (!engine::ReadInteger(value, e.seed)) {
                     Fail("expected seed= a whole number, found '" + value + "'");
                 }
                 hasSeed = true;
